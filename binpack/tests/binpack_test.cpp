@@ -87,6 +87,24 @@ TEST(BinpackWrite, CountBeyond32BitsIsRefusedNotTruncated) {
     EXPECT_EQ(sink, (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
+// Writes its byte, then fails: a stand-in for a record that cannot be encoded.
+struct Unwritable {
+    binpack::WriteResult to_stream(binpack::Sink &sink) const {
+        sink.push_back(0xAA);
+        return std::unexpected(Error(ErrorKind::InvalidInput, "cannot write"));
+    }
+};
+
+TEST(BinpackWrite, FailedWriteLeavesTheSinkAsItWas) {
+    Sink sink{1, 2};
+    const std::vector<std::optional<Unwritable>> values{std::nullopt, Unwritable{}};
+    const auto written = binpack::to_stream(values, sink);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message(), "cannot write");
+    EXPECT_EQ(sink, (Bytes{1, 2}));
+    EXPECT_FALSE(binpack::to_bytes(values));
+}
+
 // ---- Reading ----
 
 TEST(BinpackRead, ValuesRoundTripBitForBit) {

@@ -96,6 +96,11 @@ void append_if_apart(std::vector<Vector> &points, Vector p) {
     }
 }
 
+// fmax turns a NaN tolerance into the minimum as well.
+float usable_tolerance(float tolerance) {
+    return std::fmax(tolerance, min_distance);
+}
+
 } // namespace
 
 Vector PathSegment::end_point() const {
@@ -121,9 +126,19 @@ Path Path::line_to(Vector end) && {
     return std::move(*this);
 }
 
+std::size_t Path::point_bound(float tolerance) const {
+    const float tol = usable_tolerance(tolerance);
+    std::size_t bound = 1;
+    Vector current = start;
+    for (const PathSegment &segment : segments) {
+        bound += std::size_t{segment.subdivisions(current, tol)} + 1;
+        current = segment.end_point();
+    }
+    return bound;
+}
+
 std::vector<Vector> Path::flatten(float tolerance) const {
-    // fmax turns a NaN tolerance into the minimum as well.
-    const float tol = std::fmax(tolerance, min_distance);
+    const float tol = usable_tolerance(tolerance);
 
     std::vector<Vector> points{start};
     Vector current = start;

@@ -167,6 +167,25 @@ TEST(Flatten, NotANumberPointsAreDropped) {
     EXPECT_EQ(path.flatten(1), (std::vector<Vector>{{0, 0}, {2, 2}}));
 }
 
+TEST(PointBound, CoversWhatFlattenReturns) {
+    const std::vector<Path> paths = {
+        Path{.start = {1, 1}},
+        Path{.segments = {Quad{{50, 100}, {100, 0}}}, .start = {0, 0}},
+        Path{.segments = {Arc{{0, 0}, 100, 0, half_pi}, Line{{0, 0}}, Cubic{{0, 100}, {100, 100}, {100, 0}}},
+             .start = {0, 0},
+             .closed = true},
+        Path{.segments = {Quad{{5e6f, 1e7f}, {1e7f, 0}}}, .start = {0, 0}},
+    };
+    for (const float tolerance : {1.0f, 0.5f, 0.0f, nan}) {
+        for (const auto &path : paths) {
+            EXPECT_GE(path.point_bound(tolerance), path.flatten(tolerance).size());
+        }
+    }
+    EXPECT_EQ(paths[0].point_bound(1), 1u);
+    EXPECT_EQ(paths[1].point_bound(1), 1u + 9u);
+    EXPECT_EQ(paths[3].point_bound(0), 1u + 4097u);
+}
+
 TEST(LineTo, BuildsByValue) {
     const Path base{.start = {1, 1}};
     const Path longer = base.line_to({2, 2});

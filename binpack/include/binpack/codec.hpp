@@ -59,22 +59,33 @@ template <class T, class S = default_settings::PortableSettings>
 concept FromStream = collections::SizeSettings<S> &&
     (detail::codec_reads<T, S> || detail::member_template_reads<T, S> || detail::member_reads<T, S>);
 
-// Appends the encoding of value to sink.
-template <class S = default_settings::PortableSettings, class T>
-requires ToStream<T, S> WriteResult to_stream(const T &value, Sink &sink) {
-    if constexpr (detail::codec_writes<T, S>) {
+namespace detail {
+template <class S, class T> WriteResult dispatch_to_stream(const T &value, Sink &sink) {
+    if constexpr (codec_writes<T, S>) {
         return Codec<T, S>::to_stream(value, sink);
-    } else if constexpr (detail::member_template_writes<T, S>) {
+    } else if constexpr (member_template_writes<T, S>) {
         return value.template to_stream<S>(sink);
     } else {
         return value.to_stream(sink);
     }
 }
+} // namespace detail
+
+// Appends the encoding of value to sink. A failed write leaves the sink as it was.
+template <class S = default_settings::PortableSettings, ToStream<S> T>
+WriteResult to_stream(const T &value, Sink &sink) {
+    const auto size_before = sink.size();
+    auto written = detail::dispatch_to_stream<S>(value, sink);
+    if (!written) {
+        sink.resize(size_before);
+    }
+    return written;
+}
 
 // Reads one value from the front of source. After an error the source's position is
 // unspecified and the caller abandons the read.
 template <class T, class S = default_settings::PortableSettings>
-requires FromStream<T, S> ReadResult<T> from_stream(Source &source) {
+ReadResult<T> from_stream(Source &source) requires FromStream<T, S> {
     if constexpr (detail::codec_reads<T, S>) {
         return Codec<T, S>::from_stream(source);
     } else if constexpr (detail::member_template_reads<T, S>) {
@@ -85,8 +96,8 @@ requires FromStream<T, S> ReadResult<T> from_stream(Source &source) {
 }
 
 // The encoding of value as a fresh buffer.
-template <class S = default_settings::PortableSettings, class T>
-requires ToStream<T, S> ReadResult<Sink> to_bytes(const T &value) {
+template <class S = default_settings::PortableSettings, ToStream<S> T>
+std::expected<Sink, Error> to_bytes(const T &value) {
     Sink sink;
     if (auto written = to_stream<S>(value, sink); !written) {
         return std::unexpected(std::move(written.error()));

@@ -1,6 +1,7 @@
 #pragma once
 // Curve paths of lines, quadratic and cubic Bézier curves and circular arcs, flattened to
 // points for a tolerance. All arithmetic is in 32-bit floats.
+#include <cstddef>
 #include <cstdint>
 #include <quadrel/vector.hpp>
 #include <variant>
@@ -82,6 +83,10 @@ struct Path {
     // closed path's last point is dropped when it lies within 0.0001 of the first.
     // The tolerance is raised to at least 0.0001 (a NaN tolerance becomes 0.0001).
     std::vector<Vector> flatten(float tolerance) const;
+
+    // The most points flatten(tolerance) can return, found without building them, so that a
+    // reader of untrusted curves can refuse a path before flattening it.
+    std::size_t point_bound(float tolerance) const;
 
     friend bool operator==(const Path &, const Path &) = default;
 };
