@@ -150,6 +150,9 @@ TEST(CommandLine, RefusesWithTheMessage) {
         {{"--"}, "unknown option --; see --help"},
         {{"--Help"}, "unknown option --Help; see --help"},
         {{"--demo-fps=30"}, "unknown option --demo-fps=30; see --help"},
+        {{"--say=\"hi\"\\"}, "unknown option --say=\"hi\"\\; see --help"},
+        // Control characters are escaped so that the message stays one line.
+        {{"--a\nb\x1b[2J"}, "unknown option --a\\nb\\u{1b}[2J; see --help"},
         {{"--capture-demo"}, "--capture-demo needs a value"},
         {{"--capture-demo", "d", "--demo-seed"}, "--demo-seed needs a value"},
         {{"--capture-menu-tour"}, "--capture-menu-tour needs a value"},

@@ -48,6 +48,8 @@ TEST(TrailerScript, RefusesWithTheLineAndMessage) {
          "line 3: camera: expected follow or cinematic, got \"sideways\""},
         {lines({"clip versus", "tiitle x"}), "line 2: tiitle: unknown key \"tiitle\"" + unknown_key_tail},
         {lines({"clip card", "tiitle x"}), "line 2: tiitle: unknown key \"tiitle\"" + unknown_key_tail},
+        {lines({"clip versus", "ti\x1btle x"}),
+         "line 2: ti\\u{1b}tle: unknown key \"ti\\u{1b}tle\"" + unknown_key_tail},
         {lines({"clip versus", "Seconds 3"}), "line 2: Seconds: unknown key \"Seconds\"" + unknown_key_tail},
         {lines({"clip versus", "seconds 0.5"}), "line 2: seconds: expected 1 to 600 seconds, got \"0.5\""},
         {lines({"clip versus", "seconds 600.1"}),

@@ -194,7 +194,9 @@ std::expected<Parsed, std::string> parse(std::span<const std::string> arguments)
         }
         const OptionWord *option = find_option(argument);
         if (option == nullptr) {
-            return std::unexpected(fmt::format("unknown option {}; see --help", argument));
+            // As written, but a control character must not break the one-line message.
+            return std::unexpected(
+                fmt::format("unknown option {}; see --help", text::without_controls(argument)));
         }
         std::string_view value;
         if (option->takes_value) {

@@ -101,13 +101,13 @@ private:
             // is told that it belongs to another kind.
             ClipSpec trial = spec;
             if (auto tried = apply(trial, key, value); !tried) {
-                return at_line(number, fmt::format("{}: {}", key, tried.error()));
+                return at_line(number, fmt::format("{}: {}", text::without_controls(key), tried.error()));
             }
             return at_line(number,
                            fmt::format("{} does not apply to a {} clip", quoted(key), word(spec.kind)));
         }
         if (auto applied = apply(spec, key, value); !applied) {
-            return at_line(number, fmt::format("{}: {}", key, applied.error()));
+            return at_line(number, fmt::format("{}: {}", text::without_controls(key), applied.error()));
         }
         return {};
     }

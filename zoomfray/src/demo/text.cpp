@@ -132,14 +132,16 @@ bool is_decimal(std::string_view text) {
 
 } // namespace
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
+namespace {
+
+std::string escape(std::string_view text, bool quotes) {
+    std::string out;
     std::size_t at = 0;
     while (at < text.size()) {
         const Decoded d = decode(text, at);
         if (!d.valid) {
             out += fmt::format("\\x{:02x}", static_cast<unsigned>(d.code));
-        } else if (d.code == '"' || d.code == '\\') {
+        } else if (quotes && (d.code == '"' || d.code == '\\')) {
             out += '\\';
             out += static_cast<char>(d.code);
         } else if (d.code == '\n') {
@@ -157,8 +159,17 @@ std::string quoted(std::string_view text) {
         }
         at += d.length;
     }
-    out += '"';
     return out;
+}
+
+} // namespace
+
+std::string quoted(std::string_view text) {
+    return "\"" + escape(text, true) + "\"";
+}
+
+std::string without_controls(std::string_view text) {
+    return escape(text, false);
 }
 
 std::string_view trim(std::string_view text) {

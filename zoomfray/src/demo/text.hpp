@@ -12,6 +12,10 @@ namespace zoomfray::demo::text {
 // control characters (\n, \t, \r, \0, else \u{..}) and \x.. for bytes that are no valid UTF-8.
 std::string quoted(std::string_view text);
 
+// The text unquoted, with only control characters and invalid bytes escaped as in `quoted`, so that
+// a message stays one printable line.
+std::string without_controls(std::string_view text);
+
 // The text without Unicode white space at either end.
 std::string_view trim(std::string_view text);
 
