@@ -12,8 +12,9 @@
 namespace padmap::gamepad {
 namespace {
 
-// Pad events waiting beyond this many are motion that nobody polled; further motion is dropped.
-constexpr std::size_t max_waiting_events = 8192;
+// Bounds on pad events that nobody polled: motion is dropped first, then everything.
+constexpr std::size_t max_waiting_motion = 8192;
+constexpr std::size_t max_waiting_events = 65536;
 
 constexpr float trigger_threshold = 0.5f;
 
@@ -213,7 +214,9 @@ private:
         if (is_pad_event(event->type)) {
             auto *pads = static_cast<SdlGamepads *>(self);
             const std::lock_guard lock(pads->waiting_mutex_);
-            if (pads->waiting_.size() < max_waiting_events || event->type != SDL_CONTROLLERAXISMOTION) {
+            const std::size_t limit =
+                event->type == SDL_CONTROLLERAXISMOTION ? max_waiting_motion : max_waiting_events;
+            if (pads->waiting_.size() < limit) {
                 pads->waiting_.push_back(*event);
             }
         }

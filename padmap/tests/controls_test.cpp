@@ -344,3 +344,84 @@ TEST(Bindings, SourcesKeepTheirOrderAndDuplicates) {
 }
 
 } // namespace
+
+namespace {
+
+// Random event streams (fixed seed): connections, disconnections, events of unknown pads, every
+// button and axis, NaN and out-of-range values. Queries on any pad number never fail and keep their rules.
+TEST(RandomStreams, QueriesStayNeutralOrBoundedWhateverArrives) {
+    std::uint64_t seed = 0x9E3779B97F4A7C15u;
+    const auto next = [&seed](std::uint64_t bound) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed % bound;
+    };
+    const float values[] = {-2.0f, -1.0f, -0.5f, -0.49f, 0.0f, 0.3f, 0.5f, 1.0f, 3.0f};
+    ScriptedPads pads;
+    Controls controls = Controls::with_library(pads.library(), 0.2f);
+    for (int step = 0; step < 400; ++step) {
+        const auto events = next(6);
+        for (std::uint64_t e = 0; e < events; ++e) {
+            const auto pad = static_cast<padmap::gamepad::PadId>(next(5));
+            switch (next(7)) {
+            case 0:
+                pads.connect(pad);
+                break;
+            case 1:
+                pads.disconnect(pad);
+                break;
+            case 2:
+                pads.press(pad, static_cast<Button>(next(18)));
+                break;
+            case 3:
+                pads.release(pad, static_cast<Button>(next(18)));
+                break;
+            case 4:
+                pads.move(pad, static_cast<Axis>(next(7)), values[next(9)]);
+                break;
+            case 5:
+                pads.set_axis(pad, static_cast<Axis>(next(7)), values[next(9)]);
+                break;
+            default:
+                pads.other(pad);
+                break;
+            }
+        }
+        controls.update();
+        const auto &states = controls.gamepads();
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            for (std::size_t j = i + 1; j < states.size(); ++j) {
+                EXPECT_NE(states[i].id, states[j].id);
+            }
+        }
+        for (std::size_t n = 0; n < 7; ++n) {
+            for (std::size_t b = 0; b < padmap::source::gamepad_button_count; ++b) {
+                const ButtonState s = controls.gamepad_button(n, static_cast<GamepadButton>(b));
+                if (n >= states.size()) {
+                    EXPECT_EQ(s, neutral);
+                }
+            }
+            for (const StickSide side : {StickSide::Left, StickSide::Right}) {
+                EXPECT_LE(length(controls.gamepad_stick(n, side)), 1.0f + 1e-6f);
+            }
+        }
+        controls.end_frame();
+        for (const auto &state : controls.gamepads()) {
+            EXPECT_TRUE(state.pressed.empty());
+            EXPECT_TRUE(state.released.empty());
+        }
+    }
+}
+
+TEST(RandomStreams, EveryScancodeAndCodeMapsToSomeKey) {
+    for (int scancode = -1000; scancode < 1000; ++scancode) {
+        const auto key = padmap::key::from_sdl_scancode(scancode);
+        EXPECT_LT(static_cast<std::size_t>(key), padmap::key::key_count);
+    }
+    for (std::uint32_t code = 190; code < 300; ++code) {
+        EXPECT_EQ(padmap::key::from_code(code) == Key::Unknown, code >= 194) << code;
+    }
+}
+
+} // namespace
