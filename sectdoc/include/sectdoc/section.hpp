@@ -1,0 +1,188 @@
+#pragma once
+// Typed section lists: the named items of one section kind of a document.
+//
+// An item type T is a `sectdoc::Section` when it has
+//     static std::expected<T, sectdoc::ParseError> parse(std::span<const std::string> lines);
+// reading one "##" block's own lines, numbered from 1 at the block's first line. Optional members:
+//     static std::expected<T, sectdoc::ParseError> parse_nested(const sectdoc::Instance& block);
+//         reads the whole block (children included); by default `parse` of the block's lines with the
+//         error moved to document lines (`ParseError::shifted`).
+//     void rename_references(const sectdoc::RenameMap& renames);
+//         rewrites names of other items this item refers to; by default nothing.
+//     void serialize(std::string& out) const;
+//         appends the block body as text, each line ended by "\n"; needed only by `serialize`.
+#include <concepts>
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <sectdoc/block.hpp>
+#include <sectdoc/parse_error.hpp>
+
+namespace sectdoc {
+
+// Hash of text that also looks up by string_view without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Old name to new name.
+using RenameMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+
+template <class T>
+concept Section = std::movable<T> && requires(std::span<const std::string> lines) {
+    { T::parse(lines) } -> std::same_as<std::expected<T, ParseError>>;
+};
+
+template <class T>
+concept SerializableSection = Section<T> && requires(const T &item, std::string &out) {
+    item.serialize(out);
+};
+
+// Reads one item from its whole block: the item type's own `parse_nested`, or the default.
+template <Section T> std::expected<T, ParseError> parse_nested(const Instance &block) {
+    if constexpr (requires {
+                      { T::parse_nested(block) } -> std::same_as<std::expected<T, ParseError>>;
+                  }) {
+        return T::parse_nested(block);
+    } else {
+        auto item = T::parse(block.lines);
+        if (!item) {
+            return std::unexpected(std::move(item.error()).shifted(block.line));
+        }
+        return item;
+    }
+}
+
+// Calls the item's `rename_references` when it has one.
+template <Section T> void rename_references(T &item, const RenameMap &renames) {
+    if constexpr (requires { item.rename_references(renames); }) {
+        item.rename_references(renames);
+    }
+}
+
+// One item of a section list.
+template <Section T> struct Named {
+    std::string name;
+    T value;
+    std::optional<std::filesystem::path> origin; // the imported file it was read from; none for own items
+};
+
+template <Section T> struct SectionList {
+    std::vector<std::string> lines; // lines directly under every "#" header of this kind, in order
+    std::vector<Named<T>> items;    // own items in document order, then merged ones in merge order
+
+    // One item per "##" block, in order, with no origin; the first error ends the read.
+    static std::expected<SectionList, ParseError> from_blocks(std::span<const Instance> blocks) {
+        SectionList list;
+        list.items.reserve(blocks.size());
+        for (const auto &block : blocks) {
+            auto value = sectdoc::parse_nested<T>(block);
+            if (!value) {
+                return std::unexpected(std::move(value.error()));
+            }
+            list.items.push_back(Named<T>{block.name, std::move(*value), std::nullopt});
+        }
+        return list;
+    }
+
+    // The value of the first item of that name (names compare byte for byte), else null.
+    const T *get(std::string_view name) const {
+        for (const auto &item : items) {
+            if (item.name == name) {
+                return &item.value;
+            }
+        }
+        return nullptr;
+    }
+    T *get(std::string_view name) { return const_cast<T *>(std::as_const(*this).get(name)); }
+
+    // Records the path on every item that has no origin yet.
+    void set_origin(const std::filesystem::path &path) {
+        for (auto &item : items) {
+            if (!item.origin) {
+                item.origin = path;
+            }
+        }
+    }
+
+    // Appends the other list's lines, then each of its items whose name is not present yet (counting
+    // the ones appended by this merge), so the first of a name in merge order stays.
+    void merge_first_wins(SectionList other) {
+        lines.insert(lines.end(), std::make_move_iterator(other.lines.begin()),
+                     std::make_move_iterator(other.lines.end()));
+        // Reserved up front: the name views below stay valid while items are appended.
+        items.reserve(items.size() + other.items.size());
+        std::unordered_set<std::string_view> present;
+        for (const auto &item : items) {
+            present.insert(item.name);
+        }
+        for (auto &incoming : other.items) {
+            if (present.contains(incoming.name)) {
+                continue;
+            }
+            items.push_back(std::move(incoming));
+            present.insert(items.back().name);
+        }
+    }
+
+    // For every item of this list whose name some item of `other` has: name -> "alias::name".
+    RenameMap collisions(const SectionList &other, std::string_view alias) const {
+        RenameMap renames;
+        std::unordered_set<std::string_view> names;
+        for (const auto &item : other.items) {
+            names.insert(item.name);
+        }
+        for (const auto &item : items) {
+            if (names.contains(item.name)) {
+                renames.try_emplace(item.name, std::string(alias) + "::" + item.name);
+            }
+        }
+        return renames;
+    }
+
+    // Renames items named by the map and lets every item rewrite its references.
+    void apply_renames(const RenameMap &renames) {
+        if (renames.empty()) {
+            return;
+        }
+        for (auto &item : items) {
+            if (auto found = renames.find(item.name); found != renames.end()) {
+                item.name = found->second;
+            }
+            sectdoc::rename_references(item.value, renames);
+        }
+    }
+
+    // Appends the section as text: "# title", its lines, then "## name" and the body of every item.
+    // Nothing for a list with neither lines nor items.
+    void serialize(std::string &out, std::string_view title) const requires SerializableSection<T> {
+        if (lines.empty() && items.empty()) {
+            return;
+        }
+        out += "# ";
+        out += title;
+        out += '\n';
+        for (const auto &line : lines) {
+            out += line;
+            out += '\n';
+        }
+        for (const auto &item : items) {
+            out += "## ";
+            out += item.name;
+            out += '\n';
+            item.value.serialize(out);
+        }
+    }
+};
+
+} // namespace sectdoc
