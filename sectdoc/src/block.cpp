@@ -9,16 +9,14 @@ namespace sectdoc {
 
 namespace {
 
-// Trims one node's own lines; returns how many were removed at the start.
+// Trims one node's own lines; returns how many were removed at the start (all of them for a node of
+// blank lines only).
 std::size_t trim_lines(std::vector<std::string> &lines) {
-    auto last = std::find_if_not(lines.rbegin(), lines.rend(), [](const std::string &l) {
-                    return sectline::is_blank(l);
-                }).base();
-    lines.erase(last, lines.end());
-    auto first = std::find_if_not(lines.begin(), lines.end(),
-                                  [](const std::string &l) { return sectline::is_blank(l); });
+    auto blank = [](const std::string &line) { return sectline::is_blank(line); };
+    auto first = std::find_if_not(lines.begin(), lines.end(), blank);
     std::size_t removed = static_cast<std::size_t>(first - lines.begin());
     lines.erase(lines.begin(), first);
+    lines.erase(std::find_if_not(lines.rbegin(), lines.rend(), blank).base(), lines.end());
     return removed;
 }
 
