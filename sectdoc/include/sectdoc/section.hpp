@@ -11,6 +11,7 @@
 //         rewrites names of other items this item refers to; by default nothing.
 //     void serialize(std::string& out) const;
 //         appends the block body as text, each line ended by "\n"; needed only by `serialize`.
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <expected>
@@ -78,6 +79,9 @@ template <Section T> struct Named {
 };
 
 template <Section T> struct SectionList {
+    // Up to this many incoming items are checked by scanning; more get a hash set of names.
+    static constexpr std::size_t small_merge = 8;
+
     std::vector<std::string> lines; // lines directly under every "#" header of this kind, in order
     std::vector<Named<T>> items;    // own items in document order, then merged ones in merge order
 
@@ -120,8 +124,20 @@ template <Section T> struct SectionList {
     void merge_first_wins(SectionList other) {
         lines.insert(lines.end(), std::make_move_iterator(other.lines.begin()),
                      std::make_move_iterator(other.lines.end()));
-        // Reserved up front: the name views below stay valid while items are appended.
-        items.reserve(items.size() + other.items.size());
+        // Grown geometrically: many small merges stay linear overall, and the name views below stay
+        // valid while items are appended.
+        std::size_t needed = items.size() + other.items.size();
+        if (items.capacity() < needed) {
+            items.reserve(std::max(needed, 2 * items.capacity()));
+        }
+        if (other.items.size() <= small_merge) {
+            for (auto &incoming : other.items) {
+                if (!get(incoming.name)) {
+                    items.push_back(std::move(incoming));
+                }
+            }
+            return;
+        }
         std::unordered_set<std::string_view> present;
         for (const auto &item : items) {
             present.insert(item.name);
