@@ -350,3 +350,24 @@ TEST(LoadImport, DirectCallsShareOneVisitedSet) {
 }
 
 } // namespace
+
+namespace {
+
+// A document kind's own loader: a lambda, as track documents answer built-in libraries.
+TEST(LoadImport, LambdaLoaders) {
+    auto document = KitDocument::parse_with("@import std:drums\n@import song.kit\n", false);
+    ASSERT_TRUE(document.has_value());
+    auto result = document->resolve_imports_with_strictness(
+        std::nullopt, false, false,
+        [](const std::filesystem::path &path, bool) -> std::optional<std::string> {
+            if (path == "std:drums") {
+                return "# Sounds\n## kick\n";
+            }
+            return std::nullopt;
+        });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(names(document->sections.sounds), Names{"kick"});
+    EXPECT_EQ(document->sections.sounds.items[0].origin, std::filesystem::path("std:drums"));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,11 +24,11 @@ namespace imports {
 // key) once per visited set, a missing source skipped, an alias qualifying colliding names, merged
 // first-wins. A file that fails to read ends the load with "in import {path}: {error}" for that file.
 // Runs on an explicit stack, so deep import chains cannot exhaust the call stack.
-template <Sections S, SourceLoader L>
-std::expected<void, ParseError> load_import(S &target, const std::optional<std::filesystem::path> &base,
-                                            std::string_view path, const std::optional<std::string> &alias,
-                                            bool refresh, bool inherited_refresh, bool strict, L &loader,
-                                            Visited &visited);
+template <Sections S, class L>
+requires SourceLoader<std::remove_reference_t<L>> std::expected<void, ParseError>
+load_import(S &target, const std::optional<std::filesystem::path> &base, std::string_view path,
+            const std::optional<std::string> &alias, bool refresh, bool inherited_refresh, bool strict,
+            L &&loader, Visited &visited);
 
 } // namespace imports
 
@@ -82,10 +83,10 @@ template <Sections S> struct Document {
 
     // Merges every import of the document into its section set, in depth-first pre-order, each file
     // once. Only the section set changes; on failure it holds what was merged before.
-    template <imports::SourceLoader L>
-    std::expected<void, ParseError>
+    template <class L>
+    requires imports::SourceLoader<std::remove_reference_t<L>> std::expected<void, ParseError>
     resolve_imports_with_strictness(const std::optional<std::filesystem::path> &base, bool refresh,
-                                    bool strict, L &loader) {
+                                    bool strict, L &&loader) {
         if (strict) {
             if (auto checked = reject_stray_meta(preamble); !checked) {
                 return checked;
@@ -105,11 +106,11 @@ template <Sections S> struct Document {
 
 namespace imports {
 
-template <Sections S, SourceLoader L>
-std::expected<void, ParseError> load_import(S &target, const std::optional<std::filesystem::path> &base,
-                                            std::string_view path, const std::optional<std::string> &alias,
-                                            bool refresh, bool inherited_refresh, bool strict, L &loader,
-                                            Visited &visited) {
+template <Sections S, class L>
+requires SourceLoader<std::remove_reference_t<L>> std::expected<void, ParseError>
+load_import(S &target, const std::optional<std::filesystem::path> &base, std::string_view path,
+            const std::optional<std::string> &alias, bool refresh, bool inherited_refresh, bool strict,
+            L &&loader, Visited &visited) {
     struct Pending {
         std::optional<std::filesystem::path> base;
         std::string path;
