@@ -153,3 +153,38 @@ static_assert(sectdoc::Sections<testdocs::FigureSections>);
 static_assert(!sectdoc::SerializableSection<testdocs::Animation>);
 
 } // namespace
+
+namespace {
+
+// A replaced parse_nested building on the default: the block's name is also kept in the value.
+struct Layer {
+    std::string name;
+    testdocs::Pad pad;
+
+    static std::expected<Layer, sectdoc::ParseError> parse(std::span<const std::string> lines) {
+        auto pad = testdocs::Pad::parse(lines);
+        if (!pad) {
+            return std::unexpected(std::move(pad.error()));
+        }
+        return Layer{"", std::move(*pad)};
+    }
+    static std::expected<Layer, sectdoc::ParseError> parse_nested(const sectdoc::Instance &block) {
+        auto layer = sectdoc::default_parse_nested<Layer>(block);
+        if (layer) {
+            layer->name = block.name;
+        }
+        return layer;
+    }
+};
+
+TEST(SectionList, ReplacedParseNestedBuildsOnTheDefault) {
+    const std::vector<sectdoc::Instance> blocks{{"lead", {"sound a"}, {}, 3}};
+    auto list = sectdoc::SectionList<Layer>::from_blocks(blocks);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->get("lead")->name, "lead");
+    EXPECT_EQ(list->get("lead")->pad.sounds, Names{"a"});
+    const std::vector<sectdoc::Instance> bad{{"lead", {"", "oops"}, {}, 10}};
+    EXPECT_EQ(message(sectdoc::SectionList<Layer>::from_blocks(bad)), "line 11: unknown pad line 'oops'");
+}
+
+} // namespace

@@ -6,7 +6,8 @@
 // reading one "##" block's own lines, numbered from 1 at the block's first line. Optional members:
 //     static std::expected<T, sectdoc::ParseError> parse_nested(const sectdoc::Instance& block);
 //         reads the whole block (children included); by default `parse` of the block's lines with the
-//         error moved to document lines (`ParseError::shifted`).
+//         error moved to document lines (`ParseError::shifted`), which `default_parse_nested<T>` gives
+//         to a replacement that builds on it.
 //     void rename_references(const sectdoc::RenameMap& renames);
 //         rewrites names of other items this item refers to; by default nothing.
 //     void serialize(std::string& out) const;
@@ -49,18 +50,29 @@ concept SerializableSection = Section<T> && requires(const T &item, std::string 
     item.serialize(out);
 };
 
+template <class> inline constexpr bool always_false = false;
+
+// The default reading of a whole block: `parse` of its own lines, an error moved to document lines.
+// An item type that replaces `parse_nested` may call this and add to it.
+template <Section T> std::expected<T, ParseError> default_parse_nested(const Instance &block) {
+    auto item = T::parse(block.lines);
+    if (!item) {
+        return std::unexpected(std::move(item.error()).shifted(block.line));
+    }
+    return item;
+}
+
 // Reads one item from its whole block: the item type's own `parse_nested`, or the default.
 template <Section T> std::expected<T, ParseError> parse_nested(const Instance &block) {
-    if constexpr (requires {
-                      { T::parse_nested(block) } -> std::same_as<std::expected<T, ParseError>>;
-                  }) {
+    if constexpr (
+        requires { &T::parse_nested; } || requires { T::parse_nested(block); }) {
+        // A member of the wrong shape is an error here rather than a silent fall back to the default.
+        static_assert(
+            std::same_as<decltype(T::parse_nested(block)), std::expected<T, ParseError>>,
+            "parse_nested must be static std::expected<T, sectdoc::ParseError>(const sectdoc::Instance&)");
         return T::parse_nested(block);
     } else {
-        auto item = T::parse(block.lines);
-        if (!item) {
-            return std::unexpected(std::move(item.error()).shifted(block.line));
-        }
-        return item;
+        return default_parse_nested<T>(block);
     }
 }
 
@@ -68,6 +80,8 @@ template <Section T> std::expected<T, ParseError> parse_nested(const Instance &b
 template <Section T> void rename_references(T &item, const RenameMap &renames) {
     if constexpr (requires { item.rename_references(renames); }) {
         item.rename_references(renames);
+    } else if constexpr (requires { &T::rename_references; }) {
+        static_assert(always_false<T>, "rename_references must take a const sectdoc::RenameMap&");
     }
 }
 
