@@ -188,3 +188,29 @@ TEST(SectionList, ReplacedParseNestedBuildsOnTheDefault) {
 }
 
 } // namespace
+
+namespace {
+
+// Small merges scan; larger ones hash. Both give the first of a name in merge order.
+TEST(SectionList, LargeMergesAndCollisionsMatchTheScan) {
+    for (std::size_t extra : {0u, 4u, 30u}) {
+        SectionList<Sound> list = sounds_named({"keep", "dup"}, "own");
+        SectionList<Sound> other = sounds_named({"new", "dup", "new", "keep"}, "incoming");
+        Names expected{"keep", "dup", "new"};
+        for (std::size_t i = 0; i < extra; ++i) {
+            other.items.push_back({"e" + std::to_string(i % 3 == 2 ? i - 1 : i), Sound{}, std::nullopt});
+            if (i % 3 != 2) {
+                expected.push_back("e" + std::to_string(i));
+            }
+        }
+        other.items[2].value.wave = "second new";
+        auto renames = other.collisions(list, "k");
+        EXPECT_EQ(renames, (sectdoc::RenameMap{{"dup", "k::dup"}, {"keep", "k::keep"}})) << extra;
+        list.merge_first_wins(std::move(other));
+        EXPECT_EQ(names(list), expected) << extra;
+        EXPECT_EQ(list.get("dup")->wave, "own");
+        EXPECT_EQ(list.get("new")->wave, "incoming");
+    }
+}
+
+} // namespace

@@ -138,8 +138,7 @@ template <Section T> struct SectionList {
     void merge_first_wins(SectionList other) {
         lines.insert(lines.end(), std::make_move_iterator(other.lines.begin()),
                      std::make_move_iterator(other.lines.end()));
-        // Grown geometrically: many small merges stay linear overall, and the name views below stay
-        // valid while items are appended.
+        // Grown geometrically, so that many small merges stay linear overall.
         std::size_t needed = items.size() + other.items.size();
         if (items.capacity() < needed) {
             items.reserve(std::max(needed, 2 * items.capacity()));
@@ -152,28 +151,27 @@ template <Section T> struct SectionList {
             }
             return;
         }
-        std::unordered_set<std::string_view> present;
-        for (const auto &item : items) {
-            present.insert(item.name);
+        // Decide every incoming item before any is moved: the views point into other's names.
+        auto taken = names_present_in(other, *this);
+        std::vector<bool> keep(other.items.size());
+        for (std::size_t i = 0; i < other.items.size(); ++i) {
+            bool &present = taken.find(other.items[i].name)->second;
+            keep[i] = !present;
+            present = true;
         }
-        for (auto &incoming : other.items) {
-            if (present.contains(incoming.name)) {
-                continue;
+        for (std::size_t i = 0; i < other.items.size(); ++i) {
+            if (keep[i]) {
+                items.push_back(std::move(other.items[i]));
             }
-            items.push_back(std::move(incoming));
-            present.insert(items.back().name);
         }
     }
 
     // For every item of this list whose name some item of `other` has: name -> "alias::name".
     RenameMap collisions(const SectionList &other, std::string_view alias) const {
         RenameMap renames;
-        std::unordered_set<std::string_view> names;
-        for (const auto &item : other.items) {
-            names.insert(item.name);
-        }
+        auto present = names_present_in(*this, other);
         for (const auto &item : items) {
-            if (names.contains(item.name)) {
+            if (present.find(item.name)->second) {
                 renames.try_emplace(item.name, std::string(alias) + "::" + item.name);
             }
         }
@@ -212,6 +210,24 @@ template <Section T> struct SectionList {
             out += '\n';
             item.value.serialize(out);
         }
+    }
+
+private:
+    // Every name of `list`, each mapped to whether some item of `other` has it. Hashes only the names
+    // of `list`; `other` is scanned once.
+    static std::unordered_map<std::string_view, bool> names_present_in(const SectionList &list,
+                                                                       const SectionList &other) {
+        std::unordered_map<std::string_view, bool> present;
+        present.reserve(list.items.size());
+        for (const auto &item : list.items) {
+            present.try_emplace(item.name, false);
+        }
+        for (const auto &item : other.items) {
+            if (auto found = present.find(item.name); found != present.end()) {
+                found->second = true;
+            }
+        }
+        return present;
     }
 };
 
