@@ -1,3 +1,4 @@
+#include "records.hpp"
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -113,6 +114,22 @@ std::optional<float> beyond_every_pull(std::span<const GravitySource> sources, V
         smallest = std::fmin(smallest, beyond(source, point));
     }
     return smallest;
+}
+
+binpack::WriteResult GravitySource::to_stream(binpack::Sink &sink) const {
+    using records::write;
+    ZF_WRITE(write(position, sink));
+    ZF_WRITE(write(core, sink));
+    ZF_WRITE(write(strength, sink));
+    return write(reach, sink);
+}
+
+binpack::ReadResult<GravitySource> GravitySource::from_stream(binpack::Source &source) {
+    ZF_READ(position, Vector, source);
+    ZF_READ(core, float, source);
+    ZF_READ(strength, float, source);
+    ZF_READ(reach, float, source);
+    return GravitySource{position, core, strength, reach};
 }
 
 } // namespace zoomfray::world::gravity

@@ -1,3 +1,5 @@
+#include <binpack/primitives.hpp>
+#include <fmt/format.h>
 #include <zoomfray/world/ground.hpp>
 
 namespace zoomfray::world::ground {
@@ -37,6 +39,23 @@ std::optional<GroundKind> kind_of_byte(std::uint8_t byte) {
     default:
         return std::nullopt;
     }
+}
+
+binpack::WriteResult GroundOptions::to_stream(binpack::Sink &sink) const {
+    binpack::write_u8(kind_byte(kind), sink);
+    return {};
+}
+
+binpack::ReadResult<GroundOptions> GroundOptions::from_stream(binpack::Source &source) {
+    auto byte = binpack::read_u8(source);
+    if (!byte) {
+        return std::unexpected(std::move(byte.error()));
+    }
+    const auto kind = kind_of_byte(*byte);
+    if (!kind) {
+        return std::unexpected(binpack::Error::invalid_data(fmt::format("unknown ground kind {}", *byte)));
+    }
+    return GroundOptions{*kind};
 }
 
 } // namespace zoomfray::world::ground

@@ -1,5 +1,6 @@
 #pragma once
 // The gravity field: a global base plus point sources pulling toward their centres.
+#include <binpack/stream.hpp>
 #include <optional>
 #include <quadrel/vector.hpp>
 #include <span>
@@ -11,6 +12,10 @@ struct GravitySource {
     float core = 0.0f;                // core radius
     float strength = 0.0f;
     float reach = 0.0f; // no pull at and beyond this distance
+
+    // Position x and y, core, strength, reach: 20 bytes.
+    binpack::WriteResult to_stream(binpack::Sink &sink) const;
+    static binpack::ReadResult<GravitySource> from_stream(binpack::Source &source);
 
     friend bool operator==(const GravitySource &, const GravitySource &) = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Ground kinds and the per-object options of a world's ground.
+#include <binpack/stream.hpp>
 #include <cstdint>
 #include <fmt/format.h>
 #include <optional>
@@ -23,6 +24,10 @@ std::optional<GroundKind> kind_of_byte(std::uint8_t byte);
 
 struct GroundOptions {
     GroundKind kind = GroundKind::Solid;
+
+    // The kind byte; a byte above 2 is "unknown ground kind {}".
+    binpack::WriteResult to_stream(binpack::Sink &sink) const;
+    static binpack::ReadResult<GroundOptions> from_stream(binpack::Source &source);
 
     friend bool operator==(const GroundOptions &, const GroundOptions &) = default;
 };
