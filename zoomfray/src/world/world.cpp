@@ -166,6 +166,10 @@ std::vector<std::uint8_t> World::store() const {
     return sink;
 }
 
+const GroundLayer *World::layer_at(std::size_t index) const {
+    return index < layers.size() ? &layers[index] : nullptr;
+}
+
 Vector World::gravity_at(Vector point) const {
     const Vector base{gravity_direction.x * gravity_strength, gravity_direction.y * gravity_strength};
     return gravity::gravity_from(base, gravity_sources, point);

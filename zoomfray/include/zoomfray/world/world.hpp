@@ -44,6 +44,10 @@ struct World {
     // The bytes of a version-9 file.
     std::vector<std::uint8_t> store() const;
 
+    // The layer an index from the file names (a marker's layer byte), or null when there is no
+    // such layer: markers may name layers the world does not have.
+    const GroundLayer *layer_at(std::size_t index) const;
+
     // gravity_from with the direction times the strength as the base and the world's sources.
     quadrel::vector::Vector gravity_at(quadrel::vector::Vector point) const;
     std::optional<float> beyond_every_pull(quadrel::vector::Vector point) const;
