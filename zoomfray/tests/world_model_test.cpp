@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <zoomfray/world/summary.hpp>
 #include <zoomfray/world/world.hpp>
 
 namespace {
@@ -189,6 +190,57 @@ TEST(WorldModel, EnemyKindsPadsAndHintsSurviveCopyAndStore) {
               std::bit_cast<std::uint32_t>(nan));
     EXPECT_TRUE(std::signbit(loaded->arena.extra_bounds->x.end));
     EXPECT_EQ(loaded->store(), world.store());
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorldModel, DescribeTheDefaultWorld) {
+    EXPECT_EQ(zoomfray::world::describe(World{}),
+              "gravity: strength 256, direction (0, 1)\n"
+              "layers: 1\n"
+              "  layer 0: 1 objects\n"
+              "    Open, 2 points\n"
+              "markers:\n"
+              "  spawn: none\n"
+              "  goal: none\n"
+              "  checkpoints: 0\n"
+              "  par times: none\n"
+              "  enemies: 0\n"
+              "  pads: 0\n"
+              "  hints: 0\n"
+              "scenery:\n"
+              "  theme: sky top 64a0dcff, sky bottom dcc8aaff, surface 3c281eff, ground top 786446ff, "
+              "ground bottom 786446ff, outline 3c281eff\n"
+              "  back backdrops: 0\n"
+              "  front backdrops: 0\n"
+              "  sources: 0\n"
+              "  decor: 0\n"
+              "arena:\n"
+              "  spawns: 0\n"
+              "  respawns: 0\n"
+              "  blast bounds: none\n"
+              "  extra bounds: none\n"
+              "  extra markers: 0\n"
+              "gravity sources: 0\n");
+}
+
+TEST(WorldModel, DescribeNamesWhatAWorldHolds) {
+    World world;
+    world.markers.spawn = zoomfray::world::markers::Marker{{1.5f, -2}, 3};
+    world.markers.par_times = {{30, 45, 60}};
+    world.scenery.decor.push_back({2.5f, Shape(polyline({0, 0}, {{10, 0}}, true),
+                                               Fill{Fill::DirectedGradient{{}, {}, 7}}, std::nullopt)});
+    world.arena.blast_bounds = zoomfray::versus::arena::Bounds{{-10, 10}, {-5, 5}};
+    world.gravity_sources.push_back({{4, 5}, 1, 2, 3});
+    const std::string text = zoomfray::world::describe(world);
+    for (const char *line :
+         {"  spawn: (1.5, -2) on layer 3\n", "  par times: gold 30, silver 45, bronze 60\n",
+          "    layer 2.5: 1 pieces closed, 2 points, gradient 00000000 to 00000000 direction 7\n",
+          "  blast bounds: x -10 to 10, y -5 to 5\n", "  at (4, 5), core 1, strength 2, reach 3\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
 }
 
 } // namespace
