@@ -53,6 +53,7 @@ using Data = std::vector<std::uint8_t>;
 const std::string end_of_data = "failed to fill whole buffer";
 const std::string invalid_byte = "Invalid byte representation";
 const std::string trailing = "trailing bytes";
+const std::string too_many_points = "scenery curves flatten to more than 4194304 points";
 
 // Little-endian fixture bytes, written out independently of the code under test.
 class Bytes {
@@ -465,6 +466,49 @@ TEST(WorldFile, EveryErrorText) {
     EXPECT_EQ(load_error(good_hint.data), "(loaded)");
 }
 
+// A version-9 world without layers whose back backdrop holds the given shapes.
+Data with_back_shapes(const std::vector<Bytes> &shapes) {
+    Bytes b;
+    b.text("ZFW").u8(9).f32(256).u32(0);
+    b.u8(0).u8(0).u32(0).u8(0).u32(0).u32(0).u32(0);
+    Bytes scenery = default_scenery();
+    scenery.data.resize(scenery.data.size() - 16);
+    b.append(scenery).u32(1).f32(1).u32(static_cast<std::uint32_t>(shapes.size()));
+    for (const Bytes &shape : shapes) {
+        b.append(shape);
+    }
+    b.u32(0).u32(0).u32(0).append(default_arena()).u32(0).vec(0, 1);
+    return b.data;
+}
+
+// An open curve of `count` arcs of the given radius, no fill, no outline.
+Bytes arcs(std::uint32_t count, float radius) {
+    Bytes b;
+    b.vec(0, 0).u32(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        b.u8(3).vec(0, 0).f32(radius).f32(0).f32(6.28f);
+    }
+    return b.u8(0).u8(0).u8(0);
+}
+
+// Shapes are flattened while they are read: a small file of huge arcs must not demand gigabytes.
+TEST(WorldFile, SceneryPointsAreBounded) {
+    const Data ordinary = with_back_shapes({arcs(1000, 100), arcs(1000, 100)});
+    const auto world = World::load(ordinary);
+    ASSERT_TRUE(world) << world.error().message();
+    EXPECT_EQ(world->store(), ordinary);
+    // About 4.5 million points from 23 KB: refused before any is made.
+    largest_allocation = 0;
+    const Data huge = with_back_shapes({arcs(1100, 1e30f)});
+    EXPECT_LT(huge.size(), 24000u);
+    EXPECT_EQ(load_error(huge), too_many_points);
+    EXPECT_LT(largest_allocation, 1u << 20);
+    // Two shapes that fit alone (1020 arcs: at most 1020 · 4097 + 1 points) but not together.
+    EXPECT_EQ(load_error(with_back_shapes({arcs(10, 1e30f), arcs(1020, 1e30f)})), too_many_points);
+    const auto error = World::load(huge).error();
+    EXPECT_EQ(error.kind(), binpack::ErrorKind::InvalidData);
+}
+
 // A deterministic generator for the fuzz-style tests.
 class Mixer {
 public:
@@ -482,7 +526,7 @@ private:
 };
 
 bool known_message(const std::string &message) {
-    static const std::set<std::string> fixed{end_of_data, invalid_byte, trailing};
+    static const std::set<std::string> fixed{end_of_data, invalid_byte, trailing, too_many_points};
     if (fixed.contains(message)) {
         return true;
     }

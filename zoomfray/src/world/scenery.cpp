@@ -95,6 +95,88 @@ ReadResult<std::optional<Fill>> read_fill(Stream &source) {
     return Fill{Fill::DirectedGradient{*first, *second, direction}};
 }
 
+// Shapes are flattened as they are read. No level comes near this many points (32 MB of them);
+// refusing more keeps a small hostile file of huge arcs from demanding gigabytes.
+constexpr std::size_t max_scenery_points = std::size_t{1} << 22;
+
+// The points the shapes read so far may still add.
+class PointBudget {
+public:
+    bool take(const curve::Curve &curve) {
+        const std::size_t wanted = curve.path.point_bound(1.0f);
+        if (wanted > left_) {
+            return false;
+        }
+        left_ -= wanted;
+        return true;
+    }
+
+private:
+    std::size_t left_ = max_scenery_points;
+};
+
+binpack::Error too_many_points() {
+    return binpack::Error::invalid_data(
+        fmt::format("scenery curves flatten to more than {} points", max_scenery_points));
+}
+
+ReadResult<Shape> read_shape(Stream &source, PointBudget &budget) {
+    ZF_READ(curve, curve::Curve, source);
+    auto fill = read_fill(source);
+    if (!fill) {
+        return std::unexpected(std::move(fill.error()));
+    }
+    ZF_READ(outline, std::optional<Outline>, source);
+    if (!budget.take(curve)) {
+        return std::unexpected(too_many_points());
+    }
+    return Shape(std::move(curve), std::move(*fill), outline);
+}
+
+// A count, then that many elements read by read_one; storage grows only with what was read.
+template <class T, class ReadOne> ReadResult<std::vector<T>> read_list(Stream &source, ReadOne read_one) {
+    auto count = binpack::default_settings::PortableSettings::size_from_stream(source);
+    if (!count) {
+        return std::unexpected(std::move(count.error()));
+    }
+    std::vector<T> items;
+    for (std::size_t i = 0; i < *count; ++i) {
+        auto item = read_one(source);
+        if (!item) {
+            return std::unexpected(std::move(item.error()));
+        }
+        items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+ReadResult<Backdrop> read_backdrop(Stream &source, PointBudget &budget) {
+    ZF_READ(depth, float, source);
+    auto shapes = read_list<Shape>(source, [&](Stream &s) { return read_shape(s, budget); });
+    if (!shapes) {
+        return std::unexpected(std::move(shapes.error()));
+    }
+    return Backdrop{depth, std::move(*shapes)};
+}
+
+ReadResult<Decor> read_decor(Stream &source, PointBudget &budget) {
+    ZF_READ(layer, float, source);
+    auto shape = read_shape(source, budget);
+    if (!shape) {
+        return std::unexpected(std::move(shape.error()));
+    }
+    return Decor{layer, std::move(*shape)};
+}
+
+ReadResult<LayeredDecor> read_layered_decor(Stream &source, PointBudget &budget) {
+    ZF_READ(layer, std::uint8_t, source);
+    auto shape = read_shape(source, budget);
+    if (!shape) {
+        return std::unexpected(std::move(shape.error()));
+    }
+    return LayeredDecor{layer, std::move(*shape)};
+}
+
 } // namespace
 
 Shape::Shape(curve::Curve curve, std::optional<Fill> fill, std::optional<Outline> outline)
@@ -116,13 +198,8 @@ WriteResult Shape::to_stream(Sink &sink) const {
 }
 
 ReadResult<Shape> Shape::from_stream(Stream &source) {
-    ZF_READ(curve, curve::Curve, source);
-    auto fill = read_fill(source);
-    if (!fill) {
-        return std::unexpected(std::move(fill.error()));
-    }
-    ZF_READ(outline, std::optional<Outline>, source);
-    return Shape(std::move(curve), std::move(*fill), outline);
+    PointBudget budget;
+    return read_shape(source, budget);
 }
 
 WriteResult Outline::to_stream(Sink &sink) const {
@@ -165,9 +242,8 @@ WriteResult Backdrop::to_stream(Sink &sink) const {
 }
 
 ReadResult<Backdrop> Backdrop::from_stream(Stream &source) {
-    ZF_READ(depth, float, source);
-    ZF_READ(shapes, std::vector<Shape>, source);
-    return Backdrop{depth, std::move(shapes)};
+    PointBudget budget;
+    return read_backdrop(source, budget);
 }
 
 WriteResult Source::to_stream(Sink &sink) const {
@@ -189,15 +265,13 @@ WriteResult Decor::to_stream(Sink &sink) const {
 }
 
 ReadResult<Decor> Decor::from_stream(Stream &source) {
-    ZF_READ(layer, float, source);
-    ZF_READ(shape, Shape, source);
-    return Decor{layer, std::move(shape)};
+    PointBudget budget;
+    return read_decor(source, budget);
 }
 
 ReadResult<LayeredDecor> LayeredDecor::from_stream(Stream &source) {
-    ZF_READ(layer, std::uint8_t, source);
-    ZF_READ(shape, Shape, source);
-    return LayeredDecor{layer, std::move(shape)};
+    PointBudget budget;
+    return read_layered_decor(source, budget);
 }
 
 Decor LayeredDecor::to_decor() && {
@@ -214,34 +288,48 @@ WriteResult Scenery::to_stream(Sink &sink) const {
 
 namespace {
 
-// Everything before the decor, which the two forms share.
-ReadResult<Scenery> read_without_decor(Stream &source) {
+// Everything before the decor, which the two forms share; every shape counts against one budget.
+ReadResult<Scenery> read_without_decor(Stream &source, PointBudget &budget) {
     ZF_READ(theme, Theme, source);
-    ZF_READ(back, std::vector<Backdrop>, source);
-    ZF_READ(front, std::vector<Backdrop>, source);
+    auto back = read_list<Backdrop>(source, [&](Stream &s) { return read_backdrop(s, budget); });
+    if (!back) {
+        return std::unexpected(std::move(back.error()));
+    }
+    auto front = read_list<Backdrop>(source, [&](Stream &s) { return read_backdrop(s, budget); });
+    if (!front) {
+        return std::unexpected(std::move(front.error()));
+    }
     ZF_READ(sources, std::vector<Source>, source);
-    return Scenery{theme, std::move(back), std::move(front), std::move(sources), {}};
+    return Scenery{theme, std::move(*back), std::move(*front), std::move(sources), {}};
 }
 
 } // namespace
 
 ReadResult<Scenery> Scenery::from_stream(Stream &source) {
-    auto scenery = read_without_decor(source);
+    PointBudget budget;
+    auto scenery = read_without_decor(source, budget);
     if (!scenery) {
         return scenery;
     }
-    ZF_READ(decor, std::vector<Decor>, source);
-    scenery->decor = std::move(decor);
+    auto decor = read_list<Decor>(source, [&](Stream &s) { return read_decor(s, budget); });
+    if (!decor) {
+        return std::unexpected(std::move(decor.error()));
+    }
+    scenery->decor = std::move(*decor);
     return scenery;
 }
 
 ReadResult<Scenery> Scenery::layered_from_stream(Stream &source) {
-    auto scenery = read_without_decor(source);
+    PointBudget budget;
+    auto scenery = read_without_decor(source, budget);
     if (!scenery) {
         return scenery;
     }
-    ZF_READ(layered, std::vector<LayeredDecor>, source);
-    for (LayeredDecor &item : layered) {
+    auto layered = read_list<LayeredDecor>(source, [&](Stream &s) { return read_layered_decor(s, budget); });
+    if (!layered) {
+        return std::unexpected(std::move(layered.error()));
+    }
+    for (LayeredDecor &item : *layered) {
         scenery->decor.push_back(std::move(item).to_decor());
     }
     return scenery;
