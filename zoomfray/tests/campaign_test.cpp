@@ -63,9 +63,9 @@ TEST(CampaignLoad, SortsKeysAndNamesFromFileNames) {
     const auto levels = campaign::Campaign::load(dir);
     ASSERT_TRUE(levels.has_value()) << levels.error().message();
     // World 0 by stem bytes ("2-a-x" has no world prefix), then 1, 3, 4.
-    EXPECT_EQ(keys_of(*levels), (std::vector<std::string>{"0-1-a", "0-10-b", "0-2-c", "2-a-x", "my_level",
-                                                          "tutorial-extra", "x", "1-2-rolling_hills",
-                                                          "03-2-deep", "4-1"}));
+    EXPECT_EQ(keys_of(*levels),
+              (std::vector<std::string>{"0-1-a", "0-10-b", "0-2-c", "2-a-x", "my_level", "tutorial-extra",
+                                        "x", "1-2-rolling_hills", "03-2-deep", "4-1"}));
     ASSERT_EQ(levels->size(), 10u);
     const auto &meadow = (*levels)[7];
     EXPECT_EQ(meadow.name, "Rolling_hills");
@@ -125,7 +125,8 @@ TEST(CampaignLevel, LoadHandsBytesAndPathToTheLoader) {
         std::vector<std::uint8_t> bytes;
         path from;
     };
-    const auto loader = [](std::span<const std::uint8_t> bytes, const path &from) -> std::expected<Seen, std::string> {
+    const auto loader = [](std::span<const std::uint8_t> bytes,
+                           const path &from) -> std::expected<Seen, std::string> {
         if (bytes.size() < 2 || bytes[0] != 1) {
             return std::unexpected(std::string("Invalid magic"));
         }
@@ -154,10 +155,11 @@ TEST(CampaignLevel, LoadHandsBytesAndPathToTheLoader) {
 
 TEST(CampaignNames, WorldNumbers) {
     const std::pair<const char *, std::uint32_t> cases[] = {
-        {"3-1-x", 3},  {"03-2", 3},         {"tutorial", 0}, {"1-a-x", 0},       {"2-", 0},
-        {"-1-x", 0},   {"4-1", 4},          {"12-7-z", 12},  {"4294967295-1", 4294967295u},
-        {"4294967296-1", 0}, {"1 -2", 0},   {"+1-2", 0},     {"1--2", 0},        {"", 0},
-        {"\xd9\xa1-1", 0}, // an Arabic-Indic digit is not an ASCII digit
+        {"3-1-x", 3},        {"03-2", 3},    {"tutorial", 0},
+        {"1-a-x", 0},        {"2-", 0},      {"-1-x", 0},
+        {"4-1", 4},          {"12-7-z", 12}, {"4294967295-1", 4294967295u},
+        {"4294967296-1", 0}, {"1 -2", 0},    {"+1-2", 0},
+        {"1--2", 0},         {"", 0},        {"\xd9\xa1-1", 0}, // an Arabic-Indic digit is not an ASCII digit
     };
     for (const auto &[stem, number] : cases) {
         EXPECT_EQ(campaign::world_number(stem), number) << stem;
@@ -171,16 +173,23 @@ TEST(CampaignNames, DisplayNames) {
         {"1-2-rolling_hills.world", "Rolling_hills"},
         {"4-1.world", ""},
         {"my level.world", "My level"},
-        {"1--x.world", " X"},            // empty parts stay
-        {"a-1-b-22-c.world", "A B C"},   // digit parts anywhere are dropped
-        {"0-1-\xc3\xa9t\xc3\xa9.world", "\xc3\x89t\xc3\xa9"},          // é to É
-        {"0-1-stra\xc3\x9f" "e.world", "Stra\xc3\x9f" "e"},           // only the first character changes
-        {"0-1-\xc3\x9f" "a.world", "SSa"},                             // ß becomes two characters
-        {"0-1-\xef\xac\x81ne.world", "FIne"},                          // the ligature ﬁ
-        {"0-1-\xce\xb1\xce\xb2.world", "\xce\x91\xce\xb2"},            // α to Α
-        {"0-1-\xd0\xb6.world", "\xd0\x96"},                            // ж to Ж
-        {"0-1-\xe1\xba\x9e" ".world", "\xe1\xba\x9e"},                 // ẞ is already upper case
-        {"0-1-\xc7\x86.world", "\xc7\x84"},                            // ǆ to Ǆ
+        {"1--x.world", " X"},                                 // empty parts stay
+        {"a-1-b-22-c.world", "A B C"},                        // digit parts anywhere are dropped
+        {"0-1-\xc3\xa9t\xc3\xa9.world", "\xc3\x89t\xc3\xa9"}, // é to É
+        {"0-1-stra\xc3\x9f"
+         "e.world",
+         "Stra\xc3\x9f"
+         "e"}, // only the first character changes
+        {"0-1-\xc3\x9f"
+         "a.world",
+         "SSa"},                                            // ß becomes two characters
+        {"0-1-\xef\xac\x81ne.world", "FIne"},               // the ligature ﬁ
+        {"0-1-\xce\xb1\xce\xb2.world", "\xce\x91\xce\xb2"}, // α to Α
+        {"0-1-\xd0\xb6.world", "\xd0\x96"},                 // ж to Ж
+        {"0-1-\xe1\xba\x9e"
+         ".world",
+         "\xe1\xba\x9e"},                   // ẞ is already upper case
+        {"0-1-\xc7\x86.world", "\xc7\x84"}, // ǆ to Ǆ
         {"dir/0-1-deep.world", "Deep"},
     };
     for (const auto &[file, name] : cases) {

@@ -61,14 +61,14 @@ TEST(SaveParse, VolumeIsClampedAndBadValuesKeepThePreviousOne) {
         {"volume .5", 0.5f},
         {"volume 1.", 1.0f},
         {"volume 5e-1", 0.5f},
-        {"volume 1e400", 0.8f},  // beyond the float range: an infinity, not finite
-        {"volume inf", 0.8f},    // not finite counts as not parsed
+        {"volume 1e400", 0.8f}, // beyond the float range: an infinity, not finite
+        {"volume inf", 0.8f},   // not finite counts as not parsed
         {"volume -Infinity", 0.8f},
         {"volume NaN", 0.8f},
         {"volume 0x1", 0.8f},
         {"volume 1e", 0.8f},
         {"volume .", 0.8f},
-        {"volume 1e-60", 0.0f},  // below the float range: zero
+        {"volume 1e-60", 0.0f}, // below the float range: zero
         {"volume 0.3\nvolume bad", 0.3f},
         {"volume 0.3\r\nvolume 0.6\r\n", 0.6f},
     };
@@ -80,14 +80,16 @@ TEST(SaveParse, VolumeIsClampedAndBadValuesKeepThePreviousOne) {
 TEST(SaveParse, FlagsAreOnOnlyForExactlyOn) {
     EXPECT_TRUE(SaveData::parse("fullscreen on").fullscreen);
     EXPECT_TRUE(SaveData::parse("debug on").debug);
-    for (const char *text : {"fullscreen ON", "fullscreen yes", "fullscreen 1", "fullscreen on\nfullscreen off"}) {
+    for (const char *text :
+         {"fullscreen ON", "fullscreen yes", "fullscreen 1", "fullscreen on\nfullscreen off"}) {
         EXPECT_FALSE(SaveData::parse(text).fullscreen) << text;
     }
     EXPECT_FALSE(SaveData::parse("debug On").debug);
 }
 
 TEST(SaveParse, TextValuesAndWhiteSpace) {
-    const SaveData data = SaveData::parse("  fighter\u3000pip  \n\teffects\u00a0Medium\r\nfighter wisp extra words\n");
+    const SaveData data =
+        SaveData::parse("  fighter\u3000pip  \n\teffects\u00a0Medium\r\nfighter wisp extra words\n");
     // A three-word fighter line is ignored, so the first one holds.
     EXPECT_EQ(data.fighter, "pip");
     EXPECT_EQ(data.effects, "Medium");
@@ -101,9 +103,14 @@ TEST(SaveParse, ArcadeValues) {
         EXPECT_FALSE(SaveData::parse(text).arcade_best.has_value()) << text;
     }
     const std::pair<const char *, std::size_t> rungs[] = {
-        {"arcade_rung 3", 3},        {"arcade_rung +7", 7},  {"arcade_rung -1", 0},
-        {"arcade_rung -0", 0},       {"arcade_rung +", 0},   {"arcade_rung 2x", 0},
-        {"arcade_rung 1.0", 0},      {"arcade_rung 99999999999999999999999", 0},
+        {"arcade_rung 3", 3},
+        {"arcade_rung +7", 7},
+        {"arcade_rung -1", 0},
+        {"arcade_rung -0", 0},
+        {"arcade_rung +", 0},
+        {"arcade_rung 2x", 0},
+        {"arcade_rung 1.0", 0},
+        {"arcade_rung 99999999999999999999999", 0},
         {"arcade_rung 5\narcade_rung x", 0},
     };
     for (const auto &[text, rung] : rungs) {
@@ -264,7 +271,8 @@ zoomfray::save::Environment environment(std::map<std::string, std::string> value
 TEST(SaveDirectory, XdgThenHomeThenNone) {
     using zoomfray::save::data_directory;
     using P = std::filesystem::path;
-    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/a"}})), P("/data/zoomfray"));
+    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/a"}})),
+              P("/data/zoomfray"));
     // A relative XDG_DATA_HOME is ignored in favour of HOME.
     EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "data"}, {"HOME", "/home/a"}})),
               P("/home/a/.local/share/zoomfray"));

@@ -11,7 +11,8 @@ std::string to_string(const Error &error) {
     return error.message();
 }
 
-std::expected<std::vector<std::filesystem::path>, Error> list_directory(const std::filesystem::path &directory) {
+std::expected<std::vector<std::filesystem::path>, Error>
+list_directory(const std::filesystem::path &directory) {
     std::error_code ec;
     std::filesystem::directory_iterator it(directory, ec);
     if (ec) {

@@ -25,6 +25,7 @@ struct Expansion {
     char32_t upper[3]; // unused places are 0
 };
 
+// clang-format off
 // Generated from the Unicode Character Database 14.0.0 (Python's str.upper, full mappings).
 // Runs of code points that map to themselves plus a delta, every `stride`-th one from `first` to `last`.
 const SimpleRun simple_runs[] = {
@@ -329,6 +330,7 @@ const Expansion expansions[] = {
     {0xFB16, {0x054E, 0x0546, 0x0000}},
     {0xFB17, {0x0544, 0x053D, 0x0000}},
 };
+// clang-format on
 
 } // namespace
 

@@ -27,8 +27,8 @@ std::filesystem::path character_directory() {
 
 std::filesystem::path CharacterDef::form_shapes_path_in(const std::filesystem::path &directory,
                                                         bool boosted) const {
-    const std::string file = boosted && form ? fmt::format("{}-{}.shapes", id, form->name)
-                                             : fmt::format("{}.shapes", id);
+    const std::string file =
+        boosted && form ? fmt::format("{}-{}.shapes", id, form->name) : fmt::format("{}.shapes", id);
     return directory / std::string(id) / file;
 }
 

@@ -89,7 +89,8 @@ std::optional<Decimal> scan_decimal(std::string_view text) {
     }
     Decimal decimal;
     if (seen_nonzero) {
-        const std::int64_t first = integer_significant > 0 ? integer_significant - 1 : -leading_fraction_zeros - 1;
+        const std::int64_t first =
+            integer_significant > 0 ? integer_significant - 1 : -leading_fraction_zeros - 1;
         decimal.magnitude = first + exponent;
     }
     return decimal;
@@ -118,7 +119,8 @@ std::optional<float> parse_f32(std::string_view text) {
         if (error == std::errc::result_out_of_range) {
             // Out of range means the nearest float is an infinity (large) or a zero (tiny); every
             // float lies between 1e-46 and 1e39, so the power of the first digit tells which.
-            value = decimal->magnitude && *decimal->magnitude >= 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+            value = decimal->magnitude && *decimal->magnitude >= 0 ? std::numeric_limits<float>::infinity()
+                                                                   : 0.0f;
         } else if (error != std::errc{} || end != text.data() + text.size()) {
             return std::nullopt;
         }

@@ -26,7 +26,8 @@ std::string to_string(const Error &error);
 
 // Every entry of the directory (files and subdirectories) as a full path, in the file system's
 // order; entries that cannot be read are skipped. Fails only when the directory cannot be opened.
-std::expected<std::vector<std::filesystem::path>, Error> list_directory(const std::filesystem::path &directory);
+std::expected<std::vector<std::filesystem::path>, Error>
+list_directory(const std::filesystem::path &directory);
 
 // The entries whose extension equals `extension` byte for byte; directory order, unsorted.
 std::expected<std::vector<std::filesystem::path>, Error> list(const std::filesystem::path &directory,

@@ -43,7 +43,8 @@ struct LevelEntry {
     // std::expected<World, E> for any E that fmt can format. A read failure gives the read error,
     // a loader failure the loader's message.
     template <class Loader> auto load_with(Loader &&loader) const {
-        using Result = std::invoke_result_t<Loader, std::span<const std::uint8_t>, const std::filesystem::path &>;
+        using Result =
+            std::invoke_result_t<Loader, std::span<const std::uint8_t>, const std::filesystem::path &>;
         using World = typename Result::value_type;
         using Out = std::expected<World, LoadError>;
         auto bytes = read_level_file(path);
