@@ -176,6 +176,23 @@ TEST(Roster, Boosts) {
     EXPECT_EQ(roster::find("zephrine")->boost(true), (roster::Boost{{0.6f, 1.2f, 1.2f}, 2, true}));
 }
 
+TEST(Roster, DashRatings) {
+    // a0 × a1: numbrix 178, gummet 384, quillo 394, sylvane 498, pip 615, darkelf 831.
+    const std::pair<const char *, int> cases[] = {
+        {"numbrix", 1}, {"gummet", 2}, {"quillo", 3}, {"sylvane", 3}, {"pip", 4}, {"darkelf", 5},
+    };
+    for (const auto &[id, rating] : cases) {
+        EXPECT_EQ(roster::find(id)->dash_rating(), rating) << id;
+    }
+    roster::CharacterDef edge = roster::ROSTER[0];
+    const std::pair<float, int> bounds[] = {{104.0f, 2}, {103.99f, 1}, {196.0f, 3}, {264.0f, 4}, {360.0f, 5}};
+    edge.tuning.a0 = 2;
+    for (const auto &[a1, rating] : bounds) {
+        edge.tuning.a1 = a1;
+        EXPECT_EQ(edge.dash_rating(), rating) << a1;
+    }
+}
+
 TEST(Roster, MissingFileHint) {
     EXPECT_EQ(roster::missing_file_hint("/g/pip/pip.shapes"),
               "/g/pip/pip.shapes is missing: check out the pose-gallery repository next to zoomfray "

@@ -47,6 +47,23 @@ std::optional<Boost> CharacterDef::boost(bool boosted) const {
     return form ? form->boost : default_boost;
 }
 
+std::uint8_t CharacterDef::dash_rating() const {
+    const float dash = static_cast<float>(tuning.a0) * tuning.a1;
+    if (dash < 208.0f) {
+        return 1;
+    }
+    if (dash < 392.0f) {
+        return 2;
+    }
+    if (dash < 528.0f) {
+        return 3;
+    }
+    if (dash < 720.0f) {
+        return 4;
+    }
+    return 5;
+}
+
 std::string missing_file_hint(const std::filesystem::path &path) {
     return fmt::format("{} is missing: check out the pose-gallery repository next to zoomfray "
                        "(../pose-gallery) or set {} to its characters/ directory",

@@ -8,7 +8,7 @@ constexpr Group stick = Group::Stickmen;
 } // namespace
 
 // clang-format off
-const std::array<CharacterDef, roster_size> ROSTER{{
+constinit const std::array<CharacterDef, roster_size> ROSTER{{
     {"gummet", "Gummet",
      "A slime in a beret. Melts into a puddle to slide under anything, sticks to every wall.",
      ai, {200, 32, 42, 255}, {3, 3, 3, 4, 3}, 1.0f,

@@ -79,6 +79,9 @@ struct CharacterDef {
     std::filesystem::path form_shapes_path_in(const std::filesystem::path &directory, bool boosted) const;
     // None when not boosted; the form's boost, else the default boost.
     std::optional<Boost> boost(bool boosted) const;
+    // The fighter-select "Dash" bar, 1 to 5, from a0 × a1: 1 below 208, 2 below 392, 3 below 528,
+    // 4 below 720, else 5.
+    std::uint8_t dash_rating() const;
 };
 
 inline constexpr std::size_t roster_size = 14;
