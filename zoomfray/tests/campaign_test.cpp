@@ -287,3 +287,24 @@ TEST(Assets, ExistsAndShapesSource) {
 }
 
 } // namespace
+
+TEST(CampaignLevel, LoadReadsTheWorldFile) {
+    const auto dir = testkit::scratch_dir("campaign_world");
+    zoomfray::world::World stored;
+    stored.gravity_strength = 300.0f;
+    const auto bytes = stored.store();
+    write_file(dir / "1-1-stored.world", std::string(bytes.begin(), bytes.end()));
+    write_file(dir / "1-2-broken.world", std::string(bytes.begin(), bytes.begin() + 10));
+    const auto levels = campaign::Campaign::load(dir);
+    ASSERT_TRUE(levels.has_value());
+    ASSERT_EQ(levels->size(), 2u);
+
+    const auto world = (*levels)[0].load();
+    ASSERT_TRUE(world.has_value()) << world.error().message();
+    EXPECT_EQ(world->gravity_strength, 300.0f);
+    EXPECT_EQ(world->store(), bytes);
+
+    const auto broken = (*levels)[1].load();
+    ASSERT_FALSE(broken.has_value());
+    EXPECT_EQ(broken.error().message(), "failed to fill whole buffer");
+}

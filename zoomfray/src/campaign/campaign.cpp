@@ -52,3 +52,13 @@ std::expected<Campaign, assets::Error> Campaign::load(const std::filesystem::pat
 }
 
 } // namespace zoomfray::campaign
+
+namespace zoomfray::campaign {
+
+std::expected<world::World, LoadError> LevelEntry::load() const {
+    return load_with([](std::span<const std::uint8_t> bytes, const std::filesystem::path &) {
+        return world::World::load(bytes);
+    });
+}
+
+} // namespace zoomfray::campaign

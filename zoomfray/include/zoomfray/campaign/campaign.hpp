@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 #include <zoomfray/assets/assets.hpp>
+#include <zoomfray/world/world.hpp>
 
 namespace zoomfray::campaign {
 
@@ -57,6 +58,9 @@ struct LevelEntry {
         }
         return Out(std::move(*world));
     }
+
+    // The level's world, read with the world file reader.
+    std::expected<world::World, LoadError> load() const;
 
     friend bool operator==(const LevelEntry &, const LevelEntry &) = default;
 };
