@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+namespace tunesmith::track::multisong {
+
+// Old name to new name, built when an aliased import's clashing names are qualified.
+using RenameMap = std::unordered_map<std::string, std::string>;
+
+// Replaces the name by its new name when the map holds it.
+void rename(std::string &name, const RenameMap &renames);
+
+} // namespace tunesmith::track::multisong
