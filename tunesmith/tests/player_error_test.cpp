@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <tunesmith/track/multisong/layer_body_error.hpp>
 #include <tunesmith/track/player/player_error.hpp>
 
 namespace tp = tunesmith::track::player;
@@ -49,6 +50,14 @@ TEST(TrackParseError, DisplayTexts) {
                   std::make_error_code(std::errc::permission_denied).message());
     EXPECT_EQ(tf::to_string(E::ImportDownload{"http://x", "refused"}), "import download 'http://x': refused");
     EXPECT_EQ(fmt::format("{}", tf::err(1, "m")), "line 1: m");
+}
+
+TEST(LayerBodyError, DisplayTexts) {
+    using tunesmith::track::multisong::layer::LayerBodyError;
+    EXPECT_EQ(fmt::format("{}", LayerBodyError::CurveWithoutNote),
+              "indented pitch/volume curve without a preceding note");
+    EXPECT_EQ(fmt::format("{}", LayerBodyError::OverrideWithoutPlacement),
+              "indented override without a preceding motif or subtrack instance");
 }
 
 } // namespace

@@ -164,6 +164,12 @@ TEST(SongBlock, SerializeWritesTheDirectivesInOrder) {
     std::string plain;
     read_ok(lines({"@tempo param speed"})).serialize(plain);
     EXPECT_EQ(plain, "@tempo param speed\n");
+    // The fixed tempo under a binding is kept, so the block reads back the same.
+    const ms::Song kept = read_ok(lines({"@tempo 90 45", "@tempo param speed"}));
+    std::string both;
+    kept.serialize(both);
+    EXPECT_EQ(both, "@tempo 90 45\n@tempo param speed\n");
+    EXPECT_EQ(read_ok(lines({"@tempo 90 45", "@tempo param speed"})).bpm, 90.0f);
 }
 
 TEST(SongPosition, FromTextDisplayAndBeatIn) {

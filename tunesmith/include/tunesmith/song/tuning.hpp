@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
 #include <vector>
+
+#include <sectdoc/parse_error.hpp>
 
 namespace tunesmith::song {
 
@@ -23,6 +28,12 @@ struct Tuning {
     static Tuning from_ratios(float period, std::vector<float> ratios);
 
     float ratio(float pitch) const;
+
+    // Reads a "## <name>" block of the Tunings section; a failing line is a line error with its index
+    // within the block around the line reader's error.
+    static std::expected<Tuning, sectdoc::ParseError> parse(std::span<const std::string> lines);
+    // Appends the block body.
+    void serialize(std::string &out) const;
 
     bool operator==(const Tuning &) const = default;
 };

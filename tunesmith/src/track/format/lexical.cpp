@@ -313,6 +313,10 @@ std::expected<std::uint32_t, ParseError> parse_positive(std::string_view text, s
     return *value;
 }
 
+std::optional<float> float_value(std::string_view text) {
+    return read_float(text);
+}
+
 bool reads_as_float(std::string_view text) {
     return read_float(text).has_value();
 }

@@ -113,6 +113,14 @@ std::expected<Song, format::ParseError> Song::read(std::span<const std::string> 
     return song;
 }
 
+std::expected<Song, sectdoc::ParseError> Song::parse(std::span<const std::string> lines) {
+    auto song = read(lines);
+    if (!song) {
+        return std::unexpected(sectdoc::ParseError::section(std::move(song.error())));
+    }
+    return std::move(*song);
+}
+
 void Song::rename_references(const RenameMap &renames) {
     for (auto &layer : layers) {
         rename(layer, renames);
@@ -130,16 +138,22 @@ void Song::rename_references(const RenameMap &renames) {
 
 void Song::serialize(std::string &out) const {
     using format::format_number;
+    // A binding leaves the fixed tempo in place, and rendering still starts from it: write a fixed tempo
+    // other than the default before the binding so that reading the block back keeps it.
+    const bool ramped = std::fabs(end_ratio - 1.0f) > ratio_epsilon;
+    if (!tempo_param || bpm != 120.0f || ramped) {
+        if (ramped) {
+            out += fmt::format("@tempo {} {}\n", format_number(bpm), format_number(bpm * end_ratio));
+        } else {
+            out += fmt::format("@tempo {}\n", format_number(bpm));
+        }
+    }
     if (tempo_param) {
         if (std::fabs(tempo_param->scale - 1.0f) > ratio_epsilon) {
             out += fmt::format("@tempo param {} {}\n", tempo_param->name, format_number(tempo_param->scale));
         } else {
             out += fmt::format("@tempo param {}\n", tempo_param->name);
         }
-    } else if (std::fabs(end_ratio - 1.0f) > ratio_epsilon) {
-        out += fmt::format("@tempo {} {}\n", format_number(bpm), format_number(bpm * end_ratio));
-    } else {
-        out += fmt::format("@tempo {}\n", format_number(bpm));
     }
     if (beats_per_bar != 4 || beat_unit != 4) {
         out += fmt::format("@signature {} {}\n", beats_per_bar, beat_unit);

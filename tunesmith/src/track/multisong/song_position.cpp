@@ -5,7 +5,7 @@
 namespace tunesmith::track::multisong {
 
 SongPosition SongPosition::from_text(std::string_view text) {
-    if (auto beat = format::parse_float(text, 0, "")) {
+    if (const auto beat = format::float_value(text)) {
         return SongPosition{Beat{*beat}};
     }
     return SongPosition{Marker{std::string(text)}};

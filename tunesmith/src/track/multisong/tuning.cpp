@@ -58,3 +58,20 @@ void serialize(const song::Tuning &tuning, std::string &out) {
 }
 
 } // namespace tunesmith::track::multisong::tuning
+
+namespace tunesmith::song {
+
+std::expected<Tuning, sectdoc::ParseError> Tuning::parse(std::span<const std::string> lines) {
+    auto tuning = track::multisong::tuning::read(lines);
+    if (!tuning) {
+        return std::unexpected(
+            sectdoc::ParseError::section_at(tuning.error().line, std::move(tuning.error().cause)));
+    }
+    return std::move(*tuning);
+}
+
+void Tuning::serialize(std::string &out) const {
+    track::multisong::tuning::serialize(*this, out);
+}
+
+} // namespace tunesmith::song

@@ -56,6 +56,9 @@ std::expected<std::uint32_t, ParseError> parse_positive(std::string_view text, s
 // Decimal digits with an optional leading "+", 0 allowed; none on anything else or on overflow.
 std::optional<std::uint32_t> parse_unsigned(std::string_view text);
 
+// The number of a text in the syntax of `parse_float`, or none.
+std::optional<float> float_value(std::string_view text);
+
 // True when the whole text is a number in the syntax of `parse_float`.
 bool reads_as_float(std::string_view text);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sectdoc/parse_error.hpp>
+
 #include <tunesmith/track/format/parse_error.hpp>
 #include <tunesmith/track/multisong/jump.hpp>
 #include <tunesmith/track/multisong/rename.hpp>
@@ -47,6 +49,8 @@ struct Song {
 
     // Reads a song block; a failure is a `Line` error with the line's index within the block.
     static std::expected<Song, format::ParseError> read(std::span<const std::string> lines);
+    // `read` as a section item: a failure is a block error around the `Line` error.
+    static std::expected<Song, sectdoc::ParseError> parse(std::span<const std::string> lines);
 
     // Renames the layers, jump targets and transition motifs and sounds this song refers to.
     void rename_references(const RenameMap &renames);
