@@ -1,0 +1,51 @@
+// The zoomfray executable: reads the command line and takes its road.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <zoomfray/demo/options.hpp>
+
+namespace {
+
+int fail(const std::string &message) {
+    fmt::print(stderr, "Error: {}\n", message);
+    return 1;
+}
+
+// The usage text, unchanged; a failed write is an error, not a silent success.
+int print_usage() {
+    const auto text = zoomfray::demo::options::USAGE;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        return fail(fmt::format("writing the usage text failed: {}", std::strerror(errno)));
+    }
+    return 0;
+}
+
+struct Road {
+    int operator()(const zoomfray::demo::options::Help &) const { return print_usage(); }
+    int operator()(const zoomfray::demo::options::List &) const {
+        return fail("the demo list is not available yet");
+    }
+    int operator()(const zoomfray::demo::options::Capture &capture) const {
+        return fail(fmt::format("demo capture into {}: demo capture is not available yet",
+                                capture.options.out.string()));
+    }
+    int operator()(const zoomfray::demo::options::Game &) const {
+        return fail("the game is not available yet");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const auto parsed = zoomfray::demo::options::parse(arguments);
+    if (!parsed) {
+        return fail(parsed.error());
+    }
+    return std::visit(Road{}, *parsed);
+}

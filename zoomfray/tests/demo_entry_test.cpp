@@ -1,0 +1,129 @@
+// Runs the zoomfray executable on the command-line roads that need nothing else.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <testkit/paths.hpp>
+#include <zoomfray/demo/options.hpp>
+
+extern char **environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the program directly (no shell) with its output in files.
+Outcome run(const std::vector<std::string> &args) {
+    const auto dir = testkit::scratch_dir("demo_entry");
+    const std::string program = (testkit::build_dir() / "zoomfray" / "zoomfray").string();
+    const std::string out = (dir / "out").string();
+    const std::string err = (dir / "err").string();
+
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &arg : args) {
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome result;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = read_file(out);
+    result.err = read_file(err);
+    return result;
+}
+
+TEST(Entry, HelpPrintsTheUsageTextAndSucceeds) {
+    for (const char *flag : {"--help", "-h"}) {
+        const Outcome r = run({"level.world", flag, "--bogus"});
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_EQ(r.out, zoomfray::demo::options::USAGE) << flag;
+        EXPECT_EQ(r.err, "") << flag;
+    }
+}
+
+TEST(Entry, ABadCommandLinePrintsOneErrorLineAndFails) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus", "--help"}, "Error: unknown option --bogus; see --help\n"},
+        {{"--capture-demo"}, "Error: --capture-demo needs a value\n"},
+        {{"--demo-seed", "7"}, "Error: --demo-seed needs --capture-demo <DIR>\n"},
+        {{"--capture-demo", "d", "--demo-size", "1281x720"},
+         "Error: --demo-size: expected WIDTHxHEIGHT with even sides up to 7680, got \"1281x720\"\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{},
+                                                 {"--impact-ko", "level.world"},
+                                                 {"--demo-list"},
+                                                 {"--capture-demo", "d"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("Error: ")) << r.err;
+        EXPECT_NE(r.err.find("not available yet\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST(Entry, AFailedWriteOfTheUsageTextIsAnError) {
+    const std::string program = (testkit::build_dir() / "zoomfray" / "zoomfray").string();
+    char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("--help"), nullptr};
+    const auto dir = testkit::scratch_dir("demo_entry_full");
+    const std::string err = (dir / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(read_file(err).starts_with("Error: writing the usage text failed: ")) << read_file(err);
+}
+
+} // namespace
