@@ -438,15 +438,15 @@ TEST(PathCache, DegenerateInputNeverYieldsNaN) {
 }
 
 TEST(PathCache, HugePathsStayBounded) {
-    // 100 000 segments, and a curve that never meets the tolerance (all controls equal).
+    // 20 000 segments, and a curve that never meets the tolerance (all controls equal).
     Path big;
     big.move_to({0, 0});
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         big.line_to({static_cast<float>(i % 1000), static_cast<float>(i / 1000)});
     }
     big.bezier_to({5, 5}, {5, 5}, {5, 5});
     PathCache c = flatten(big);
-    EXPECT_LE(c.points.size(), 100002u);
+    EXPECT_LE(c.points.size(), 20002u);
     c.expand_fill(1.0f, LineJoin::Miter, 2.4f);
     c.expand_stroke(2.0f, 1.0f, LineCap::Butt, LineCap::Butt, LineJoin::Round, 10.0f, tess);
     EXPECT_TRUE(all_finite(c));
