@@ -23,14 +23,16 @@ Path rect(float x, float y, float w, float h) {
     return path;
 }
 
-Paint opaque_red() { return Paint::color(color::Color::rgb(1, 0, 0)); }
+Paint opaque_red() {
+    return Paint::color(color::Color::rgb(1, 0, 0));
+}
 
 Paint no_aa(Paint p) {
     p.anti_alias = false;
     return p;
 }
 
-std::span<const Vertex> range_of(const pictor_test::RecordingCanvas& canvas, VertexRange r) {
+std::span<const Vertex> range_of(const pictor_test::RecordingCanvas &canvas, VertexRange r) {
     return std::span<const Vertex>(canvas.vertices()).subspan(r.first, r.count);
 }
 
@@ -41,7 +43,7 @@ TEST(Fill, ConvexRectangleRecordsOneConvexFill) {
     Path path = rect(10, 10, 100, 50);
     canvas.fill_path(path, opaque_red());
     ASSERT_EQ(canvas.commands().size(), 2u); // SetRenderTarget from set_size, then the fill
-    const Command& c = canvas.commands()[1];
+    const Command &c = canvas.commands()[1];
     ASSERT_EQ(c.tag(), 2u);
     ASSERT_EQ(c.vertex_ranges.size(), 1u);
     EXPECT_EQ(c.vertex_ranges[0].fill_range, (VertexRange{0, 6}));
@@ -49,7 +51,7 @@ TEST(Fill, ConvexRectangleRecordsOneConvexFill) {
     EXPECT_FALSE(c.triangles_range.has_value());
     EXPECT_EQ(c.fill_rule, FillRule::NonZero);
     EXPECT_EQ(canvas.vertices().size(), 16u);
-    const auto& p = std::get<kind::ConvexFill>(c.kind).params;
+    const auto &p = std::get<kind::ConvexFill>(c.kind).params;
     EXPECT_EQ(p.shader_type, params::SHADER_TYPE_FillColor);
     EXPECT_EQ(p.stroke_thr, -1.0f);
     EXPECT_EQ(p.stroke_mult, 1.0f); // (0.5·1 + 0.5·1) / 1
@@ -62,10 +64,10 @@ TEST(Fill, TwoContoursAreConcaveWithACoverQuad) {
         Path path = rect(10, 10, 20, 20);
         path.append(rect(50, 40, 20, 20));
         canvas.fill_path(path, aa ? opaque_red() : no_aa(opaque_red()), FillRule::EvenOdd);
-        const Command& c = canvas.commands().back();
+        const Command &c = canvas.commands().back();
         ASSERT_EQ(c.tag(), 3u);
         EXPECT_EQ(c.fill_rule, FillRule::EvenOdd);
-        const auto& concave = std::get<kind::ConcaveFill>(c.kind);
+        const auto &concave = std::get<kind::ConcaveFill>(c.kind);
         params::Params stencil;
         stencil.stroke_thr = -1.0f;
         stencil.shader_type = params::SHADER_TYPE_Stencil;
@@ -115,7 +117,7 @@ TEST(Fill, GlobalAlphaFoldsIntoThePaint) {
     canvas.set_global_alpha(0.5f);
     Path path = rect(0, 0, 10, 10);
     canvas.fill_path(path, Paint::color(color::Color::rgba(1, 1, 1, 0.5f)));
-    const auto& p = std::get<kind::ConvexFill>(canvas.commands().back().kind).params;
+    const auto &p = std::get<kind::ConvexFill>(canvas.commands().back().kind).params;
     EXPECT_EQ(p.inner_col, (std::array<float, 4>{0.25f, 0.25f, 0.25f, 0.25f}));
 }
 
@@ -128,9 +130,9 @@ TEST(Stroke, ThinStrokesAreOneFringeWideAndFainter) {
     StrokeSettings settings(0.25f);
     settings.stencil_strokes = false;
     canvas.stroke_path(line, opaque_red(), settings);
-    const Command& c = canvas.commands().back();
+    const Command &c = canvas.commands().back();
     ASSERT_EQ(c.tag(), 4u);
-    const auto& p = std::get<kind::Stroke>(c.kind).params;
+    const auto &p = std::get<kind::Stroke>(c.kind).params;
     EXPECT_FLOAT_EQ(p.inner_col[3], 0.25f); // (0.5 / 1)²
     EXPECT_FLOAT_EQ(p.stroke_mult, 1.0f);   // drawn 1 pixel wide
     EXPECT_FALSE(c.vertex_ranges[0].fill_range.has_value());
@@ -144,9 +146,9 @@ TEST(Stroke, StencilStrokesCarryTwoThresholds) {
     auto canvas = make_canvas();
     Path path = rect(10, 10, 50, 50);
     canvas.stroke_path(path, opaque_red(), StrokeSettings(4.0f));
-    const Command& c = canvas.commands().back();
+    const Command &c = canvas.commands().back();
     ASSERT_EQ(c.tag(), 5u);
-    const auto& s = std::get<kind::StencilStroke>(c.kind);
+    const auto &s = std::get<kind::StencilStroke>(c.kind);
     EXPECT_EQ(s.params1.stroke_thr, -1.0f);
     EXPECT_EQ(s.params2.stroke_thr, 0.99803919f);
     EXPECT_FLOAT_EQ(s.params1.stroke_mult, 2.5f); // (0.5·4 + 0.5) / 1
@@ -178,7 +180,7 @@ TEST(Stroke, DashedStrokeHasOneStripRun) {
     const float dashes[] = {10.0f, 10.0f};
     settings.with_dash(dashes);
     canvas.stroke_path(line, no_aa(opaque_red()), settings);
-    const Command& c = canvas.commands().back();
+    const Command &c = canvas.commands().back();
     // Five dashes of 8 vertices, four bridges of two.
     EXPECT_EQ(c.vertex_ranges[0].stroke_range, (VertexRange{0, 5 * 8 + 4 * 2}));
 }
@@ -190,7 +192,7 @@ TEST(ImageFill, AxisAlignedRectanglesBlitAsOneQuad) {
 
     Path inside = rect(10, 10, 50, 50);
     canvas.fill_path(inside, no_aa(image));
-    const Command& c = canvas.commands().back();
+    const Command &c = canvas.commands().back();
     ASSERT_EQ(c.tag(), 6u);
     EXPECT_EQ(std::get<kind::Triangles>(c.kind).params.shader_type, params::SHADER_TYPE_TextureCopyUnclipped);
     EXPECT_EQ(c.image, id);
@@ -241,7 +243,7 @@ TEST(ClearRect, IgnoresTheTransform) {
     canvas.scale(2, 2);
     canvas.set_global_alpha(0.1f);
     canvas.clear_rect(10, 10, 5, 5, color::Color::rgba(0, 1, 0, 1));
-    const Command& c = canvas.commands().back();
+    const Command &c = canvas.commands().back();
     ASSERT_EQ(c.tag(), 1u);
     EXPECT_EQ(std::get<kind::ClearRect>(c.kind).color, color::Color::rgba(0, 1, 0, 1));
     const auto quad = range_of(canvas, *c.triangles_range);
@@ -256,10 +258,10 @@ TEST(Triangles, CallerVerticesAreAppendedAsGiven) {
     const std::vector<Vertex> quad{{0, 0, 0, 0}, {5, 0, 1, 0}, {0, 5, 0, 1}};
     canvas.render_triangles(quad, canvas.state().transform, opaque_red().kind,
                             renderer::GlyphTexture::alpha_mask(atlas));
-    const Command& c = canvas.commands().back();
+    const Command &c = canvas.commands().back();
     ASSERT_EQ(c.tag(), 6u);
     EXPECT_EQ(c.glyph_texture, renderer::GlyphTexture::alpha_mask(atlas));
-    const auto& p = std::get<kind::Triangles>(c.kind).params;
+    const auto &p = std::get<kind::Triangles>(c.kind).params;
     EXPECT_EQ(p.glyph_texture_type, 1u);
     EXPECT_EQ(p.inner_col[3], 1.0f); // no global alpha here
     EXPECT_EQ(std::vector<Vertex>(canvas.vertices().begin(), canvas.vertices().end()), quad);
@@ -273,10 +275,10 @@ TEST(Fill, MultiStopGradientsBindTheirTexture) {
     const Paint gradient = Paint::linear_gradient_stops({0, 0}, {100, 0}, stops);
     Path path = rect(0, 0, 100, 10);
     canvas.fill_path(path, gradient);
-    const Command& c = canvas.commands().back();
+    const Command &c = canvas.commands().back();
     ASSERT_TRUE(c.image.has_value());
     EXPECT_EQ(std::get<kind::ConvexFill>(c.kind).params.shader_type, params::SHADER_TYPE_FillImageGradient);
-    const image::ImageInfo* info = canvas.images().info(*c.image);
+    const image::ImageInfo *info = canvas.images().info(*c.image);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->width, 256u);
     EXPECT_EQ(info->flags, image::flags::REPEAT_Y);

@@ -61,34 +61,35 @@ public:
     float distance_tolerance() const { return distance_tolerance_; }
 
     // Drawing. Geometry is made at once under the top state; nothing is reported.
-    void fill_path_internal(path::Path& path, const paint::PaintFlavor& paint, bool anti_alias, FillRule fill_rule);
-    void stroke_path_internal(path::Path& path, const paint::PaintFlavor& paint, bool anti_alias,
-                              const paint::StrokeSettings& settings);
-    void fill_path(path::Path& path, const paint::Paint& paint, FillRule fill_rule = FillRule::NonZero) {
+    void fill_path_internal(path::Path &path, const paint::PaintFlavor &paint, bool anti_alias,
+                            FillRule fill_rule);
+    void stroke_path_internal(path::Path &path, const paint::PaintFlavor &paint, bool anti_alias,
+                              const paint::StrokeSettings &settings);
+    void fill_path(path::Path &path, const paint::Paint &paint, FillRule fill_rule = FillRule::NonZero) {
         fill_path_internal(path, paint.kind, paint.anti_alias, fill_rule);
     }
-    void stroke_path(path::Path& path, const paint::Paint& paint, const paint::StrokeSettings& settings) {
+    void stroke_path(path::Path &path, const paint::Paint &paint, const paint::StrokeSettings &settings) {
         stroke_path_internal(path, paint.kind, paint.anti_alias, settings);
     }
-    void fill_prepared(path::prepared::PreparedPath& path, const paint::Paint& paint, FillRule fill_rule);
-    void stroke_prepared(path::prepared::PreparedPath& path, const paint::Paint& paint,
-                         const paint::StrokeSettings& settings);
+    void fill_prepared(path::prepared::PreparedPath &path, const paint::Paint &paint, FillRule fill_rule);
+    void stroke_prepared(path::prepared::PreparedPath &path, const paint::Paint &paint,
+                         const paint::StrokeSettings &settings);
     // Overwrites a rectangle in render-target pixels; transform, alpha and composite do not apply.
     void clear_rect(float x, float y, float width, float height, color::Color color);
     // Caller-made vertices (glyph quads); the paint's alpha is taken as it is.
-    void render_triangles(std::span<const renderer::Vertex> vertices, const geometry::Transform2D& transform,
-                          const paint::PaintFlavor& paint, renderer::GlyphTexture glyph_texture);
+    void render_triangles(std::span<const renderer::Vertex> vertices, const geometry::Transform2D &transform,
+                          const paint::PaintFlavor &paint, renderer::GlyphTexture glyph_texture);
 
     // Whether bounds in render-target pixels lie wholly outside the current target.
-    bool outside_canvas(const path::cache::Bounds& bounds) const;
+    bool outside_canvas(const path::cache::Bounds &bounds) const;
     struct StrokePaint {
         paint::PaintFlavor paint;
         float width;
     };
     // The paint and width a stroke is drawn with: thinner than the fringe is drawn one fringe wide, fainter.
-    StrokePaint stroke_paint(const paint::PaintFlavor& paint, float stroke_width,
-                             const geometry::Transform2D& transform) const;
-    const gradient_store::GradientStore& gradients() const { return gradients_; }
+    StrokePaint stroke_paint(const paint::PaintFlavor &paint, float stroke_width,
+                             const geometry::Transform2D &transform) const;
+    const gradient_store::GradientStore &gradients() const { return gradients_; }
 
     // Images of the store, made and filled through the renderer.
     std::expected<image::ImageId, error::ErrorKind> create_image(const image::ImageInfo &info);
@@ -109,16 +110,16 @@ protected:
     void clear_images();
 
 private:
-    void emit_fill(path::cache::PathCache& cache, const geometry::Transform2D& transform,
-                   const paint::PaintFlavor& paint, bool anti_alias, FillRule fill_rule);
-    void emit_stroke(path::cache::PathCache& cache, const geometry::Transform2D& transform,
-                     const paint::PaintFlavor& paint, float width, bool stencil_strokes);
-    void render_unclipped_image_blit(const geometry::Rect& rect, const geometry::Transform2D& transform,
-                                     const paint::PaintFlavor& paint);
+    void emit_fill(path::cache::PathCache &cache, const geometry::Transform2D &transform,
+                   const paint::PaintFlavor &paint, bool anti_alias, FillRule fill_rule);
+    void emit_stroke(path::cache::PathCache &cache, const geometry::Transform2D &transform,
+                     const paint::PaintFlavor &paint, float width, bool stencil_strokes);
+    void render_unclipped_image_blit(const geometry::Rect &rect, const geometry::Transform2D &transform,
+                                     const paint::PaintFlavor &paint);
     // The image a paint samples: its own, or the baked texture of a stop list (none when that fails).
-    std::optional<image::ImageId> paint_image(const paint::PaintFlavor& paint);
+    std::optional<image::ImageId> paint_image(const paint::PaintFlavor &paint);
     // Stroke bounds grown by the half width times max(1, miter limit) plus the fringe.
-    bool stroke_outside_canvas(const path::cache::Bounds& bounds, float width, float miter_limit) const;
+    bool stroke_outside_canvas(const path::cache::Bounds &bounds, float width, float miter_limit) const;
 
     renderer::Renderer *renderer_;
     std::vector<State> states_;

@@ -21,7 +21,7 @@ struct Color {
         return {f[0], f[1], f[2], f[3]};
     }
 
-    friend constexpr bool operator==(const Color&, const Color&) = default;
+    friend constexpr bool operator==(const Color &, const Color &) = default;
 };
 
 } // namespace pictor::color

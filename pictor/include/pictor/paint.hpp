@@ -35,8 +35,8 @@ struct MultiStopGradient {
     std::vector<std::pair<GradientStop, GradientStop>> pairs() const;
 
     // Field by field under the IEEE total order: the stops (offset, r, g, b, a), their number, alpha.
-    friend std::strong_ordering operator<=>(const MultiStopGradient& p, const MultiStopGradient& q);
-    friend bool operator==(const MultiStopGradient& p, const MultiStopGradient& q) {
+    friend std::strong_ordering operator<=>(const MultiStopGradient &p, const MultiStopGradient &q);
+    friend bool operator==(const MultiStopGradient &p, const MultiStopGradient &q) {
         return (p <=> q) == std::strong_ordering::equal;
     }
 };
@@ -54,7 +54,7 @@ struct GradientColors {
     static GradientColors from_stops(std::initializer_list<GradientStop> stops) {
         return from_stops(std::span<const GradientStop>(stops.begin(), stops.size()));
     }
-    const MultiStopGradient* multi_stop() const { return std::get_if<MultiStopGradient>(&colors); }
+    const MultiStopGradient *multi_stop() const { return std::get_if<MultiStopGradient>(&colors); }
 };
 
 namespace flavor {
@@ -88,8 +88,8 @@ struct PaintFlavor {
     // Alpha folding: a colour's alpha, an image's tint alpha, both colours of a two-colour gradient,
     // a stop list's alpha factor.
     void multiply_alpha(float k);
-    const MultiStopGradient* multi_stop() const;
-    const flavor::Image* image() const { return std::get_if<flavor::Image>(&kind); }
+    const MultiStopGradient *multi_stop() const;
+    const flavor::Image *image() const { return std::get_if<flavor::Image>(&kind); }
 };
 
 struct Paint {
@@ -99,14 +99,15 @@ struct Paint {
     static Paint color(color::Color c);
     static Paint with_flavor(PaintFlavor kind);
     static Paint linear_gradient(Point start, Point end, color::Color start_color, color::Color end_color);
-    static Paint radial_gradient(Point center, float inner_radius, float outer_radius, color::Color inner_color,
-                                 color::Color outer_color);
+    static Paint radial_gradient(Point center, float inner_radius, float outer_radius,
+                                 color::Color inner_color, color::Color outer_color);
     static Paint linear_gradient_stops(Point start, Point end, std::span<const GradientStop> stops);
     static Paint radial_gradient_stops(Point center, float inner_radius, float outer_radius,
                                        std::span<const GradientStop> stops);
     // x_axis = (cos·w, sin·w), y_axis = (−sin·h, cos·h).
     static Paint image_tint(image::ImageId image, Point origin, Point size, float angle, color::Color tint);
-    static Paint image_grid_tint(image::ImageId image, Point origin, Point x_axis, Point y_axis, color::Color tint);
+    static Paint image_grid_tint(image::ImageId image, Point origin, Point x_axis, Point y_axis,
+                                 color::Color tint);
 
     // Becomes a colour paint; keeps anti_alias.
     void set_color(color::Color c);
@@ -124,7 +125,7 @@ struct StrokeSettings {
 
     explicit StrokeSettings(float line_width) : line_width(line_width) {}
     // Replaces the dash lengths, reusing the list's storage.
-    StrokeSettings& with_dash(std::span<const float> lengths);
+    StrokeSettings &with_dash(std::span<const float> lengths);
 };
 
 } // namespace pictor::paint

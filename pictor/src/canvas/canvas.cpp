@@ -14,8 +14,9 @@ Canvas::Canvas(renderer::Renderer &renderer) : renderer_(&renderer) {
 Canvas::Canvas(Canvas &&other) noexcept
     : renderer_(std::exchange(other.renderer_, nullptr)), states_(std::move(other.states_)),
       commands_(std::move(other.commands_)), vertices_(std::move(other.vertices_)),
-      images_(std::move(other.images_)), gradients_(std::move(other.gradients_)), render_target_(other.render_target_), width_(other.width_),
-      height_(other.height_), fringe_width_(other.fringe_width_), pixel_ratio_(other.pixel_ratio_),
+      images_(std::move(other.images_)), gradients_(std::move(other.gradients_)),
+      render_target_(other.render_target_), width_(other.width_), height_(other.height_),
+      fringe_width_(other.fringe_width_), pixel_ratio_(other.pixel_ratio_),
       tessellation_tolerance_(other.tessellation_tolerance_), distance_tolerance_(other.distance_tolerance_) {
 }
 
@@ -148,6 +149,9 @@ std::vector<renderer::Command> Canvas::take_commands() {
 
 void Canvas::finish_flush() {
     vertices_.clear();
+    if (renderer_ != nullptr) {
+        gradients_.release_old_gradients(images_, *renderer_);
+    }
 }
 
 void Canvas::clear_images() {

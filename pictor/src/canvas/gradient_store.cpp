@@ -38,14 +38,14 @@ float clamp01(float v) {
 }
 
 // Straight colour with its alpha already multiplied by the key's factor.
-void put(Pixels& pixels, std::size_t i, float r, float g, float b, float a) {
+void put(Pixels &pixels, std::size_t i, float r, float g, float b, float a) {
     pixels[4 * i + 0] = byte_of(255.0f * r * a);
     pixels[4 * i + 1] = byte_of(255.0f * g * a);
     pixels[4 * i + 2] = byte_of(255.0f * b * a);
     pixels[4 * i + 3] = byte_of(255.0f * a);
 }
 
-void fill(Pixels& pixels, std::size_t from, std::size_t to, const color::Color& c, float alpha) {
+void fill(Pixels &pixels, std::size_t from, std::size_t to, const color::Color &c, float alpha) {
     for (std::size_t i = from; i < to && i < gradient_width; ++i) {
         put(pixels, i, c.r, c.g, c.b, c.a * alpha);
     }
@@ -53,7 +53,7 @@ void fill(Pixels& pixels, std::size_t from, std::size_t to, const color::Color& 
 
 } // namespace
 
-Pixels bake(const paint::MultiStopGradient& gradient) {
+Pixels bake(const paint::MultiStopGradient &gradient) {
     Pixels pixels{};
     const auto stops = gradient.stop_list();
     if (stops.empty()) {
@@ -69,8 +69,8 @@ Pixels bake(const paint::MultiStopGradient& gradient) {
     }
     bool cut_short = false;
     for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
-        const paint::GradientStop& from = stops[k];
-        const paint::GradientStop& to = stops[k + 1];
+        const paint::GradientStop &from = stops[k];
+        const paint::GradientStop &to = stops[k + 1];
         if (from.offset < 1.0f && 1.0f < to.offset) {
             const std::size_t start = index_of(from.offset > 0.0f ? from.offset : 0.0f);
             fill(pixels, start, gradient_width, from.color, alpha);
@@ -107,9 +107,9 @@ Pixels bake(const paint::MultiStopGradient& gradient) {
     return pixels;
 }
 
-std::expected<image::ImageId, error::ErrorKind> GradientStore::lookup_or_add(const paint::MultiStopGradient& key,
-                                                                             image::ImageStore& images,
-                                                                             renderer::Renderer& renderer) {
+std::expected<image::ImageId, error::ErrorKind>
+GradientStore::lookup_or_add(const paint::MultiStopGradient &key, image::ImageStore &images,
+                             renderer::Renderer &renderer) {
     if (auto it = previous_.find(key); it != previous_.end()) {
         const image::ImageId id = it->second;
         auto node = previous_.extract(it);
@@ -119,14 +119,14 @@ std::expected<image::ImageId, error::ErrorKind> GradientStore::lookup_or_add(con
     if (auto it = current_.find(key); it != current_.end()) {
         return it->second;
     }
-    auto id = images.alloc(renderer, image::ImageInfo{gradient_width, 1, image::flags::REPEAT_Y,
-                                                      image::PixelFormat::Rgba8});
+    auto id = images.alloc(
+        renderer, image::ImageInfo{gradient_width, 1, image::flags::REPEAT_Y, image::PixelFormat::Rgba8});
     if (!id) {
         return std::unexpected(id.error());
     }
     const Pixels pixels = bake(key);
-    auto uploaded = images.update(renderer, *id, image::ImageSource::rgba(pixels, gradient_width, 1, gradient_width),
-                                  0, 0);
+    auto uploaded = images.update(renderer, *id,
+                                  image::ImageSource::rgba(pixels, gradient_width, 1, gradient_width), 0, 0);
     if (!uploaded) {
         // The texture is released again, so a failed upload leaves nothing behind.
         images.remove(renderer, *id);
@@ -136,8 +136,8 @@ std::expected<image::ImageId, error::ErrorKind> GradientStore::lookup_or_add(con
     return *id;
 }
 
-void GradientStore::release_old_gradients(image::ImageStore& images, renderer::Renderer& renderer) {
-    for (const auto& [key, id] : previous_) {
+void GradientStore::release_old_gradients(image::ImageStore &images, renderer::Renderer &renderer) {
+    for (const auto &[key, id] : previous_) {
         images.remove(renderer, id);
     }
     previous_ = std::move(current_);

@@ -49,7 +49,8 @@ std::optional<DashPattern> DashPattern::create(std::span<const float> lengths, f
     return pattern;
 }
 
-void push_run(std::vector<Point>& run, std::vector<Point>& target_points, std::vector<Contour>& target_contours) {
+void push_run(std::vector<Point> &run, std::vector<Point> &target_points,
+              std::vector<Contour> &target_contours) {
     if (run.size() >= 2) {
         Contour contour;
         contour.start = target_points.size();
@@ -69,14 +70,14 @@ std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float
     if (!pattern) {
         return std::nullopt;
     }
-    const std::vector<float>& dashes = pattern->lengths;
+    const std::vector<float> &dashes = pattern->lengths;
     const std::size_t n = dashes.size();
     PathCache out;
     out.bounds = bounds;
     std::vector<Point> run;
     std::size_t cuts = 0;
 
-    for (const Contour& contour : contours) {
+    for (const Contour &contour : contours) {
         if (contour.start >= contour.end || contour.end > points.size()) {
             continue;
         }
@@ -86,7 +87,7 @@ std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float
         if (index % 2 == 0) {
             run.push_back(points[contour.start]);
         }
-        auto segment = [&](const Point& p, const Point& q) {
+        auto segment = [&](const Point &p, const Point &q) {
             float t = 0.0f;
             float r = left;
             while (r < p.len - t) {
@@ -124,7 +125,7 @@ std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float
         }
         dash::push_run(run, out.points, out.contours);
     }
-    for (const Contour& contour : out.contours) {
+    for (const Contour &contour : out.contours) {
         out.measure_contour(contour);
     }
     return out;

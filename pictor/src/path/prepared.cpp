@@ -4,13 +4,13 @@
 
 namespace pictor::path::prepared {
 
-PreparedPath::PreparedPath(const Path& path) {
+PreparedPath::PreparedPath(const Path &path) {
     for (PathIter it = path.iter(); auto verb = it.next();) {
         verbs_.push_back(*verb);
     }
 }
 
-Flattened PreparedState::flattened(std::span<const Verb> verbs, const geometry::Transform2D& t,
+Flattened PreparedState::flattened(std::span<const Verb> verbs, const geometry::Transform2D &t,
                                    float tessellation_tolerance, float distance_tolerance) {
     const double a = t.a, b = t.b, c = t.c, d = t.d;
     const double h = a * a + b * b + c * c + d * d;
@@ -32,7 +32,7 @@ Flattened PreparedState::flattened(std::span<const Verb> verbs, const geometry::
     Flattening made;
     made.cache = cache::PathCache::flattened(verbs, geometry::Transform2D::identity(),
                                              tessellation_tolerance / (k * k), distance_tolerance / k);
-    for (const cache::Point& p : made.cache.points) {
+    for (const cache::Point &p : made.cache.points) {
         made.bounds.widen(p.x, p.y);
     }
     made.level = level;
@@ -42,7 +42,7 @@ Flattened PreparedState::flattened(std::span<const Verb> verbs, const geometry::
     return {true, level};
 }
 
-cache::Bounds transformed_bounds(const cache::Bounds& bounds, const geometry::Transform2D& t) {
+cache::Bounds transformed_bounds(const cache::Bounds &bounds, const geometry::Transform2D &t) {
     cache::Bounds out;
     const float xs[] = {bounds.minx, bounds.maxx};
     const float ys[] = {bounds.miny, bounds.maxy};

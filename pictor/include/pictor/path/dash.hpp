@@ -20,9 +20,10 @@ struct DashPattern {
 };
 
 // A run of two or more points becomes an open contour of the target; the run is emptied in every case.
-void push_run(std::vector<Point>& run, std::vector<Point>& target_points, std::vector<Contour>& target_contours);
+void push_run(std::vector<Point> &run, std::vector<Point> &target_points,
+              std::vector<Contour> &target_contours);
 
 // Dash cuts one stroke may make; past it the stroke is drawn solid rather than run away.
-inline constexpr std::size_t max_dash_cuts = std::size_t{1} << 20;
+inline constexpr std::size_t max_dash_cuts = std::size_t{1} << 16;
 
 } // namespace pictor::path::cache::dash

@@ -18,7 +18,7 @@ struct FillKey {
     float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
     std::int32_t level = 0;
     float fringe = 0.0f;
-    friend bool operator==(const FillKey&, const FillKey&) = default;
+    friend bool operator==(const FillKey &, const FillKey &) = default;
 };
 
 struct StrokeKey {
@@ -32,7 +32,7 @@ struct StrokeKey {
     LineCap start_cap = LineCap::Butt;
     LineCap end_cap = LineCap::Butt;
     LineJoin line_join = LineJoin::Miter;
-    friend bool operator==(const StrokeKey&, const StrokeKey&) = default;
+    friend bool operator==(const StrokeKey &, const StrokeKey &) = default;
 };
 
 // Geometry moved at most this many times after a rebuild, so float drift stays bounded.
@@ -46,7 +46,7 @@ template <class Key> struct Expanded {
     std::uint32_t moves = 0;
 
     // Whether the stored geometry serves this draw, moving it by the change of translation.
-    bool reuse(const Key& wanted, const geometry::Transform2D& transform) {
+    bool reuse(const Key &wanted, const geometry::Transform2D &transform) {
         if (!key || !(*key == wanted) || moves >= max_moves) {
             return false;
         }
@@ -58,7 +58,7 @@ template <class Key> struct Expanded {
         }
         return true;
     }
-    void store(Key stored, const geometry::Transform2D& transform) {
+    void store(Key stored, const geometry::Transform2D &transform) {
         key = std::move(stored);
         tx = transform.e;
         ty = transform.f;
@@ -85,17 +85,17 @@ struct PreparedState {
     std::optional<Flattening> flattening;
 
     // Flattens for the transform's largest stretch, reusing a flattening up to two levels finer.
-    Flattened flattened(std::span<const Verb> verbs, const geometry::Transform2D& transform,
+    Flattened flattened(std::span<const Verb> verbs, const geometry::Transform2D &transform,
                         float tessellation_tolerance, float distance_tolerance);
 };
 
 class PreparedPath {
 public:
-    explicit PreparedPath(const Path& path);
+    explicit PreparedPath(const Path &path);
 
     std::span<const Verb> verbs() const { return verbs_; }
-    PreparedState& state() { return state_; }
-    const PreparedState& state() const { return state_; }
+    PreparedState &state() { return state_; }
+    const PreparedState &state() const { return state_; }
 
 private:
     std::vector<Verb> verbs_;
@@ -103,6 +103,6 @@ private:
 };
 
 // The four corners mapped, bounded by ±1 000 000 at least; NaN corners skipped.
-cache::Bounds transformed_bounds(const cache::Bounds& bounds, const geometry::Transform2D& transform);
+cache::Bounds transformed_bounds(const cache::Bounds &bounds, const geometry::Transform2D &transform);
 
 } // namespace pictor::path::prepared
