@@ -111,7 +111,7 @@ private:
 };
 
 // The half-turn count of round caps and joins is held at this, so a huge width cannot explode the strip.
-inline constexpr std::uint32_t max_round_segments = 1024;
+inline constexpr std::uint32_t max_round_segments = 256;
 
 // Appends the vertices of a bevel join at p1 (the point after p0).
 void bevel_join(std::vector<renderer::Vertex> &out, const Point &p0, const Point &p1, float lw, float rw,
