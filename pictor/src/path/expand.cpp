@@ -342,9 +342,10 @@ void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
             continue;
         }
         const std::size_t n = contour.end - contour.start;
-        const std::size_t room = fringe ? 3 * n + 11 * contour.bevel + 3 : n + contour.bevel + 1;
-        contour.fill.reserve(room);
-        contour.stroke.reserve(room);
+        // Exact room: the fan's triangles, and two per point plus eight more per bevelled inner corner.
+        if (fringe) {
+            contour.stroke.reserve(2 * n + 8 * contour.bevel + 2);
+        }
         fan.clear();
         fan.reserve(2 * n);
         std::size_t i0 = contour.end - 1;
@@ -366,6 +367,7 @@ void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
             i0 = i1;
         }
         if (fan.size() >= 3) {
+            contour.fill.reserve(3 * (fan.size() - 2));
             for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
                 contour.fill.push_back(fan[0]);
                 contour.fill.push_back(fan[i]);
