@@ -64,6 +64,27 @@ struct Contour {
     static float polygon_area(std::span<const Point> points);
 };
 
+// (previous, current) for each point of one contour in order, the first point's previous being the last.
+class PointPairsIter {
+public:
+    explicit PointPairsIter(std::span<const Point> points) : points_(points) {}
+    struct Pair {
+        const Point &p0;
+        const Point &p1;
+    };
+    std::optional<Pair> next() {
+        if (at_ >= points_.size()) {
+            return std::nullopt;
+        }
+        const Point &previous = points_[at_ == 0 ? points_.size() - 1 : at_ - 1];
+        return Pair{previous, points_[at_++]};
+    }
+
+private:
+    std::span<const Point> points_;
+    std::size_t at_ = 0;
+};
+
 class PathCache {
 public:
     std::vector<Contour> contours;
