@@ -87,6 +87,7 @@ protected:
 
     void expect_no_errors();
 
+public:
     static inline gpu::BindGroupLayout view_layout_{};
     static inline gpu::BindGroupLayout params_layout_{};
     static inline gpu::PipelineLayout pipeline_layout_{};
