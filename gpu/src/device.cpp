@@ -44,6 +44,22 @@ std::vector<Error> Device::take_errors() const {
     return std::exchange(core_->errors, {});
 }
 
+void Device::push_error_scope() const {
+    core_->scopes.emplace_back();
+}
+
+std::optional<Error> Device::pop_error_scope() const {
+    if (core_->scopes.empty()) {
+        return Error{ErrorKind::Validation, "pop_error_scope: no scope is open"};
+    }
+    auto scope = std::move(core_->scopes.back());
+    core_->scopes.pop_back();
+    if (scope.empty()) {
+        return std::nullopt;
+    }
+    return std::move(scope.front());
+}
+
 CommandEncoder Device::create_command_encoder() const {
     auto state = std::make_shared<detail::EncoderState>();
     state->core = core_;

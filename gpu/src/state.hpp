@@ -26,6 +26,7 @@ struct DeviceCore {
     std::shared_ptr<Context> context;
     Limits limits;
     std::vector<Error> errors;
+    std::vector<std::vector<Error>> scopes; // innermost last
     std::vector<PendingMap> pending_maps;
     GLuint vertex_array = 0;
 
@@ -36,7 +37,9 @@ struct DeviceCore {
 
     const gl::Api &gl() const { return context->gl; }
     bool make_current() { return context->make_current(); }
-    void error(std::string message) { errors.push_back(Error{ErrorKind::Validation, std::move(message)}); }
+    void error(std::string message) {
+        (scopes.empty() ? errors : scopes.back()).push_back(Error{ErrorKind::Validation, std::move(message)});
+    }
 };
 
 struct BufferState {

@@ -8,16 +8,16 @@ namespace {
 
 class Objects : public GpuTest {
 public:
+    using GpuTest::device;
     using GpuTest::params_buffer;
-    using GpuTest::pipeline;
     using GpuTest::params_group;
+    using GpuTest::pipeline;
+    using GpuTest::queue;
     using GpuTest::target;
     using GpuTest::vertices;
     using GpuTest::view_group;
     using GpuTest::view_size_buffer;
     using GpuTest::white_texture;
-    using GpuTest::device;
-    using GpuTest::queue;
 };
 
 TEST(Environment, TheBackendVariableEnablesOnlyGl) {
@@ -41,7 +41,7 @@ TEST(Environment, TheAdapterVariableMatchesASubstringOfTheNameInAnyCase) {
     ASSERT_GE(name.size(), 4u);
     EXPECT_EQ(any->info().backend, "gl");
     std::string upper = name.substr(1, 3);
-    for (auto& c : upper) {
+    for (auto &c : upper) {
         c = char(std::toupper(static_cast<unsigned char>(c)));
     }
     auto found = gpu::select_adapter(instance, {.adapter = upper}, {});
@@ -58,7 +58,7 @@ TEST(Limits, DevicesGetWhatTheyAskForWithinTheAdaptersLimits) {
     gpu::Instance instance;
     auto adapter = instance.request_adapter({});
     ASSERT_TRUE(adapter.has_value());
-    const gpu::Limits& offered = adapter->limits();
+    const gpu::Limits &offered = adapter->limits();
     EXPECT_GE(offered.max_texture_dimension_2d, 2048u);
     EXPECT_EQ(256 % offered.min_uniform_buffer_offset_alignment, 0u);
 
@@ -79,7 +79,8 @@ TEST(Limits, DevicesGetWhatTheyAskForWithinTheAdaptersLimits) {
     if (odd.min_uniform_buffer_offset_alignment > 0) {
         EXPECT_FALSE(adapter->request_device({"", odd}).has_value());
     }
-    EXPECT_FALSE(gpu::Limits::downlevel_webgl2().first_unsupported(gpu::Limits::webgpu_default()).has_value());
+    EXPECT_FALSE(
+        gpu::Limits::downlevel_webgl2().first_unsupported(gpu::Limits::webgpu_default()).has_value());
 }
 
 TEST(Formats, NamesAndSizes) {
@@ -95,7 +96,8 @@ TEST_F(Objects, MappingCompletesInPollAndGivesTheCopiedBytes) {
     auto t = target(2, 2);
     const std::vector<std::uint8_t> texels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     queue().write_texture({t}, bytes_of(texels), {0, 8, std::nullopt}, {2, 2, 1});
-    auto buffer = device().create_buffer({"readback", 512, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    auto buffer =
+        device().create_buffer({"readback", 512, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
     auto encoder = device().create_command_encoder();
     encoder.copy_texture_to_buffer({t}, {buffer, {0, 256, std::nullopt}}, {2, 2, 1});
     queue().submit(encoder.finish());
@@ -131,7 +133,8 @@ TEST_F(Objects, MappingCompletesInPollAndGivesTheCopiedBytes) {
 
 TEST_F(Objects, RefusedMappingsReportThroughTheirCallback) {
     auto plain = device().create_buffer({"plain", 64, gpu::BufferUsage::COPY_DST});
-    auto mappable = device().create_buffer({"mappable", 64, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    auto mappable =
+        device().create_buffer({"mappable", 64, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
     std::vector<std::string> messages;
     auto record = [&](auto result) { messages.push_back(result ? "ok" : result.error().message); };
     plain.map_async(gpu::MapMode::Read, 0, std::nullopt, record);
@@ -150,18 +153,21 @@ TEST_F(Objects, RefusedMappingsReportThroughTheirCallback) {
 }
 
 struct ValidationCase {
-    const char* name;
-    std::function<void(Objects&)> act;
-    const char* message_part;
+    const char *name;
+    std::function<void(Objects &)> act;
+    const char *message_part;
 };
 
 TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
     using gpu::TextureUsage;
     const ValidationCase cases[] = {
         {"texture without usage",
-         [](Objects& f) { f.device().create_texture({.label = "x", .size = {4, 4, 1}}); }, "no usage"},
+         [](Objects &f) {
+             f.device().create_texture({.label = "x", .size = {4, 4, 1}});
+         },
+         "no usage"},
         {"sampled stencil",
-         [](Objects& f) {
+         [](Objects &f) {
              f.device().create_texture({.label = "s",
                                         .size = {4, 4, 1},
                                         .format = gpu::TextureFormat::Stencil8,
@@ -169,37 +175,41 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
          },
          "render attachment"},
         {"zero-sized texture",
-         [](Objects& f) { f.device().create_texture({.size = {0, 4, 1}, .usage = TextureUsage::COPY_DST}); },
+         [](Objects &f) {
+             f.device().create_texture({.size = {0, 4, 1}, .usage = TextureUsage::COPY_DST});
+         },
          "outside"},
         {"texture write outside",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
              const std::vector<std::uint8_t> texels(16 * 4);
              f.queue().write_texture({t, 0, {2, 2, 0}}, bytes_of(texels), {0, 16, std::nullopt}, {4, 4, 1});
          },
          "reaches outside"},
         {"texture write with too few bytes",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
              const std::vector<std::uint8_t> texels(20);
              f.queue().write_texture({t}, bytes_of(texels), {0, 16, std::nullopt}, {4, 4, 1});
          },
          "bytes needed"},
         {"misaligned buffer write",
-         [](Objects& f) {
-             auto b = f.device().create_buffer({"b", 16, gpu::BufferUsage::COPY_DST | gpu::BufferUsage::VERTEX});
+         [](Objects &f) {
+             auto b =
+                 f.device().create_buffer({"b", 16, gpu::BufferUsage::COPY_DST | gpu::BufferUsage::VERTEX});
              const std::vector<std::uint8_t> data(3);
              f.queue().write_buffer(b, 0, bytes_of(data));
          },
          "misaligned"},
         {"uniform binding of a vertex buffer",
-         [](Objects& f) {
+         [](Objects &f) {
              auto b = f.device().create_buffer({"b", 256, gpu::BufferUsage::VERTEX});
-             f.device().create_bind_group({"", f.view_layout_, {{0, gpu::BufferBinding{b, 0, std::nullopt}}}});
+             f.device().create_bind_group(
+                 {"", f.view_layout_, {{0, gpu::BufferBinding{b, 0, std::nullopt}}}});
          },
          "UNIFORM"},
         {"uniform binding below its minimum size",
-         [](Objects& f) {
+         [](Objects &f) {
              auto b = f.params_buffer({});
              f.device().create_bind_group({"",
                                            f.params_layout_,
@@ -209,16 +219,17 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
          },
          "minimum"},
         {"copy rows not a multiple of 256",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
-             auto b = f.device().create_buffer({"b", 1024, gpu::BufferUsage::COPY_DST | gpu::BufferUsage::MAP_READ});
+             auto b = f.device().create_buffer(
+                 {"b", 1024, gpu::BufferUsage::COPY_DST | gpu::BufferUsage::MAP_READ});
              auto e = f.device().create_command_encoder();
              e.copy_texture_to_buffer({t}, {b, {0, 100, std::nullopt}}, {4, 4, 1});
              f.queue().submit(e.finish());
          },
          "multiple of 256"},
         {"pipeline for another format",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4, gpu::TextureFormat::Bgra8Unorm);
              auto p = f.pipeline({});
              auto e = f.device().create_command_encoder();
@@ -227,32 +238,34 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
          },
          "does not match"},
         {"draw without a vertex buffer",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
              auto e = f.device().create_command_encoder();
              auto pass = e.begin_render_pass({"", {gpu::RenderPassColorAttachment{t.create_view(), {}}}, {}});
              pass.set_pipeline(f.pipeline({}));
              pass.set_bind_group(0, f.view_group(f.view_size_buffer(4, 4)));
              const std::uint32_t offset = 0;
-             pass.set_bind_group(1, f.params_group(f.params_buffer({}), f.white_texture()), std::span(&offset, 1));
+             pass.set_bind_group(1, f.params_group(f.params_buffer({}), f.white_texture()),
+                                 std::span(&offset, 1));
              pass.draw(3);
          },
          "no vertex buffer"},
         {"draw past the end of the vertex buffer",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
              auto e = f.device().create_command_encoder();
              auto pass = e.begin_render_pass({"", {gpu::RenderPassColorAttachment{t.create_view(), {}}}, {}});
              pass.set_pipeline(f.pipeline({}));
              pass.set_bind_group(0, f.view_group(f.view_size_buffer(4, 4)));
              const std::uint32_t offset = 0;
-             pass.set_bind_group(1, f.params_group(f.params_buffer({}), f.white_texture()), std::span(&offset, 1));
+             pass.set_bind_group(1, f.params_group(f.params_buffer({}), f.white_texture()),
+                                 std::span(&offset, 1));
              pass.set_vertex_buffer(0, f.vertices({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}}));
              pass.draw(3, 1, 1, 0);
          },
          "too small"},
         {"sampling the target",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4, gpu::TextureFormat::Rgba8Unorm, TextureUsage::TEXTURE_BINDING);
              auto e = f.device().create_command_encoder();
              auto pass = e.begin_render_pass({"", {gpu::RenderPassColorAttachment{t.create_view(), {}}}, {}});
@@ -265,16 +278,17 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
          },
          "both sampled and drawn"},
         {"misaligned dynamic offset",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
              auto e = f.device().create_command_encoder();
              auto pass = e.begin_render_pass({"", {gpu::RenderPassColorAttachment{t.create_view(), {}}}, {}});
              const std::uint32_t offset = 16;
-             pass.set_bind_group(1, f.params_group(f.params_buffer({{}, {}}), f.white_texture()), std::span(&offset, 1));
+             pass.set_bind_group(1, f.params_group(f.params_buffer({{}, {}}), f.white_texture()),
+                                 std::span(&offset, 1));
          },
          "misaligned"},
         {"missing dynamic offset",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
              auto e = f.device().create_command_encoder();
              auto pass = e.begin_render_pass({"", {gpu::RenderPassColorAttachment{t.create_view(), {}}}, {}});
@@ -282,7 +296,7 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
          },
          "dynamic offsets"},
         {"viewport outside the target",
-         [](Objects& f) {
+         [](Objects &f) {
              auto t = f.target(4, 4);
              auto e = f.device().create_command_encoder();
              auto pass = e.begin_render_pass({"", {gpu::RenderPassColorAttachment{t.create_view(), {}}}, {}});
@@ -290,24 +304,26 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
          },
          "outside"},
         {"second submit",
-         [](Objects& f) {
+         [](Objects &f) {
              auto buffer = f.device().create_command_encoder().finish();
              f.queue().submit(buffer);
              f.queue().submit(buffer);
          },
          "already submitted"},
         {"shader that does not compile",
-         [](Objects& f) {
+         [](Objects &f) {
              f.device().create_shader_module(
-                 {"broken", {{"fs_broken", gpu::ShaderStage::FRAGMENT, "#version 330 core\nvoid main() { x; }\n"}}});
+                 {"broken",
+                  {{"fs_broken", gpu::ShaderStage::FRAGMENT, "#version 330 core\nvoid main() { x; }\n"}}});
          },
          "fs_broken"},
         {"pipeline whose shader names a binding the layout lacks",
-         [](Objects& f) {
-             auto module = f.device().create_shader_module(
-                 {"m",
-                  {{"vs", gpu::ShaderStage::VERTEX, shaders::VS_CLIP}, {"fs", gpu::ShaderStage::FRAGMENT, shaders::FS}},
-                  {{"Params", 2, 0}}});
+         [](Objects &f) {
+             auto module =
+                 f.device().create_shader_module({"m",
+                                                  {{"vs", gpu::ShaderStage::VERTEX, shaders::VS_CLIP},
+                                                   {"fs", gpu::ShaderStage::FRAGMENT, shaders::FS}},
+                                                  {{"Params", 2, 0}}});
              f.device().create_render_pipeline(
                  {.layout = f.pipeline_layout_,
                   .vertex = {module, "vs", {}},
@@ -315,7 +331,7 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
          },
          "group 2"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         device().take_errors();
         c.act(*this);
@@ -329,8 +345,11 @@ TEST_F(Objects, AnInvalidRecordingDrawsNothing) {
     auto t = target(4, 4);
     auto e = device().create_command_encoder();
     {
-        auto pass = e.begin_render_pass(
-            {"", {gpu::RenderPassColorAttachment{t.create_view(), {gpu::LoadOp<gpu::Color>::clear({1, 1, 1, 1})}}}, {}});
+        auto pass =
+            e.begin_render_pass({"",
+                                 {gpu::RenderPassColorAttachment{
+                                     t.create_view(), {gpu::LoadOp<gpu::Color>::clear({1, 1, 1, 1})}}},
+                                 {}});
         pass.draw(3); // no pipeline
     }
     queue().submit(e.finish());
@@ -339,6 +358,24 @@ TEST_F(Objects, AnInvalidRecordingDrawsNothing) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].message.find("no pipeline"), std::string::npos);
     EXPECT_NE(errors[1].message.find("not valid"), std::string::npos);
+}
+
+} // namespace
+} // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST_F(Objects, ErrorScopesCatchTheErrorsOfTheirCalls) {
+    device().push_error_scope();
+    device().create_texture({.label = "outer", .size = {4, 4, 1}});
+    device().push_error_scope();
+    EXPECT_FALSE(device().pop_error_scope().has_value());
+    auto caught = device().pop_error_scope();
+    ASSERT_TRUE(caught.has_value());
+    EXPECT_NE(caught->message.find("outer"), std::string::npos);
+    EXPECT_TRUE(device().take_errors().empty());
+    EXPECT_TRUE(device().pop_error_scope().has_value()); // none open
 }
 
 } // namespace

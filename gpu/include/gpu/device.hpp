@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     // Validation errors since the last call, oldest first. A call that failed validation had no
     // effect, or made an object that does nothing.
     std::vector<Error> take_errors() const;
+    // Validation errors between a push and its pop go to that scope instead of the list above;
+    // pop answers the first of them.
+    void push_error_scope() const;
+    std::optional<Error> pop_error_scope() const;
 
     const std::shared_ptr<detail::DeviceCore> &core() const { return core_; }
     explicit operator bool() const { return core_ != nullptr; }
