@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <SDL.h>
 #include <fmt/format.h>
 
 namespace gpu::detail {
@@ -10,6 +11,8 @@ namespace {
 std::string egl_error_text() {
     return fmt::format("EGL error 0x{:04x}", static_cast<unsigned>(eglGetError()));
 }
+
+void release_window_context();
 
 class EglContext final : public Context {
 public:
@@ -25,6 +28,7 @@ public:
         if (eglGetCurrentContext() == context_) {
             return true;
         }
+        release_window_context();
         return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
     }
 
@@ -32,6 +36,13 @@ private:
     EGLDisplay display_;
     EGLContext context_;
 };
+
+// The GL dispatch refuses an EGL context while a window (GLX) context is current on the thread.
+void release_window_context() {
+    if (SDL_GL_GetCurrentContext() != nullptr) {
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    }
+}
 
 void *egl_loader(const char *name) {
     return reinterpret_cast<void *>(eglGetProcAddress(name));
@@ -66,6 +77,7 @@ std::expected<std::shared_ptr<Context>, Error> create_headless_context() {
     if (context == EGL_NO_CONTEXT) {
         return fail(fmt::format("no OpenGL 3.3 core context ({})", egl_error_text()));
     }
+    release_window_context();
     auto result = std::make_shared<EglContext>(display, context);
     if (!result->make_current()) {
         return fail(fmt::format("eglMakeCurrent failed ({})", egl_error_text()));

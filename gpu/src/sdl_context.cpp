@@ -1,10 +1,18 @@
 #include "context.hpp"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 #include <fmt/format.h>
 
 namespace gpu::detail {
 namespace {
+
+// The GL dispatch refuses a window context while an EGL context of ours is current on the thread.
+void release_headless_context() {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
 
 class SdlContext final : public Context {
 public:
@@ -14,6 +22,7 @@ public:
         if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_) {
             return true;
         }
+        release_headless_context();
         return SDL_GL_MakeCurrent(window_, context_) == 0;
     }
     void swap() override { SDL_GL_SwapWindow(window_); }
@@ -37,6 +46,7 @@ std::expected<std::shared_ptr<Context>, Error> create_window_context(SDL_Window 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    release_headless_context();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
         return std::unexpected(
