@@ -37,8 +37,13 @@ struct DeviceCore {
 
     const gl::Api &gl() const { return context->gl; }
     bool make_current() { return context->make_current(); }
+    // Kept errors are bounded: a fault repeated every frame must not grow the list forever.
+    static constexpr std::size_t MAX_ERRORS = 1024;
     void error(std::string message) {
-        (scopes.empty() ? errors : scopes.back()).push_back(Error{ErrorKind::Validation, std::move(message)});
+        auto &list = scopes.empty() ? errors : scopes.back();
+        if (list.size() < MAX_ERRORS) {
+            list.push_back(Error{ErrorKind::Validation, std::move(message)});
+        }
     }
 };
 

@@ -380,3 +380,28 @@ TEST_F(Objects, ErrorScopesCatchTheErrorsOfTheirCalls) {
 
 } // namespace
 } // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST_F(Objects, TheErrorListIsBoundedAndStaleErrorsDoNotFailLaterCalls) {
+    for (int i = 0; i < 1500; ++i) {
+        device().create_texture({.label = "bad", .size = {1, 1, 1}});
+    }
+    EXPECT_EQ(device().take_errors().size(), 1024u);
+    // An empty mapping, then a texture: the texture is made.
+    auto empty =
+        device().create_buffer({"empty", 0, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    bool mapped = false;
+    empty.map_async(gpu::MapMode::Read, 0, std::nullopt, [&](auto r) { mapped = r.has_value(); });
+    ASSERT_TRUE(device().poll(true).has_value());
+    EXPECT_TRUE(mapped);
+    EXPECT_TRUE(empty.get_mapped_range().empty());
+    empty.unmap();
+    auto t = target(2, 2);
+    EXPECT_EQ(read(t).at(0, 0), (Rgba{0, 0, 0, 0}));
+    expect_no_errors();
+}
+
+} // namespace
+} // namespace gputest
