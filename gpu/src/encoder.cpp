@@ -316,9 +316,10 @@ void CommandEncoder::copy_texture_to_buffer(const ImageCopyTexture &source,
                         bytes_per_row, row));
     }
     if (size.width > 0 && size.height > 0) {
-        const std::uint64_t needed =
-            destination.layout.offset + std::uint64_t(bytes_per_row) * (size.height - 1) + row;
-        if (needed > b->size) {
+        const std::uint64_t span_bytes = std::uint64_t(bytes_per_row) * (size.height - 1) + row;
+        const std::uint64_t offset = destination.layout.offset;
+        const std::uint64_t needed = offset > b->size ? offset : offset + span_bytes;
+        if (offset > b->size || span_bytes > b->size - offset) {
             return e.fail(
                 fmt::format("copy_texture_to_buffer: {} bytes needed, the buffer has {}", needed, b->size));
         }

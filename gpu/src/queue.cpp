@@ -74,8 +74,10 @@ void Queue::write_texture(const ImageCopyTexture &destination, std::span<const s
     if ((size.height > 1 && !layout.bytes_per_row) || stride < row) {
         return core_->error("write_texture: bytes_per_row is missing or shorter than a row");
     }
-    const std::uint64_t needed = layout.offset + stride * (size.height - 1) + row;
-    if (needed > data.size()) {
+    // The offset comes from the caller: compare without overflowing.
+    const std::uint64_t span_bytes = stride * (size.height - 1) + row;
+    const std::uint64_t needed = layout.offset > data.size() ? layout.offset : layout.offset + span_bytes;
+    if (layout.offset > data.size() || span_bytes > data.size() - layout.offset) {
         return core_->error(fmt::format("write_texture: {} bytes needed, {} given", needed, data.size()));
     }
     if (!core_->make_current()) {
