@@ -99,6 +99,7 @@ struct BoundBuffer {
 using BoundResource = std::variant<BoundBuffer, std::shared_ptr<TextureState>, std::shared_ptr<SamplerState>>;
 
 struct BindGroupState {
+    const DeviceCore *core = nullptr; // the device of its resources
     std::shared_ptr<BindGroupLayoutState> layout;
     std::vector<std::pair<std::uint32_t, BoundResource>> entries; // sorted by binding
     bool valid = true;

@@ -452,3 +452,33 @@ TEST_F(Objects, HugeOffsetsAndSizesAreRefusedWithoutOverflow) {
 
 } // namespace
 } // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST_F(Objects, ObjectsOfAnotherDeviceAreRefused) {
+    gpu::Instance instance;
+    auto adapter = instance.request_adapter({});
+    ASSERT_TRUE(adapter.has_value());
+    auto other = adapter->request_device({});
+    ASSERT_TRUE(other.has_value());
+    auto foreign =
+        other->first.create_texture({.label = "foreign",
+                                     .size = {2, 2, 1},
+                                     .usage = gpu::TextureUsage::COPY_DST | gpu::TextureUsage::COPY_SRC |
+                                              gpu::TextureUsage::RENDER_ATTACHMENT,
+                                     .view_formats = {}});
+    const std::vector<std::uint8_t> texels(16, 5);
+    queue().write_texture({foreign}, bytes_of(texels), {0, 8, std::nullopt}, {2, 2, 1});
+    EXPECT_FALSE(device().take_errors().empty());
+    auto e = device().create_command_encoder();
+    e.begin_render_pass({"", {gpu::RenderPassColorAttachment{foreign.create_view(), {}}}, {}}).end();
+    EXPECT_FALSE(device().take_errors().empty());
+    auto foreign_buffer = other->first.create_command_encoder().finish();
+    queue().submit(foreign_buffer);
+    EXPECT_FALSE(device().take_errors().empty());
+    EXPECT_TRUE(other->first.take_errors().empty());
+}
+
+} // namespace
+} // namespace gputest
