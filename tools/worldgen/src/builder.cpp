@@ -14,6 +14,10 @@ using zoomfray::world::markers::Marker;
 
 constexpr double degrees = std::numbers::pi / 180.0;
 
+P design(Vector v) {
+    return {v.x, v.y};
+}
+
 double distance(P a, P b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
@@ -64,22 +68,12 @@ double ease(double t) {
     return c * c * (3.0 - 2.0 * c);
 }
 
-Builder::Builder(std::size_t layer_count, double tilt_degrees) {
+Builder::Builder(std::size_t layer_count) {
     world_.layers.assign(layer_count, {});
-    tilt_ = tilt_degrees * degrees;
-    if (tilt_degrees != 0.0) {
-        cos_ = std::cos(tilt_);
-        sin_ = std::sin(tilt_);
-    }
-    world_.gravity_direction = place({0.0, 1.0});
 }
 
-Vector Builder::place(P p) const {
-    return {static_cast<float>(cos_ * p.x - sin_ * p.y), static_cast<float>(sin_ * p.x + cos_ * p.y)};
-}
-
-P Builder::design(Vector v) const {
-    return {cos_ * v.x + sin_ * v.y, -sin_ * v.x + cos_ * v.y};
+Vector Builder::place(P p) {
+    return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 void Builder::ground(std::uint8_t layer, std::vector<P> points, GroundKind kind) {
@@ -241,8 +235,8 @@ void Builder::gravity_strength(double strength) {
     world_.gravity_strength = static_cast<float>(strength);
 }
 
-void Builder::tilt_gravity(double degrees_clockwise) {
-    const double a = tilt_ + degrees_clockwise * degrees;
+void Builder::tilt_gravity(double angle) {
+    const double a = angle * degrees;
     world_.gravity_direction = {static_cast<float>(-std::sin(a)), static_cast<float>(std::cos(a))};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scenery pieces for the generated worlds: colours, fills and the shapes of decor and backdrops.
 // Everything is built in design coordinates (doubles, y down); the builder turns a piece into a
-// world shape, rotated with the world's frame.
+// world shape.
 #include <cstdint>
 #include <isobath/path.hpp>
 #include <optional>

@@ -1,8 +1,7 @@
 #pragma once
-// A world assembled from design coordinates. Ground, markers, gravity sources and scenery are
-// given in the world's design frame (x to the right, y down along the world's gravity direction);
-// a tilted world rotates everything by its tilt about the origin, so every source reads as if
-// gravity pulled straight down.
+// A world assembled from design coordinates: doubles in world units, x to the right, y down.
+// Ground, markers, gravity sources and scenery go in through it; markers are dropped onto the
+// ground so that sources never spell out surface heights.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -43,9 +42,9 @@ double ease(double t);
 
 class Builder {
 public:
-    // A world with this many empty ground layers, global gravity strength 256 along the design
-    // frame's down, the default theme and nothing else. tilt_degrees turns the frame clockwise.
-    explicit Builder(std::size_t layer_count, double tilt_degrees = 0.0);
+    // A world with this many empty ground layers, gravity 256 straight down, the default theme
+    // and nothing else.
+    explicit Builder(std::size_t layer_count);
 
     // Ground.
     void solid(std::uint8_t layer, std::vector<P> outline);
@@ -55,8 +54,7 @@ public:
     // A solid strip whose top runs through the points (left to right) and whose bottom is flat.
     void terrain(std::uint8_t layer, std::vector<P> top, double bottom);
 
-    // The first ground of the layer met by the ray from `from` along `direction` (design frame),
-    // or nothing.
+    // The first ground of the layer met by the ray from `from` along `direction`, or nothing.
     std::optional<P> drop(std::uint8_t layer, P from, P direction) const;
     // The first ground of the layer below (x, from_y), lifted against gravity; by default the
     // highest ground at x. Without ground there the point lies at (x, from_y - lift), in the
@@ -87,8 +85,8 @@ public:
 
     // Gravity.
     void gravity_strength(double strength);
-    // Turns only the gravity direction clockwise, leaving the ground as given: level ground then
-    // slopes down toward +x like a steady wind.
+    // Turns the gravity direction from straight down by the angle (positive toward -x), leaving
+    // the ground as given: level ground then slopes downhill like a steady wind.
     void tilt_gravity(double degrees);
     void source(P centre, double core, double strength, double reach);
 
@@ -103,16 +101,12 @@ public:
     World take() && { return std::move(world_); }
 
 private:
-    quadrel::vector::Vector place(P p) const;
-    P design(quadrel::vector::Vector v) const;
+    static quadrel::vector::Vector place(P p);
     zoomfray::world::scenery::Shape shape(const Art &art) const;
     void ground(std::uint8_t layer, std::vector<P> points, zoomfray::world::ground::GroundKind kind);
     zoomfray::world::markers::Marker marker(std::uint8_t layer, P at) const;
 
     World world_;
-    double cos_ = 1.0;
-    double sin_ = 0.0;
-    double tilt_ = 0.0;
 };
 
 } // namespace worldgen
