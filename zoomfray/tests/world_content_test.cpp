@@ -486,7 +486,7 @@ TEST(WorldContent, CommittedFilesAreTheGeneratorsOutput) {
     }
 }
 
-TEST(WorldContent, LevelNamesGiveWorldsOrderAndDisplayNames) {
+TEST(WorldContent, FileNamesCarryWorldAndOrder) {
     const std::regex pattern(R"(assets/levels/(\d+)-(\d+)-([a-z]+(-[a-z]+)*)\.world)");
     const std::regex arena(R"(assets/arenas/\d+-[a-z]+(-[a-z]+)*\.world)");
     std::map<unsigned, int> per_world;
