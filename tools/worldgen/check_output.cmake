@@ -1,0 +1,18 @@
+# Runs worldgen into OUT and compares every file it writes with the committed one under ROOT.
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${WORLDGEN}" "${OUT}" RESULT_VARIABLE status OUTPUT_VARIABLE written)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "worldgen failed: ${status}")
+endif()
+file(GLOB_RECURSE made RELATIVE "${OUT}" "${OUT}/*.world")
+list(LENGTH made count)
+if(count LESS 19)
+    message(FATAL_ERROR "worldgen wrote only ${count} worlds")
+endif()
+foreach(world IN LISTS made)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUT}/${world}" "${ROOT}/${world}"
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+        message(FATAL_ERROR "${world} differs from the committed file")
+    endif()
+endforeach()

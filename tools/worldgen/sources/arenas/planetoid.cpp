@@ -1,0 +1,48 @@
+// A gravity source: a small planet with no global gravity, orbited by two moonlets with pulls of
+// their own. Fighters run all the way round.
+#include "../looks.hpp"
+#include "../sources.hpp"
+
+namespace worldgen::arenas {
+
+zoomfray::world::World planetoid() {
+    using namespace looks::colors;
+    Builder b(1);
+    b.gravity_strength(0);
+    b.theme(looks::space());
+
+    const P core{0, 0};
+    b.solid(0, Trace().arc(core.x, core.y, 280, 0, 355, 71).points());
+    b.source(core, 280, 420, 1400);
+    for (const P moon : {P{-620, -460}, P{620, -460}}) {
+        b.solid(0, Trace().arc(moon.x, moon.y, 70, 0, 345, 23).points());
+        b.source(moon, 70, 300, 260);
+    }
+
+    for (double angle : {-130.0, -50.0, -160.0, -20.0}) {
+        b.fighter_spawn_at(0, b.above_ground_toward(0, core, angle, 1));
+    }
+    b.respawn_at(0, {0, -620});
+    b.respawn_at(0, {0, 620});
+    b.blast_around(900, 900, 900);
+
+    looks::space_sky(b, -1200, 1200);
+    b.decor(0.5, circle(core, 1400, flat(rgb(0x8a6aff, 10))));
+    b.decor(0.5, circle(core, 520, flat(rgb(0xffb070, 22))));
+    b.decor(0, circle(core, 230, vertical(rgb(0xb07a9a), rgb(0x4a2a5a))));
+    b.decor(0, circle({-90, -80}, 50, flat(rgb(0x000000, 40))));
+    b.decor(0, circle({110, 60}, 70, flat(rgb(0x000000, 36))));
+    b.decor(0, circle({40, -170}, 26, flat(rgb(0x000000, 40))));
+    for (const P moon : {P{-620, -460}, P{620, -460}}) {
+        b.decor(0.5, circle(moon, 260, flat(rgb(0x9ab0ff, 18))));
+        b.decor(0, circle(moon, 56, vertical(rgb(0xc0c8e8), rgb(0x5a6080))));
+    }
+    for (double angle = -170; angle < 190; angle += 40) {
+        // Round boulders read the same whichever way is up.
+        const P foot = b.above_ground_toward(0, core, angle, 4);
+        b.decor(0, circle(foot, 12, vertical(rgb(0xffd0a0), rgb(0xb0603a))));
+    }
+    return std::move(b).take();
+}
+
+} // namespace worldgen::arenas
