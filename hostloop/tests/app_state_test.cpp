@@ -78,7 +78,7 @@ struct Host : testing::Test {
 
     State make() {
         return State(
-            FakeApp{&log, clock.get()}, hostloop::frame_period(60),
+            FakeApp{&log, clock.get(), {}, {}}, hostloop::frame_period(60),
             [this](hostloop::ActiveEventLoop &) {
                 ++factory_calls;
                 Map map;

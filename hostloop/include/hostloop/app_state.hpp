@@ -52,24 +52,25 @@ public:
         : clock_(std::move(clock)), app_(std::move(app)), frame_duration_(frame_duration),
           last_frame_(clock_->now()), window_factory_(std::move(window_factory)), state_(std::move(state)) {}
 
-    ~AppState() { windows_.reset(); }
+    ~AppState() { windows_ = {}; }
 
     void resumed(ActiveEventLoop &loop) override {
-        if (windows_ || !window_factory_) {
+        if (has_windows_ || !window_factory_) {
             return;
         }
         auto factory = std::exchange(window_factory_, WindowFactory{});
-        windows_.emplace(factory(loop));
+        windows_ = factory(loop);
+        has_windows_ = true;
         last_frame_ = clock_->now();
         // No window means nothing will ever draw, close or wake the loop: end it and let the caller know.
-        if (windows_->empty()) {
+        if (windows_.empty()) {
             window_failed_ = true;
             loop.exit();
         }
     }
 
     void about_to_wait(ActiveEventLoop &loop) override {
-        if (!windows_) {
+        if (!has_windows_) {
             return;
         }
         app_.update(loopkit::as_seconds(frame_duration_));
@@ -77,14 +78,14 @@ public:
         if (spent < frame_duration_) {
             clock_->sleep_for(std::chrono::duration_cast<std::chrono::nanoseconds>(frame_duration_ - spent));
         }
-        for (auto &[id, entry] : *windows_) {
+        for (auto &[id, entry] : windows_) {
             loop.request_redraw(id);
         }
         last_frame_ = clock_->now();
     }
 
     void window_event(ActiveEventLoop &loop, WindowId id, const WindowEvent &event) override {
-        if (!windows_) {
+        if (!has_windows_) {
             return;
         }
         if (const auto *focus = std::get_if<event::Focused>(&event)) {
@@ -99,14 +100,14 @@ public:
             return;
         }
         if (const auto *resized = std::get_if<event::Resized>(&event)) {
-            if (auto *entry = windows_->find(id)) {
+            if (auto *entry = windows_.find(id)) {
                 entry->first.reconfigure(std::max<std::uint32_t>(resized->width, 1),
                                          std::max<std::uint32_t>(resized->height, 1));
             }
         }
-        app_.input(id, event, loop, state_, *windows_);
+        app_.input(id, event, loop, state_, windows_);
         if (std::holds_alternative<event::RedrawRequested>(event)) {
-            if (auto *entry = windows_->find(id)) {
+            if (auto *entry = windows_.find(id)) {
                 app_.render(entry->second);
                 app_.present(entry->second, entry->first);
             }
@@ -118,7 +119,7 @@ public:
 
     A &app() { return app_; }
     S &state() { return state_; }
-    Windows<C, W> *windows() { return windows_ ? &*windows_ : nullptr; }
+    Windows<C, W> *windows() { return has_windows_ ? &windows_ : nullptr; }
 
 private:
     std::shared_ptr<loopkit::Clock> clock_;
@@ -127,7 +128,9 @@ private:
     loopkit::Instant last_frame_;
     std::optional<loopkit::Instant> keys_blocked_until_;
     WindowFactory window_factory_;
-    std::optional<Windows<C, W>> windows_;
+    // Absent until the first resume; then it exists for good, possibly empty.
+    Windows<C, W> windows_;
+    bool has_windows_ = false;
     S state_;
     bool window_failed_ = false;
 };
