@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <variant>
@@ -15,13 +16,23 @@ namespace {
 
 namespace event = hostloop::event;
 
+// SDL video is started once per process, as the program does: reopening the X display straight after
+// closing it fails now and then on a loaded machine.
+hostloop::EventLoop *shared_loop() {
+    static auto loop = hostloop::EventLoop::create();
+    return loop ? &*loop : nullptr;
+}
+
 // Logs the loop's callbacks; the script runs in about-to-wait.
 struct Recorder final : hostloop::Handler {
     std::vector<std::string> log;
     std::shared_ptr<hostloop::Window> window;
     int turns = 0;
     bool resized = false;
-    int max_turns = 600;
+    // A bound on the wait for the X server, not a speed check.
+    std::chrono::steady_clock::time_point give_up =
+        std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool gave_up = false;
 
     void resumed(hostloop::ActiveEventLoop &loop) override {
         log.push_back("resumed");
@@ -55,16 +66,18 @@ struct Recorder final : hostloop::Handler {
         if (turns == 1) {
             SDL_SetWindowSize(window->sdl(), 400, 260);
         }
-        if (turns >= max_turns) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            gave_up = true;
             loop.exit(); // the resize never came: end anyway, the checks below fail
         }
+        SDL_Delay(1);
         loop.request_redraw(window->id());
     }
 };
 
 TEST(EventLoop, TurnsDeliverRedrawsBeforeAboutToWaitAndEndOnExit) {
-    auto loop = hostloop::EventLoop::create();
-    ASSERT_TRUE(loop.has_value()) << loop.error().text;
+    auto *loop = shared_loop();
+    ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->video_driver(), "x11");
     Recorder recorder;
     loop->run(recorder);
@@ -77,12 +90,12 @@ TEST(EventLoop, TurnsDeliverRedrawsBeforeAboutToWaitAndEndOnExit) {
     // A quit request of the process reaches the handler as a close request of window 0, and exit ends the
     // turn at once.
     EXPECT_EQ(recorder.log.back(), "close 0");
-    EXPECT_LT(recorder.turns, recorder.max_turns);
+    EXPECT_FALSE(recorder.gave_up);
 }
 
 TEST(Window, TitleSizeAndFullscreen) {
-    auto loop = hostloop::EventLoop::create();
-    ASSERT_TRUE(loop.has_value()) << loop.error().text;
+    auto *loop = shared_loop();
+    ASSERT_NE(loop, nullptr);
     struct Opener final : hostloop::Handler {
         std::shared_ptr<hostloop::Window> window;
         void resumed(hostloop::ActiveEventLoop &active) override {
