@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <zoomfray/demo/showcase.hpp>
+#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::demo::scenario {
 
@@ -17,8 +18,8 @@ enum class ClipKind : std::uint8_t { Versus, Card, Showcase };
 // "versus", "card" or "showcase": the script word, also used in messages.
 std::string_view word(ClipKind kind);
 
-// CPU difficulty, stored as 0, 1, 2 like the versus device level.
-enum class Level : std::uint8_t { Easy, Normal, Hard };
+// CPU difficulty of a clip's computer fighters.
+using Level = versus::device::Level;
 
 struct StartPoint {
     float x = 0.0f;

@@ -1,0 +1,164 @@
+// The reference frame: 2,000 filled concave paths of 20–60 points and 500 strokes at 1280×720.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <pictor/canvas.hpp>
+#include <pictor/path/path.hpp>
+#include <pictor/renderer/recording.hpp>
+
+namespace {
+
+using pictor::path::Path;
+
+// A small seeded mixer so that every run draws the same frame.
+struct Mixer {
+    std::uint64_t state;
+    std::uint64_t next() {
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    float unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+    float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
+};
+
+struct Scene {
+    std::vector<Path> fills;
+    std::vector<Path> strokes;
+};
+
+Scene make_scene() {
+    Mixer mix{12345};
+    Scene scene;
+    for (int i = 0; i < 2000; ++i) {
+        const float cx = mix.range(0, 1280), cy = mix.range(0, 720);
+        const int n = 20 + static_cast<int>(mix.next() % 41);
+        const float r = mix.range(8, 40);
+        Path path;
+        for (int k = 0; k < n; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+            const float rr = (k % 2 == 0) ? r : r * mix.range(0.35f, 0.7f);
+            const pictor::path::Point p{cx + rr * std::cos(a), cy + rr * std::sin(a)};
+            k == 0 ? path.move_to(p) : path.line_to(p);
+        }
+        path.close();
+        scene.fills.push_back(std::move(path));
+    }
+    for (int i = 0; i < 500; ++i) {
+        Path path;
+        float x = mix.range(0, 1280), y = mix.range(0, 720);
+        path.move_to({x, y});
+        for (int k = 0; k < 4; ++k) {
+            x += mix.range(-60, 60);
+            y += mix.range(-60, 60);
+            path.bezier_to({x + 10, y - 20}, {x - 10, y + 20}, {x + 5, y + 5});
+        }
+        scene.strokes.push_back(std::move(path));
+    }
+    return scene;
+}
+
+// A recording renderer that keeps nothing, so the benchmark measures the canvas alone.
+class NullRenderer : public pictor::renderer::recording::RecordingRenderer {
+public:
+    std::size_t render(OutputTexture, const pictor::image::ImageStore &,
+                       std::span<const pictor::renderer::Vertex> v,
+                       std::vector<pictor::renderer::Command> c) {
+        last_vertices = v.size();
+        last_commands = c.size();
+        return c.size();
+    }
+    std::size_t last_vertices = 0;
+    std::size_t last_commands = 0;
+};
+
+struct Style {
+    bool gradients = false;
+    bool dashes = false;
+};
+
+// Fills and strokes every path through the canvas and flushes the frame.
+void draw_frame(pictor::CanvasWith<NullRenderer> &canvas, Scene &scene, Style style) {
+    using namespace pictor;
+    using paint::Paint;
+    Mixer mix{99};
+    const paint::GradientStop stops[] = {{0.0f, color::Color::rgb(1, 0.2f, 0.1f)},
+                                         {0.4f, color::Color::rgb(0.9f, 0.8f, 0.1f)},
+                                         {1.0f, color::Color::rgba(0.1f, 0.3f, 1.0f, 0.6f)}};
+    std::size_t i = 0;
+    for (path::Path &path : scene.fills) {
+        const float a = mix.range(0.3f, 1.0f);
+        if (style.gradients && i % 2 == 0) {
+            const auto &p = path.coords()[0];
+            canvas.fill_path(path, Paint::linear_gradient_stops({p[0] - 20, p[1]}, {p[0] + 20, p[1]}, stops));
+        } else {
+            canvas.fill_path(path, Paint::color(color::Color::rgba(mix.unit(), mix.unit(), mix.unit(), a)));
+        }
+        ++i;
+    }
+    paint::StrokeSettings settings(3.0f);
+    settings.start_cap = LineCap::Round;
+    settings.end_cap = LineCap::Round;
+    settings.line_join = LineJoin::Round;
+    if (style.dashes) {
+        settings.with_dash(std::vector<float>{12.0f, 6.0f});
+    }
+    for (path::Path &path : scene.strokes) {
+        canvas.stroke_path(path, Paint::color(color::Color::rgba(0.1f, 0.9f, 0.4f, 0.8f)), settings);
+    }
+    canvas.flush_to_output({1280, 720});
+}
+
+pictor::CanvasWith<NullRenderer> make_canvas() {
+    pictor::CanvasWith<NullRenderer> canvas{NullRenderer{}};
+    canvas.set_size(1280, 720, 1.0f);
+    return canvas;
+}
+
+// Paths built and drawn every frame, as the game does: building, flattening and expansion.
+void run(benchmark::State &state, Style style, bool rebuild) {
+    auto canvas = make_canvas();
+    Scene scene = make_scene();
+    for (auto _ : state) {
+        if (rebuild) {
+            scene = make_scene();
+        }
+        draw_frame(canvas, scene, style);
+    }
+    state.counters["vertices"] = static_cast<double>(canvas.renderer().last_vertices);
+    state.counters["commands"] = static_cast<double>(canvas.renderer().last_commands);
+}
+
+// New paths every frame: building, flattening, expansion and recording.
+void BM_ReferenceFrame(benchmark::State &state) {
+    run(state, {}, true);
+}
+BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond);
+
+// The same paths drawn again: flattening cached in the paths, expansion and recording redone.
+void BM_ReferenceFrameCachedFlattening(benchmark::State &state) {
+    run(state, {}, false);
+}
+BENCHMARK(BM_ReferenceFrameCachedFlattening)->Unit(benchmark::kMillisecond);
+
+// Half the fills with a three-stop gradient, every stroke dashed.
+void BM_ReferenceFrameGradientsDashes(benchmark::State &state) {
+    run(state, {true, true}, true);
+}
+BENCHMARK(BM_ReferenceFrameGradientsDashes)->Unit(benchmark::kMillisecond);
+
+// Building the paths alone, to separate it from the canvas's share.
+void BM_BuildReferencePaths(benchmark::State &state) {
+    for (auto _ : state) {
+        Scene scene = make_scene();
+        benchmark::DoNotOptimize(scene.fills.data());
+    }
+}
+BENCHMARK(BM_BuildReferencePaths)->Unit(benchmark::kMillisecond);
+
+} // namespace

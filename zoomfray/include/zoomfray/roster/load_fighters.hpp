@@ -1,0 +1,46 @@
+#pragma once
+// Start-up loading of every roster fighter whose shape document reads.
+#include <filesystem>
+#include <fmt/format.h>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+#include <zoomfray/assets/assets.hpp>
+#include <zoomfray/roster/roster.hpp>
+#include <zoomfray/shell/fighter.hpp>
+
+namespace zoomfray {
+
+// Receives each "Error: …\n" line of a fighter that did not load.
+using FighterReport = std::function<void(std::string_view line)>;
+
+// Writes the line to standard error.
+void report_to_stderr(std::string_view line);
+
+// For each roster row in order: a document path without metadata reports the missing-file hint, a
+// document that `load_shapes` (path) refuses reports "loading character {} failed: {}", and every
+// other row becomes a fighter. Failed rows cost only themselves; the result may be empty.
+// `load_shapes` answers std::expected<Shapes, E> for an E that fmt can format.
+template <class LoadShapes>
+auto load_fighters_with(LoadShapes &&load_shapes, const FighterReport &report = report_to_stderr) {
+    using Result = std::invoke_result_t<LoadShapes &, const std::filesystem::path &>;
+    using Shapes = typename Result::value_type;
+    std::vector<shell::FighterOf<Shapes>> fighters;
+    for (const roster::CharacterDef &def : roster::ROSTER) {
+        const std::filesystem::path path = def.shapes_path();
+        if (!assets::exists(path)) {
+            report(fmt::format("Error: {}\n", roster::missing_file_hint(path)));
+            continue;
+        }
+        Result shapes = load_shapes(path);
+        if (!shapes) {
+            report(fmt::format("Error: loading character {} failed: {}\n", path.string(), shapes.error()));
+            continue;
+        }
+        fighters.push_back(shell::FighterOf<Shapes>::create(def, std::move(*shapes)));
+    }
+    return fighters;
+}
+
+} // namespace zoomfray

@@ -1,0 +1,21 @@
+#pragma once
+// The rectangle type of the versus rules that a world's arena data stores.
+namespace zoomfray::versus::arena {
+
+// A closed range: both ends included.
+struct Range {
+    float start = 0.0f;
+    float end = 0.0f;
+
+    friend bool operator==(const Range &, const Range &) = default;
+};
+
+// An axis-aligned rectangle; y.start is the top, since y points down.
+struct Bounds {
+    Range x;
+    Range y;
+
+    friend bool operator==(const Bounds &, const Bounds &) = default;
+};
+
+} // namespace zoomfray::versus::arena
