@@ -112,6 +112,7 @@ TEST(WindowDemo, OpensTheWindowDrawsTheSceneAndMovesOnAKeyPressThroughSdl) {
     int width = 0, height = 0, left = 0, top = 0;
     float moved_x = 0.0f;
     std::string shot;
+    bool fullscreen = false;
     auto hook = [&](int frame, Driver &d) {
         if (frame == 15) {
             d.push_key(SDL_SCANCODE_RIGHT, true);
@@ -124,6 +125,12 @@ TEST(WindowDemo, OpensTheWindowDrawsTheSceneAndMovesOnAKeyPressThroughSdl) {
             SDL_GetWindowPosition(d.sdl_window, &left, &top);
         } else if (frame == 50) {
             shot = screenshot(dir);
+            // F11: the shell asks for fullscreen; the request is carried out at the next window event.
+            d.push_key(SDL_SCANCODE_F11, true);
+            d.push_key(SDL_SCANCODE_F11, false);
+        } else if (frame == 60) {
+            fullscreen = (SDL_GetWindowFlags(d.sdl_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                         SDL_WINDOW_FULLSCREEN_DESKTOP;
             d.done = true;
         }
     };
@@ -146,6 +153,8 @@ TEST(WindowDemo, OpensTheWindowDrawsTheSceneAndMovesOnAKeyPressThroughSdl) {
     EXPECT_GT(moved_x, 20.0f);
     EXPECT_EQ(scene->position.y, 0.0f);
     EXPECT_EQ(scene->position.x, moved_x); // released: nothing moved it after
+    EXPECT_TRUE(scene->fullscreen);
+    EXPECT_TRUE(fullscreen);
 
     ASSERT_TRUE(shot.ends_with(".rgb")) << shot;
     std::ifstream file(shot, std::ios::binary);
