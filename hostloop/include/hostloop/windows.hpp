@@ -50,7 +50,7 @@ protected:
     ~WindowMap() = default;
 };
 
-template <class C, class W> class Windows final : public WindowMap {
+template <SizedCanvas C, WindowRecord W> class Windows final : public WindowMap {
 public:
     using Entry = std::pair<W, C>;
 
