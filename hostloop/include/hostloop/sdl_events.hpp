@@ -1,0 +1,25 @@
+#pragma once
+// SDL's events turned into window events.
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <hostloop/event.hpp>
+
+union SDL_Event;
+
+namespace hostloop::sdl {
+
+// Turns SDL events into window events; keeps the modifier keys last seen, so that a key event that changes
+// them is preceded by a ModifiersChanged event.
+class EventTranslator {
+public:
+    // The window events of one SDL event, in order; none for events the host does not handle
+    // (gamepads, and others). A quit request of the process becomes a close request of window 0.
+    std::vector<std::pair<WindowId, WindowEvent>> translate(const SDL_Event &event);
+
+private:
+    event::ModifiersChanged modifiers_{};
+};
+
+} // namespace hostloop::sdl
