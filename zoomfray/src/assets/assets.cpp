@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <vellum/imports.hpp>
+
 #include "assets/files.hpp"
 #include "assets/unicode.hpp"
 
@@ -60,15 +62,8 @@ bool exists(const std::filesystem::path &path) {
     return !ec && status.type() != std::filesystem::file_type::not_found;
 }
 
-std::optional<std::string> shapes_source(const std::filesystem::path &path, bool /*refresh*/) {
-    if (path.native().find("://") != std::string::npos) {
-        return std::nullopt;
-    }
-    auto bytes = files::read_all(path);
-    if (!bytes || !unicode::is_valid_utf8(*bytes)) {
-        return std::nullopt;
-    }
-    return std::move(*bytes);
+std::optional<std::string> shapes_source(const std::filesystem::path &path, bool refresh) {
+    return vellum::imports::read_source(path, refresh);
 }
 
 } // namespace zoomfray::assets
