@@ -57,8 +57,9 @@ TEST(SkylineAtlas, FillsUpAndRefusesWithoutOverlap) {
     EXPECT_EQ(placed.size(), 36u);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         for (std::size_t j = i + 1; j < placed.size(); ++j) {
-            const bool apart = placed[i].first + 10 <= placed[j].first || placed[j].first + 10 <= placed[i].first ||
-                               placed[i].second + 10 <= placed[j].second || placed[j].second + 10 <= placed[i].second;
+            const bool apart =
+                placed[i].first + 10 <= placed[j].first || placed[j].first + 10 <= placed[i].first ||
+                placed[i].second + 10 <= placed[j].second || placed[j].second + 10 <= placed[i].second;
             EXPECT_TRUE(apart) << i << " " << j;
         }
     }

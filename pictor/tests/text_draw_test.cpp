@@ -44,7 +44,8 @@ struct TextCanvas {
     // The first and last vertex of a triangles command: (x0, y0) and (x1, y1) of its first quad.
     std::vector<renderer::Vertex> vertices_of(const Command &c) const {
         return {canvas.vertices().begin() + static_cast<std::ptrdiff_t>(c.triangles_range->first),
-                canvas.vertices().begin() + static_cast<std::ptrdiff_t>(c.triangles_range->first + c.triangles_range->count)};
+                canvas.vertices().begin() +
+                    static_cast<std::ptrdiff_t>(c.triangles_range->first + c.triangles_range->count)};
     }
 };
 
@@ -74,7 +75,8 @@ TEST(TextScale, NearestTenthCappedAtSeven) {
 TEST(FillText, RasterisesOnceIntoTheAtlasThenDrawsQuads) {
     TextCanvas t;
     const std::size_t before = t.canvas.commands().size();
-    auto metrics = t.canvas.fill_text(100, 200, "A", t.settings(20), paint::Paint::color(color::Color::white()));
+    auto metrics =
+        t.canvas.fill_text(100, 200, "A", t.settings(20), paint::Paint::color(color::Color::white()));
     ASSERT_TRUE(metrics.has_value());
     ASSERT_EQ(metrics->glyphs.size(), 1u);
 
@@ -94,7 +96,8 @@ TEST(FillText, RasterisesOnceIntoTheAtlasThenDrawsQuads) {
     EXPECT_EQ(std::get<kind::ClearRect>(commands[before + 1].kind).color, color::Color::black());
     for (std::size_t i = before + 2; i < before + 10; ++i) {
         EXPECT_TRUE(commands[i].tag() == convex || commands[i].tag() == concave) << i;
-        EXPECT_EQ(commands[i].composite, CompositeOperationState::of_factors(BlendFactor::SrcAlpha, BlendFactor::One));
+        EXPECT_EQ(commands[i].composite,
+                  CompositeOperationState::of_factors(BlendFactor::SrcAlpha, BlendFactor::One));
     }
     EXPECT_EQ(std::get<kind::SetRenderTarget>(commands[before + 10].kind).target, RenderTarget::screen());
     const Command &draw = commands[before + 11];
@@ -113,8 +116,9 @@ TEST(FillText, RasterisesOnceIntoTheAtlasThenDrawsQuads) {
     const float k = 20.0f / 1000.0f;
     const auto w = static_cast<std::uint32_t>(std::ceil(glyph->metrics.width * k));
     const auto h = static_cast<std::uint32_t>(std::ceil(glyph->metrics.height * k));
-    const text::RenderedGlyphId id{metrics->glyphs[0].glyph_index, t.light, 200, 10, text::RenderMode::Fill, 0,
-                                   text::hash::coordinates_hash({})};
+    const text::RenderedGlyphId id{
+        metrics->glyphs[0].glyph_index,  t.light, 200, 10, text::RenderMode::Fill, 0,
+        text::hash::coordinates_hash({})};
     const auto *entry = atlas.rendered(id);
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->has_value());
@@ -124,20 +128,23 @@ TEST(FillText, RasterisesOnceIntoTheAtlasThenDrawsQuads) {
     EXPECT_EQ((*entry)->height, h + 2);
     EXPECT_FALSE((*entry)->color_glyph);
 
-    // The quad: x0 = trunc(x) + bearing_x − 1, y0 = round(y) − bearing_y − 1, in the vertex order of the draw.
+    // The quad: x0 = trunc(x) + bearing_x − 1, y0 = round(y) − bearing_y − 1, in the vertex order of the
+    // draw.
     const auto v = t.vertices_of(draw);
     const float x0 = 100.0f + static_cast<float>((*entry)->bearing_x) - 1.0f;
     const float y0 = 200.0f - static_cast<float>((*entry)->bearing_y) - 1.0f;
     const float x1 = x0 + static_cast<float>(w + 2);
     const float y1 = y0 + static_cast<float>(h + 2);
-    const float s0 = 1.0f / 512, t0 = 1.0f / 512, s1 = static_cast<float>(w + 3) / 512, t1 = static_cast<float>(h + 3) / 512;
+    const float s0 = 1.0f / 512, t0 = 1.0f / 512, s1 = static_cast<float>(w + 3) / 512,
+                t1 = static_cast<float>(h + 3) / 512;
     const std::vector<renderer::Vertex> expected{{x0, y0, s0, t0}, {x1, y1, s1, t1}, {x1, y0, s1, t0},
                                                  {x0, y0, s0, t0}, {x0, y1, s0, t1}, {x1, y1, s1, t1}};
     EXPECT_EQ(v, expected);
 
     // Drawn again: no rasterisation, only the quad.
     const std::size_t second = t.canvas.commands().size();
-    ASSERT_TRUE(t.canvas.fill_text(300, 200, "A", t.settings(20), paint::Paint::color(color::Color::white())));
+    ASSERT_TRUE(
+        t.canvas.fill_text(300, 200, "A", t.settings(20), paint::Paint::color(color::Color::white())));
     EXPECT_EQ(t.canvas.commands().size() - second, 1u);
     EXPECT_EQ(atlas.rendered_count(), 1u);
 }
@@ -147,7 +154,8 @@ TEST(FillText, SubpixelSlotsSeparateEntriesButNotPositions) {
         float x;
         std::uint8_t slot;
     };
-    for (const Case c : {Case{10.04f, 0}, Case{10.06f, 1}, Case{10.5f, 5}, Case{10.96f, 10}, Case{-3.5f, 0}}) {
+    for (const Case c :
+         {Case{10.04f, 0}, Case{10.06f, 1}, Case{10.5f, 5}, Case{10.96f, 10}, Case{-3.5f, 0}}) {
         EXPECT_EQ(text::subpixel_location(c.x), c.slot) << c.x;
     }
     TextCanvas t;
@@ -179,7 +187,8 @@ TEST(FillText, ControlCharactersAndSpacesDrawNothing) {
 TEST(FillText, ThresholdBetweenAtlasAndDirectFills) {
     for (const float size : {92.0f, 92.5f}) {
         TextCanvas t;
-        ASSERT_TRUE(t.canvas.fill_text(0, 200, "H", t.settings(size), paint::Paint::color(color::Color::white())));
+        ASSERT_TRUE(
+            t.canvas.fill_text(0, 200, "H", t.settings(size), paint::Paint::color(color::Color::white())));
         const bool atlas = size <= 92.0f;
         EXPECT_EQ(t.count(triangles), atlas ? 1u : 0u) << size;
         EXPECT_EQ(t.canvas.glyph_atlas().glyph_textures().size(), atlas ? 1u : 0u) << size;
@@ -212,13 +221,15 @@ TEST(FillText, LargeTextFillsOutlinesUnderTheTransform) {
 
 TEST(FillText, RotatedAndSkewedQuadsFollowTheTransform) {
     TextCanvas plain;
-    ASSERT_TRUE(plain.canvas.fill_text(0, 0, "Ty", plain.settings(24), paint::Paint::color(color::Color::white())));
+    ASSERT_TRUE(
+        plain.canvas.fill_text(0, 0, "Ty", plain.settings(24), paint::Paint::color(color::Color::white())));
     TextCanvas turned;
     turned.canvas.translate(640, 360);
     turned.canvas.rotate(std::numbers::pi_v<float> / 2);
     turned.canvas.skew_x(0.3f);
     ASSERT_FLOAT_EQ(turned.canvas.text_scale(), 1.0f);
-    ASSERT_TRUE(turned.canvas.fill_text(0, 0, "Ty", turned.settings(24), paint::Paint::color(color::Color::white())));
+    ASSERT_TRUE(
+        turned.canvas.fill_text(0, 0, "Ty", turned.settings(24), paint::Paint::color(color::Color::white())));
     const auto a = plain.triangles();
     const auto b = turned.triangles();
     ASSERT_EQ(a.size(), 1u);
@@ -271,7 +282,8 @@ TEST(ColourGlyphs, EmojiGoesIntoTheAtlasAsAColourImage) {
     TextCanvas t;
     const FontId emoji = *t.canvas.add_font_mem(text_test::noto_color_emoji());
     const auto settings = paint::TextSettings::create({emoji}, 32);
-    ASSERT_TRUE(t.canvas.fill_text(10, 50, grinning_face(), settings, paint::Paint::color(color::Color::white())));
+    ASSERT_TRUE(
+        t.canvas.fill_text(10, 50, grinning_face(), settings, paint::Paint::color(color::Color::white())));
     const auto draws = t.triangles();
     ASSERT_EQ(draws.size(), 1u);
     const image::ImageId image = t.canvas.glyph_atlas().glyph_textures().at(0).image_id;
@@ -295,7 +307,8 @@ TEST(ColourGlyphs, LargeColourTextUsesTheFrameAtlasUntilTheFlush) {
     TextCanvas t;
     const FontId emoji = *t.canvas.add_font_mem(text_test::noto_color_emoji());
     auto settings = paint::TextSettings::create({emoji}, 120);
-    ASSERT_TRUE(t.canvas.fill_text(10, 200, grinning_face() + "A", settings, paint::Paint::color(color::Color::white())));
+    ASSERT_TRUE(t.canvas.fill_text(10, 200, grinning_face() + "A", settings,
+                                   paint::Paint::color(color::Color::white())));
     ASSERT_NE(t.canvas.frame_glyph_atlas(), nullptr);
     EXPECT_EQ(t.canvas.frame_glyph_atlas()->glyph_textures().size(), 1u);
     EXPECT_TRUE(t.canvas.glyph_atlas().glyph_textures().empty());
@@ -304,7 +317,8 @@ TEST(ColourGlyphs, LargeColourTextUsesTheFrameAtlasUntilTheFlush) {
     EXPECT_EQ(t.canvas.frame_glyph_atlas(), nullptr);
     EXPECT_EQ(t.canvas.images().len(), images - 1);
     // Drawn again after the flush: rasterised again into a new frame atlas.
-    ASSERT_TRUE(t.canvas.fill_text(10, 200, grinning_face(), settings, paint::Paint::color(color::Color::white())));
+    ASSERT_TRUE(
+        t.canvas.fill_text(10, 200, grinning_face(), settings, paint::Paint::color(color::Color::white())));
     ASSERT_NE(t.canvas.frame_glyph_atlas(), nullptr);
 }
 

@@ -30,7 +30,9 @@ struct Fonts {
         light = *context.add_font_mem(text_test::rubik_light());
         dejavu = *context.add_font_mem(text_test::dejavu_sans());
     }
-    paint::TextSettings settings(float size = 20.0f) const { return paint::TextSettings::create({light}, size); }
+    paint::TextSettings settings(float size = 20.0f) const {
+        return paint::TextSettings::create({light}, size);
+    }
 };
 
 std::string snowman() {
@@ -43,7 +45,8 @@ TEST(FontRegistry, UnreadableBytesRegisterNothing) {
     TextContextImpl context;
     const std::vector<std::uint8_t> rubik = text_test::rubik_light();
     std::mt19937 random(7);
-    std::vector<std::vector<std::uint8_t>> bad{{}, {0, 1, 0, 0}, std::vector<std::uint8_t>(rubik.begin(), rubik.begin() + 12)};
+    std::vector<std::vector<std::uint8_t>> bad{
+        {}, {0, 1, 0, 0}, std::vector<std::uint8_t>(rubik.begin(), rubik.begin() + 12)};
     for (int i = 0; i < 8; ++i) {
         std::vector<std::uint8_t> noise(64 + 97 * i);
         for (auto &b : noise) {
@@ -118,8 +121,10 @@ TEST(FontVariationAxes, WeightAxisOfTheVariableFixture) {
     // Outlines follow the coordinates the face is set to, and are cached per coordinate set.
     const std::vector<std::int16_t> light_coords{0};
     const std::vector<std::int16_t> black_coords{16384};
-    const text::font::Glyph *light = font.glyph(font.face_ref_with_normalized_coords(light_coords), 36, light_coords);
-    const text::font::Glyph *black = font.glyph(font.face_ref_with_normalized_coords(black_coords), 36, black_coords);
+    const text::font::Glyph *light =
+        font.glyph(font.face_ref_with_normalized_coords(light_coords), 36, light_coords);
+    const text::font::Glyph *black =
+        font.glyph(font.face_ref_with_normalized_coords(black_coords), 36, black_coords);
     ASSERT_NE(light, nullptr);
     ASSERT_NE(black, nullptr);
     EXPECT_EQ(light->metrics.width, 531.0f);
@@ -203,7 +208,8 @@ TEST(Shaping, RightToLeftRunsInVisualOrder) {
         bytes.push_back(g.byte_index);
     }
     // Visual order: "abc ", then the right-to-left part reversed as a whole: the number (kept left to right),
-    // the space before it, the second word, the space, the first word. Inside a word the shaper's order holds.
+    // the space before it, the second word, the space, the first word. Inside a word the shaper's order
+    // holds.
     EXPECT_EQ(bytes, (std::vector<std::size_t>{0, 1, 2, 3, 22, 23, 24, 21, 19, 17, 15, 13, 12, 10, 8, 6, 4}));
     for (std::size_t i = 1; i < metrics->glyphs.size(); ++i) {
         EXPECT_GT(metrics->glyphs[i].x, metrics->glyphs[i - 1].x) << i;
@@ -378,6 +384,8 @@ TEST(ShapingCache, EvictionAtCapacity) {
     }
     EXPECT_EQ(context.shaping_run_cache().size(), 1000u);
     EXPECT_EQ(context.shaped_words_cache().size(), 1000u);
-    EXPECT_FALSE(context.shaping_run_cache().contains(ShapingId::make("0", settings, text::textlayout::Direction::None)));
-    EXPECT_TRUE(context.shaping_run_cache().contains(ShapingId::make("1004", settings, text::textlayout::Direction::None)));
+    EXPECT_FALSE(context.shaping_run_cache().contains(
+        ShapingId::make("0", settings, text::textlayout::Direction::None)));
+    EXPECT_TRUE(context.shaping_run_cache().contains(
+        ShapingId::make("1004", settings, text::textlayout::Direction::None)));
 }
