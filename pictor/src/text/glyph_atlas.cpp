@@ -8,6 +8,8 @@
 #include <pictor/text/font.hpp>
 #include <pictor/text/hash.hpp>
 
+#include "text/mix.hpp"
+
 namespace pictor::text {
 
 namespace {
@@ -61,14 +63,12 @@ std::uint32_t tenths_key(float v) {
 }
 
 std::size_t RenderedGlyphIdHash::operator()(const RenderedGlyphId &id) const noexcept {
-    hash::Fnv1a h;
-    h.write_u64_le(id.variation_hash);
-    h.write_u64_le((static_cast<std::uint64_t>(id.font_id.index) << 32) | id.font_id.version);
-    h.write_u64_le((static_cast<std::uint64_t>(id.size) << 32) | id.line_width);
-    h.write_u16_le(id.glyph_index);
-    h.write_u8(static_cast<std::uint8_t>(id.render_mode));
-    h.write_u8(id.subpixel_location);
-    return static_cast<std::size_t>(h.finish());
+    std::uint64_t h =
+        mix(id.variation_hash, (static_cast<std::uint64_t>(id.font_id.index) << 32) | id.font_id.version);
+    h = mix(h, (static_cast<std::uint64_t>(id.size) << 32) | id.line_width);
+    h = mix(h, (static_cast<std::uint64_t>(id.glyph_index) << 16) |
+                   (static_cast<std::uint64_t>(id.render_mode) << 8) | id.subpixel_location);
+    return static_cast<std::size_t>(h);
 }
 
 const std::optional<RenderedGlyph> *GlyphAtlas::rendered(const RenderedGlyphId &id) const {

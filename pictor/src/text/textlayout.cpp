@@ -10,6 +10,7 @@
 #include <pictor/text/hash.hpp>
 
 #include "text/face.hpp"
+#include "text/mix.hpp"
 #include "text/unicode.hpp"
 
 namespace pictor::text::textlayout {
@@ -38,15 +39,16 @@ ShapingId ShapingId::make(std::string_view text, const paint::TextSettings &sett
 }
 
 std::size_t ShapingIdHash::operator()(const ShapingId &id) const noexcept {
-    hash::Fnv1a h;
-    h.write_u64_le(id.text_hash);
-    h.write_u64_le(id.variations_hash);
-    h.write_u64_le((static_cast<std::uint64_t>(id.size) << 32) | id.letter_spacing_bits);
-    h.write_u8(static_cast<std::uint8_t>(id.direction));
+    std::uint64_t h = mix(id.text_hash, id.variations_hash);
+    h = mix(h, (static_cast<std::uint64_t>(id.size) << 32) | id.letter_spacing_bits);
+    h = mix(h, static_cast<std::uint64_t>(id.direction));
     for (const OptionalFontId &f : id.font_ids) {
-        h.write_u64_le(f ? (static_cast<std::uint64_t>(f->index) << 32 | f->version) : ~0ULL);
+        if (!f) {
+            break;
+        }
+        h = mix(h, (static_cast<std::uint64_t>(f->index) << 32) | f->version);
     }
-    return static_cast<std::size_t>(h.finish());
+    return static_cast<std::size_t>(h);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> break_segments_with(std::string_view text,

@@ -117,7 +117,8 @@ private:
     };
     struct GlyphKeyHash {
         std::size_t operator()(const GlyphKey &k) const noexcept {
-            return static_cast<std::size_t>(k.coordinates_hash * 31u + k.glyph_index);
+            return static_cast<std::size_t>(
+                (k.coordinates_hash ^ (k.coordinates_hash >> 29)) * 0x9E3779B97F4A7C15ULL + k.glyph_index);
         }
     };
 
