@@ -389,3 +389,26 @@ TEST(ShapingCache, EvictionAtCapacity) {
     EXPECT_TRUE(context.shaping_run_cache().contains(
         ShapingId::make("1004", settings, text::textlayout::Direction::None)));
 }
+
+TEST(Shaping, BrokenAndRandomUtf8StaysInBounds) {
+    Fonts f;
+    std::mt19937 random(11);
+    std::vector<std::string> texts{
+        "\xFF", "ab\xC3", "\xE2\x98", "\xF4\x90\x80\x80x", "\xED\xA0\x80 y", std::string(3, '\0')};
+    for (int i = 0; i < 40; ++i) {
+        std::string t(static_cast<std::size_t>(random() % 24), ' ');
+        for (char &c : t) {
+            c = static_cast<char>(random());
+        }
+        texts.push_back(t);
+    }
+    for (const std::string &t : texts) {
+        auto m = shape(0, 0, f.context, f.settings(), t);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_LE(m->final_byte_index, t.size());
+        for (const auto &g : m->glyphs) {
+            EXPECT_LT(g.byte_index, std::max<std::size_t>(t.size(), 1));
+            EXPECT_TRUE(std::isfinite(g.x) && std::isfinite(g.y));
+        }
+    }
+}
