@@ -375,3 +375,20 @@ TEST(DrawGlyphCommands, SixVerticesPerQuadWithGlobalAlpha) {
     const auto &params = std::get<kind::Triangles>(draws[0]->kind).params;
     EXPECT_FLOAT_EQ(params.inner_col[3], 0.4f);
 }
+
+TEST(GlyphAtlasFailures, FailedColourUploadEndsTheCall) {
+    TextCanvas t;
+    const FontId emoji = *t.canvas.add_font_mem(text_test::noto_color_emoji());
+    t.canvas.renderer().fail_uploads(true);
+    auto r = t.canvas.fill_text(0, 50, grinning_face(), paint::TextSettings::create({emoji}, 24),
+                                paint::Paint::color(color::Color::white()));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(t.count(triangles), 0u);
+    EXPECT_EQ(t.canvas.state_count(), 1u);
+    EXPECT_EQ(t.canvas.render_target(), RenderTarget::screen());
+    // Nothing was stored for the glyph: it is tried again once uploads work.
+    t.canvas.renderer().fail_uploads(false);
+    EXPECT_TRUE(t.canvas.fill_text(0, 50, grinning_face(), paint::TextSettings::create({emoji}, 24),
+                                   paint::Paint::color(color::Color::white())));
+    EXPECT_EQ(t.count(triangles), 1u);
+}

@@ -26,8 +26,9 @@ struct GlyphDrawCommands;
 class GlyphAtlas;
 class TextContext;
 namespace textlayout {
+struct ShapedGlyph;
 struct TextMetrics;
-}
+} // namespace textlayout
 } // namespace pictor::text
 namespace pictor::paint {
 struct TextSettings;
@@ -117,7 +118,8 @@ public:
     std::expected<text::textlayout::TextMetrics, error::ErrorKind>
     measure_text(float x, float y, std::string_view text, const paint::TextSettings &settings);
     std::expected<text::textlayout::TextMetrics, error::ErrorKind>
-    fill_text(float x, float y, std::string_view text, const paint::TextSettings &settings, const paint::Paint &paint);
+    fill_text(float x, float y, std::string_view text, const paint::TextSettings &settings,
+              const paint::Paint &paint);
     void draw_glyph_commands(const text::GlyphDrawCommands &commands, const paint::Paint &paint);
     float text_scale() const;
     const text::TextContext &text_context();
@@ -151,7 +153,12 @@ private:
     // Stroke bounds grown by the half width times max(1, miter limit) plus the fringe.
     bool stroke_outside_canvas(const path::cache::Bounds &bounds, float width, float miter_limit) const;
     std::expected<text::textlayout::TextMetrics, error::ErrorKind>
-    draw_text(float x, float y, std::string_view text, const paint::TextSettings &settings, const paint::Paint &paint);
+    draw_text(float x, float y, std::string_view text, const paint::TextSettings &settings,
+              const paint::Paint &paint);
+    // One run of glyphs of one font, positioned in device units.
+    std::expected<void, error::ErrorKind>
+    draw_glyph_run(std::span<const text::textlayout::ShapedGlyph> glyphs, float font_size, float text_scale,
+                   std::span<const std::int16_t> coordinates, const paint::Paint &paint);
     text::CanvasText &text_state();
 
     renderer::Renderer *renderer_;

@@ -124,7 +124,6 @@ std::expected<TextMetrics, error::ErrorKind> Canvas::draw_text(float x, float y,
         return measure_text(x, y, text, settings);
     }
     const float s = scale;
-    const float inv = 1.0f / s;
     const paint::TextSettings scaled = scaled_settings(settings, s);
     text::TextContextImpl &context = text_context().borrow();
     auto shaped = text::textlayout::shape(x * s, y * s, context, scaled, text);
@@ -142,82 +141,90 @@ std::expected<TextMetrics, error::ErrorKind> Canvas::draw_text(float x, float y,
         }
     }
     const float font_size = scaled.font_size / s;
-    const auto pixels_per_em =
-        static_cast<std::uint16_t>(font_size > 0.0f ? std::min(font_size, 65535.0f) : 0.0f);
-
-    std::vector<PositionedGlyph> outlines;
-    std::vector<PositionedGlyph> bitmaps;
     for (std::size_t start = 0; start < kept.size();) {
         std::size_t end = start;
         while (end < kept.size() && kept[end].font_id == kept[start].font_id) {
             ++end;
         }
-        const text::FontId font_id = kept[start].font_id;
-        const text::font::Font *font = context.font(font_id);
-        if (font == nullptr) {
-            return std::unexpected(error::ErrorKind::FontNotFound);
+        auto drawn =
+            draw_glyph_run(std::span(kept).subspan(start, end - start), font_size, s, coordinates, paint);
+        if (!drawn) {
+            return std::unexpected(drawn.error());
         }
-        text::font::Face &face = font->face_ref_with_normalized_coords(coordinates);
-        outlines.clear();
-        bitmaps.clear();
-        for (std::size_t i = start; i < end; ++i) {
-            const PositionedGlyph p{kept[i].x * inv, kept[i].y * inv, kept[i].glyph_index};
-            const text::font::Glyph *glyph = font->glyph(face, p.glyph_index, coordinates);
-            (glyph != nullptr && !glyph->path ? bitmaps : outlines).push_back(p);
-        }
-        text::GlyphDrawCommands commands;
-        if (font_size > text::large_text_size) {
-            const float k = font_size / static_cast<float>(font->units_per_em());
-            for (const PositionedGlyph &p : outlines) {
-                auto representation =
-                    font->glyph_rendering_representation(face, p.glyph_index, pixels_per_em, coordinates);
-                if (!representation) {
-                    continue;
-                }
-                if (auto *outline =
-                        std::get_if<text::font::GlyphRepresentation::Outline>(&representation->kind)) {
-                    save();
-                    translate(p.x, p.y);
-                    this->scale(k, -k);
-                    fill_path_internal(*outline->path, paint.kind, paint.anti_alias, FillRule::NonZero);
-                    restore();
-                }
-            }
-            if (!bitmaps.empty()) {
-                text::CanvasText &state = text_state();
-                if (!state.frame_glyph_atlas) {
-                    state.frame_glyph_atlas = std::make_shared<text::GlyphAtlas>();
-                }
-                const std::shared_ptr<text::GlyphAtlas> frame = state.frame_glyph_atlas;
-                auto made =
-                    frame->render_atlas(*this, font_id, *font, face, bitmaps, font_size, s, coordinates);
-                if (!made) {
-                    return std::unexpected(made.error());
-                }
-                commands = std::move(*made);
-            }
-        } else {
-            const std::shared_ptr<text::GlyphAtlas> atlas = text_state().glyph_atlas;
-            auto made = atlas->render_atlas(*this, font_id, *font, face, outlines, font_size, s, coordinates);
-            if (!made) {
-                return std::unexpected(made.error());
-            }
-            commands = std::move(*made);
-            if (!bitmaps.empty()) {
-                auto more =
-                    atlas->render_atlas(*this, font_id, *font, face, bitmaps, font_size, s, coordinates);
-                if (!more) {
-                    return std::unexpected(more.error());
-                }
-                append(commands.alpha_commands, std::move(more->alpha_commands));
-                append(commands.color_commands, std::move(more->color_commands));
-            }
-        }
-        draw_glyph_commands(commands, paint);
         start = end;
     }
     to_user_units(*shaped, s);
     return shaped;
+}
+
+std::expected<void, error::ErrorKind>
+Canvas::draw_glyph_run(std::span<const text::textlayout::ShapedGlyph> run, float font_size, float s,
+                       std::span<const std::int16_t> coordinates, const paint::Paint &paint) {
+    const float inv = 1.0f / s;
+    const auto pixels_per_em =
+        static_cast<std::uint16_t>(font_size > 0.0f ? std::min(font_size, 65535.0f) : 0.0f);
+    text::TextContextImpl &context = text_context().borrow();
+    const text::FontId font_id = run.front().font_id;
+    const text::font::Font *font = context.font(font_id);
+    if (font == nullptr) {
+        return std::unexpected(error::ErrorKind::FontNotFound);
+    }
+    text::font::Face &face = font->face_ref_with_normalized_coords(coordinates);
+    std::vector<PositionedGlyph> outlines;
+    std::vector<PositionedGlyph> bitmaps;
+    for (const text::textlayout::ShapedGlyph &g : run) {
+        const PositionedGlyph p{g.x * inv, g.y * inv, g.glyph_index};
+        const text::font::Glyph *glyph = font->glyph(face, p.glyph_index, coordinates);
+        (glyph != nullptr && !glyph->path ? bitmaps : outlines).push_back(p);
+    }
+    text::GlyphDrawCommands commands;
+    if (font_size > text::large_text_size) {
+        const float k = font_size / static_cast<float>(font->units_per_em());
+        for (const PositionedGlyph &p : outlines) {
+            auto representation =
+                font->glyph_rendering_representation(face, p.glyph_index, pixels_per_em, coordinates);
+            if (!representation) {
+                continue;
+            }
+            if (auto *outline =
+                    std::get_if<text::font::GlyphRepresentation::Outline>(&representation->kind)) {
+                save();
+                translate(p.x, p.y);
+                scale(k, -k);
+                fill_path_internal(*outline->path, paint.kind, paint.anti_alias, FillRule::NonZero);
+                restore();
+            }
+        }
+        if (!bitmaps.empty()) {
+            text::CanvasText &state = text_state();
+            if (!state.frame_glyph_atlas) {
+                state.frame_glyph_atlas = std::make_shared<text::GlyphAtlas>();
+            }
+            const std::shared_ptr<text::GlyphAtlas> frame = state.frame_glyph_atlas;
+            auto made = frame->render_atlas(*this, font_id, *font, face, bitmaps, font_size, s, coordinates);
+            if (!made) {
+                return std::unexpected(made.error());
+            }
+            commands = std::move(*made);
+        }
+    } else {
+        const std::shared_ptr<text::GlyphAtlas> atlas = text_state().glyph_atlas;
+        auto made = atlas->render_atlas(*this, font_id, *font, face, outlines, font_size, s, coordinates);
+        if (!made) {
+            return std::unexpected(made.error());
+        }
+        commands = std::move(*made);
+        if (!bitmaps.empty()) {
+            auto more = atlas->render_atlas(*this, font_id, *font, face, bitmaps, font_size, s, coordinates);
+            if (!more) {
+                return std::unexpected(more.error());
+            }
+            append(commands.alpha_commands, std::move(more->alpha_commands));
+            append(commands.color_commands, std::move(more->color_commands));
+        }
+    }
+    draw_glyph_commands(commands, paint);
+    return {};
 }
 
 void Canvas::draw_glyph_commands(const text::GlyphDrawCommands &commands, const paint::Paint &paint) {
