@@ -392,3 +392,14 @@ TEST(GlyphAtlasFailures, FailedColourUploadEndsTheCall) {
                                    paint::Paint::color(color::Color::white())));
     EXPECT_EQ(t.count(triangles), 1u);
 }
+
+TEST(CanvasText, MovingTheCanvasKeepsFontsAndAtlas) {
+    TextCanvas t;
+    ASSERT_TRUE(
+        t.canvas.fill_text(0, 50, "Moved", t.settings(20), paint::Paint::color(color::Color::white())));
+    const std::size_t glyphs = t.canvas.glyph_atlas().rendered_count();
+    RecordingCanvas moved = std::move(t.canvas);
+    EXPECT_EQ(moved.text_context().borrow().font_count(), 1u);
+    EXPECT_EQ(moved.glyph_atlas().rendered_count(), glyphs);
+    EXPECT_TRUE(moved.measure_text(0, 0, "Moved", paint::TextSettings::create({t.light}, 20)).has_value());
+}
