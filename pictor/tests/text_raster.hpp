@@ -165,7 +165,10 @@ private:
 
     void fill(Target &t, const std::vector<pictor::renderer::Vertex> &v,
               const pictor::renderer::Command &command, const pictor::renderer::params::Params &params) {
-        std::vector<int> winding(t.px.size(), 0);
+        if (winding_.size() < t.px.size()) {
+            winding_.assign(t.px.size(), 0);
+        }
+        std::size_t lo = t.px.size(), hi = 0;
         for (const auto &ranges : command.vertex_ranges) {
             if (!ranges.fill_range) {
                 continue;
@@ -173,17 +176,20 @@ private:
             const auto r = *ranges.fill_range;
             for (std::size_t i = r.first; i + 3 <= r.first + r.count && i + 3 <= v.size(); i += 3) {
                 triangle(t, v[i], v[i + 1], v[i + 2], [&](std::size_t index, float sign, float, float) {
-                    winding[index] += sign > 0 ? 1 : -1;
+                    winding_[index] += sign > 0 ? 1 : -1;
+                    lo = std::min(lo, index);
+                    hi = std::max(hi, index + 1);
                 });
             }
         }
         const std::array<float, 4> colour{params.inner_col[0], params.inner_col[1], params.inner_col[2],
                                           params.inner_col[3]};
         const bool even_odd = command.fill_rule == pictor::FillRule::EvenOdd;
-        for (std::size_t i = 0; i < winding.size(); ++i) {
-            if (even_odd ? (winding[i] & 1) != 0 : winding[i] != 0) {
+        for (std::size_t i = lo; i < hi; ++i) {
+            if (even_odd ? (winding_[i] & 1) != 0 : winding_[i] != 0) {
                 blend(t.px[i], colour, command.composite);
             }
+            winding_[i] = 0;
         }
     }
 
@@ -220,6 +226,7 @@ private:
 
     Target screen_;
     std::map<Id, Target> images_;
+    std::vector<int> winding_;
 };
 
 } // namespace text_test
