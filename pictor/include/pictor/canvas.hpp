@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,21 @@
 #include <pictor/render_target.hpp>
 #include <pictor/renderer/renderer.hpp>
 #include <pictor/state.hpp>
+
+namespace pictor::text {
+struct CanvasText;
+struct FontId;
+struct GlyphDrawCommands;
+class GlyphAtlas;
+class TextContext;
+namespace textlayout {
+struct ShapedGlyph;
+struct TextMetrics;
+} // namespace textlayout
+} // namespace pictor::text
+namespace pictor::paint {
+struct TextSettings;
+}
 
 namespace pictor {
 
@@ -97,6 +113,20 @@ public:
                                                        std::size_t x, std::size_t y);
     void delete_image(image::ImageId id);
 
+    // Text (pictor/text/canvas_text.cpp): fonts, measuring and filling at the text scale.
+    std::expected<text::FontId, error::ErrorKind> add_font_mem(std::span<const std::uint8_t> bytes);
+    std::expected<text::textlayout::TextMetrics, error::ErrorKind>
+    measure_text(float x, float y, std::string_view text, const paint::TextSettings &settings);
+    std::expected<text::textlayout::TextMetrics, error::ErrorKind>
+    fill_text(float x, float y, std::string_view text, const paint::TextSettings &settings,
+              const paint::Paint &paint);
+    void draw_glyph_commands(const text::GlyphDrawCommands &commands, const paint::Paint &paint);
+    float text_scale() const;
+    const text::TextContext &text_context();
+    text::GlyphAtlas &glyph_atlas();
+    // None until large text with colour glyphs needs it; dropped at every flush.
+    text::GlyphAtlas *frame_glyph_atlas();
+
 protected:
     explicit Canvas(renderer::Renderer &renderer);
     Canvas(Canvas &&other) noexcept;
@@ -108,6 +138,8 @@ protected:
     void finish_flush();
     // Deletes every image through the renderer (before the renderer goes).
     void clear_images();
+    // Flush: the frame glyph atlas deletes its images and goes.
+    void clear_frame_glyph_atlas();
 
 private:
     void emit_fill(path::cache::PathCache &cache, const geometry::Transform2D &transform,
@@ -120,6 +152,14 @@ private:
     std::optional<image::ImageId> paint_image(const paint::PaintFlavor &paint);
     // Stroke bounds grown by the half width times max(1, miter limit) plus the fringe.
     bool stroke_outside_canvas(const path::cache::Bounds &bounds, float width, float miter_limit) const;
+    std::expected<text::textlayout::TextMetrics, error::ErrorKind>
+    draw_text(float x, float y, std::string_view text, const paint::TextSettings &settings,
+              const paint::Paint &paint);
+    // One run of glyphs of one font, positioned in device units.
+    std::expected<void, error::ErrorKind>
+    draw_glyph_run(std::span<const text::textlayout::ShapedGlyph> glyphs, float font_size, float text_scale,
+                   std::span<const std::int16_t> coordinates, const paint::Paint &paint);
+    text::CanvasText &text_state();
 
     renderer::Renderer *renderer_;
     std::vector<State> states_;
@@ -134,6 +174,8 @@ private:
     float pixel_ratio_ = 1.0f;
     float tessellation_tolerance_ = 0.25f;
     float distance_tolerance_ = 0.01f;
+    // Made on first use; shared so that the canvas header needs no text types.
+    std::shared_ptr<text::CanvasText> text_;
 };
 
 // A canvas with its renderer R, which draws the frame at each flush.

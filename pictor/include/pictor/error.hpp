@@ -18,6 +18,10 @@ enum class ErrorKind : std::uint8_t {
     RendererFailure,
     // The renderer offers no screenshot.
     ScreenshotUnsupported,
+    // Text: bytes that are no font, no font to shape with, a glyph larger than an atlas texture.
+    FontUnreadable,
+    FontNotFound,
+    GlyphTooLarge,
 };
 
 std::string_view to_string(ErrorKind kind);

@@ -17,7 +17,8 @@ Canvas::Canvas(Canvas &&other) noexcept
       images_(std::move(other.images_)), gradients_(std::move(other.gradients_)),
       render_target_(other.render_target_), width_(other.width_), height_(other.height_),
       fringe_width_(other.fringe_width_), pixel_ratio_(other.pixel_ratio_),
-      tessellation_tolerance_(other.tessellation_tolerance_), distance_tolerance_(other.distance_tolerance_) {
+      tessellation_tolerance_(other.tessellation_tolerance_), distance_tolerance_(other.distance_tolerance_),
+      text_(std::move(other.text_)) {
 }
 
 void Canvas::set_size(std::uint32_t width, std::uint32_t height, float pixel_ratio) {
@@ -153,6 +154,7 @@ void Canvas::finish_flush() {
     if (renderer_ != nullptr) {
         gradients_.release_old_gradients(images_, *renderer_);
     }
+    clear_frame_glyph_atlas();
 }
 
 void Canvas::clear_images() {
