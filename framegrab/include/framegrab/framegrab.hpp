@@ -1,0 +1,71 @@
+#pragma once
+// Offscreen rendering on a headless GPU device, read-back of a texture's pixels and PNG frames.
+#include <framegrab/error.hpp>
+
+#include <gpu/device.hpp>
+#include <gpu/instance.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <vector>
+
+namespace framegrab {
+
+// An offscreen render target: the texture, its default view, its size and format.
+struct Target {
+    gpu::Texture texture{};
+    gpu::TextureView view{};
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    gpu::TextureFormat format = gpu::TextureFormat::Rgba8Unorm;
+};
+
+// Read-back pixels: width x height RGBA, 4 bytes each (R, G, B, A), rows top to bottom, packed.
+struct Image {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba{};
+};
+
+// A GPU context without a window. Device and queue are shared handles, so a renderer can hold
+// them as well.
+class Headless {
+public:
+    // Uses the GPU layer's environment variables (ZOOMFRAY_GPU_ADAPTER, _BACKEND, _POWER).
+    // The layer's requests complete at once, so this returns when the device is ready.
+    static std::expected<Headless, Error> create();
+    static std::expected<Headless, Error> create(const gpu::Environment &environment);
+    // The same, for callers that wait for completion on their own thread.
+    static std::expected<Headless, Error> blocking() { return create(); }
+
+    // A texture "framegrab_target" of the size and format, usage COPY_SRC | RENDER_ATTACHMENT.
+    Target target(std::uint32_t width, std::uint32_t height, gpu::TextureFormat format) const;
+    std::expected<Image, Error> read_image(const Target &target) const;
+
+    gpu::Instance instance;
+    gpu::Adapter adapter;
+    gpu::Device device;
+    gpu::Queue queue;
+};
+
+// Bytes per row of the read-back buffer: width x 4 rounded up to a multiple of 256.
+std::uint32_t padded_row(std::uint32_t width);
+
+// Copies the texture into a mapped buffer and returns its pixels as RGBA. Formats other than
+// Rgba8Unorm, Rgba8UnormSrgb, Bgra8Unorm and Bgra8UnormSrgb fail before any GPU work.
+std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
+                                       const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
+                                       gpu::TextureFormat format);
+
+// Reads the texture back and writes it as an 8-bit RGBA, non-interlaced PNG file.
+std::expected<void, Error> save_png(const gpu::Device &device, const gpu::Queue &queue,
+                                    const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
+                                    gpu::TextureFormat format, const std::filesystem::path &path);
+
+// Writes pixels as a PNG file (fast settings: compression level 1, one fixed filter). Every
+// failure is reported: opening as Write, the encoder and every later write, flush and close
+// as Encode.
+std::expected<void, Error> write_png(const Image &image, const std::filesystem::path &path);
+
+} // namespace framegrab

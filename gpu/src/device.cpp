@@ -1,0 +1,115 @@
+#include "state.hpp"
+
+#include <gpu/device.hpp>
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <utility>
+
+namespace gpu {
+namespace detail {
+
+DeviceCore::DeviceCore(std::shared_ptr<Context> ctx, Limits lim) : context(std::move(ctx)), limits(lim) {
+    if (make_current()) {
+        gl().GenVertexArrays(1, &vertex_array);
+        gl().BindVertexArray(vertex_array);
+        // Writes to sRGB textures encode, as in WebGPU; other formats are unaffected.
+        gl().Enable(GL_FRAMEBUFFER_SRGB);
+    }
+}
+
+DeviceCore::~DeviceCore() {
+    auto pending = std::move(pending_maps);
+    for (auto &map : pending) {
+        if (auto buffer = map.buffer.lock()) {
+            buffer->map_state = MapState::Unmapped;
+        }
+        if (map.callback) {
+            map.callback(
+                std::unexpected(Error{ErrorKind::Map, "the device was dropped before the mapping finished"}));
+        }
+    }
+    if (vertex_array != 0 && make_current()) {
+        gl().DeleteVertexArrays(1, &vertex_array);
+    }
+}
+
+} // namespace detail
+
+const Limits &Device::limits() const {
+    return core_->limits;
+}
+
+std::vector<Error> Device::take_errors() const {
+    return std::exchange(core_->errors, {});
+}
+
+void Device::push_error_scope() const {
+    core_->scopes.emplace_back();
+}
+
+std::optional<Error> Device::pop_error_scope() const {
+    if (core_->scopes.empty()) {
+        return Error{ErrorKind::Validation, "pop_error_scope: no scope is open"};
+    }
+    auto scope = std::move(core_->scopes.back());
+    core_->scopes.pop_back();
+    if (scope.empty()) {
+        return std::nullopt;
+    }
+    return std::move(scope.front());
+}
+
+CommandEncoder Device::create_command_encoder() const {
+    auto state = std::make_shared<detail::EncoderState>();
+    state->core = core_;
+    return CommandEncoder(std::move(state));
+}
+
+std::expected<void, Error> Device::poll(bool wait) const {
+    if (!core_->make_current()) {
+        return std::unexpected(
+            Error{ErrorKind::Device, "the device's OpenGL context cannot be made current"});
+    }
+    if (wait) {
+        core_->gl().Finish();
+    } else {
+        core_->gl().Flush();
+    }
+    auto pending = std::exchange(core_->pending_maps, {});
+    std::vector<std::pair<MapCallback, std::expected<void, Error>>> done;
+    for (auto &map : pending) {
+        auto buffer = map.buffer.lock();
+        if (!buffer || buffer->map_state != MapState::Pending) {
+            done.emplace_back(
+                std::move(map.callback),
+                std::unexpected(Error{ErrorKind::Map,
+                                      "the buffer was unmapped or released before the mapping finished"}));
+            continue;
+        }
+        const auto &gl = core_->gl();
+        gl.BindBuffer(GL_COPY_READ_BUFFER, buffer->id);
+        void *pointer = gl.MapBufferRange(GL_COPY_READ_BUFFER, GLintptr(buffer->map_offset),
+                                          GLsizeiptr(buffer->map_size), GL_MAP_READ_BIT);
+        gl.BindBuffer(GL_COPY_READ_BUFFER, 0);
+        if (pointer == nullptr && buffer->map_size != 0) {
+            buffer->map_state = MapState::Unmapped;
+            done.emplace_back(
+                std::move(map.callback),
+                std::unexpected(
+                    Error{ErrorKind::Map, fmt::format("glMapBufferRange failed (0x{:04x})", gl.GetError())}));
+            continue;
+        }
+        buffer->mapped = static_cast<const std::byte *>(pointer);
+        buffer->map_state = MapState::Mapped;
+        done.emplace_back(std::move(map.callback), std::expected<void, Error>{});
+    }
+    for (auto &[callback, result] : done) {
+        if (callback) {
+            callback(std::move(result));
+        }
+    }
+    return {};
+}
+
+} // namespace gpu

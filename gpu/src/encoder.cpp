@@ -1,0 +1,347 @@
+#include "state.hpp"
+
+#include <gpu/command.hpp>
+
+#include <fmt/format.h>
+
+namespace gpu {
+
+RenderPass::RenderPass(std::shared_ptr<detail::EncoderState> encoder) : encoder_(std::move(encoder)) {}
+RenderPass::RenderPass(RenderPass &&other) noexcept : encoder_(std::move(other.encoder_)) {}
+RenderPass &RenderPass::operator=(RenderPass &&other) noexcept {
+    if (this != &other) {
+        end();
+        encoder_ = std::move(other.encoder_);
+    }
+    return *this;
+}
+RenderPass::~RenderPass() {
+    end();
+}
+
+RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor &d) {
+    auto &e = *state_;
+    if (e.finished || e.pass) {
+        e.fail("begin_render_pass: the encoder is finished or a pass is open");
+        return RenderPass(nullptr);
+    }
+    const std::string name = detail::object_name("render pass", d.label);
+    detail::PassRecord pass;
+    detail::BeginPassCommand command;
+    bool ok = true;
+    auto check_size = [&](const detail::TextureState &t) {
+        if (pass.width == 0) {
+            pass.width = t.width;
+            pass.height = t.height;
+        } else if (t.width != pass.width || t.height != pass.height) {
+            e.fail(name + ": attachments differ in size");
+            ok = false;
+        }
+    };
+    if (d.color_attachments.size() > e.core->limits.max_color_attachments) {
+        e.fail(name + ": too many colour attachments");
+        ok = false;
+    }
+    for (const auto &attachment : d.color_attachments) {
+        if (!attachment) {
+            pass.color_formats.emplace_back();
+            command.colors.emplace_back();
+            continue;
+        }
+        const auto &t = attachment->view.state();
+        if (!t || !t->valid() || is_stencil(t->format) ||
+            !contains(t->usage, TextureUsage::RENDER_ATTACHMENT)) {
+            e.fail(name + ": a colour attachment is not a valid colour texture with RENDER_ATTACHMENT usage");
+            ok = false;
+            continue;
+        }
+        check_size(*t);
+        pass.color_formats.push_back(t->format);
+        pass.attachments.push_back(t);
+        command.colors.push_back(detail::BeginPassCommand::ColorTarget{t, attachment->ops});
+    }
+    if (d.depth_stencil_attachment) {
+        const auto &t = d.depth_stencil_attachment->view.state();
+        if (!t || !t->valid() || !is_stencil(t->format) || !d.depth_stencil_attachment->stencil_ops) {
+            e.fail(name +
+                   ": the stencil attachment must be a valid Stencil8 texture with stencil operations");
+            ok = false;
+        } else {
+            check_size(*t);
+            pass.has_stencil = true;
+            pass.attachments.push_back(t);
+            command.stencil = t;
+            command.stencil_ops = d.depth_stencil_attachment->stencil_ops;
+        }
+    }
+    if (ok && pass.attachments.empty()) {
+        e.fail(name + ": no attachments");
+    }
+    pass.groups.resize(e.core->limits.max_bind_groups);
+    pass.offsets.resize(e.core->limits.max_bind_groups);
+    pass.vertex_buffers.resize(e.core->limits.max_vertex_buffers);
+    e.pass = std::move(pass);
+    e.commands.emplace_back(std::move(command));
+    return RenderPass(state_);
+}
+
+void RenderPass::set_pipeline(const RenderPipeline &pipeline) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    const auto &p = pipeline.state();
+    if (!p || p->program == 0) {
+        return e.fail("set_pipeline: the pipeline is not valid");
+    }
+    const auto &pass = *e.pass;
+    bool formats_match = p->targets.size() == pass.color_formats.size();
+    for (std::size_t i = 0; formats_match && i < p->targets.size(); ++i) {
+        formats_match = pass.color_formats[i] == p->targets[i].format;
+    }
+    if (!formats_match || p->depth_stencil.has_value() != pass.has_stencil) {
+        return e.fail(fmt::format("set_pipeline: {} does not match the pass's attachments",
+                                  detail::object_name("render pipeline", p->label)));
+    }
+    e.pass->pipeline = p;
+    e.commands.emplace_back(detail::SetPipelineCommand{p});
+}
+
+void RenderPass::set_bind_group(std::uint32_t index, const BindGroup &group,
+                                std::span<const std::uint32_t> dynamic_offsets) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    const auto &g = group.state();
+    if (index >= e.pass->groups.size()) {
+        return e.fail(fmt::format("set_bind_group: index {} is above max_bind_groups", index));
+    }
+    if (!g || !g->valid) {
+        return e.fail("set_bind_group: the bind group is not valid");
+    }
+    if (dynamic_offsets.size() != g->layout->dynamic_count()) {
+        return e.fail(fmt::format("set_bind_group: {} dynamic offsets for {} dynamic bindings",
+                                  dynamic_offsets.size(), g->layout->dynamic_count()));
+    }
+    for (const auto &[binding, resource] : g->entries) {
+        const auto *entry = g->layout->find(binding);
+        const auto *type = std::get_if<BufferBindingLayout>(&entry->type);
+        if (type == nullptr || !type->has_dynamic_offset) {
+            continue;
+        }
+        const auto &b = std::get<detail::BoundBuffer>(resource);
+        const std::uint64_t offset = dynamic_offsets[g->layout->dynamic_index(binding)];
+        if (offset % e.core->limits.min_uniform_buffer_offset_alignment != 0 ||
+            b.offset + offset + b.size > b.buffer->size) {
+            return e.fail(fmt::format("set_bind_group: dynamic offset {} of binding {} is misaligned or "
+                                      "reaches past the buffer",
+                                      offset, binding));
+        }
+    }
+    e.pass->groups[index] = g;
+    e.pass->offsets[index].assign(dynamic_offsets.begin(), dynamic_offsets.end());
+    e.commands.emplace_back(detail::SetBindGroupCommand{index, g, e.pass->offsets[index]});
+}
+
+void RenderPass::set_vertex_buffer(std::uint32_t slot, const Buffer &buffer, std::uint64_t offset,
+                                   std::optional<std::uint64_t> size) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    const auto &b = buffer.state();
+    if (slot >= e.pass->vertex_buffers.size()) {
+        return e.fail(fmt::format("set_vertex_buffer: slot {} is above max_vertex_buffers", slot));
+    }
+    if (!b || b->id == 0 || !contains(b->usage, BufferUsage::VERTEX)) {
+        return e.fail("set_vertex_buffer: the buffer is not a valid VERTEX buffer");
+    }
+    const std::uint64_t length = size.value_or(offset <= b->size ? b->size - offset : 0);
+    if (offset % 4 != 0 || offset > b->size || length > b->size - offset) {
+        return e.fail("set_vertex_buffer: the range is misaligned or outside the buffer");
+    }
+    e.pass->vertex_buffers[slot] = {b, offset, length};
+    e.commands.emplace_back(detail::SetVertexBufferCommand{slot, b, offset});
+}
+
+void RenderPass::set_viewport(float x, float y, float width, float height, float min_depth, float max_depth) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    const auto &pass = *e.pass;
+    const bool inside = x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= float(pass.width) &&
+                        y + height <= float(pass.height);
+    const bool depth = min_depth >= 0 && max_depth <= 1 && min_depth <= max_depth;
+    if (!inside || !depth) {
+        return e.fail(fmt::format("set_viewport: ({}, {}, {}, {}) or its depth range lies outside the target",
+                                  x, y, width, height));
+    }
+    e.commands.emplace_back(detail::SetViewportCommand{x, y, width, height, min_depth, max_depth});
+}
+
+void RenderPass::set_scissor_rect(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                  std::uint32_t height) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    if (std::uint64_t(x) + width > e.pass->width || std::uint64_t(y) + height > e.pass->height) {
+        return e.fail("set_scissor_rect: the rectangle lies outside the target");
+    }
+    e.commands.emplace_back(detail::SetScissorCommand{x, y, width, height});
+}
+
+void RenderPass::set_stencil_reference(std::uint32_t reference) {
+    if (encoder_ && encoder_->valid) {
+        encoder_->commands.emplace_back(detail::SetStencilReferenceCommand{reference});
+    }
+}
+
+void RenderPass::set_blend_constant(Color color) {
+    if (encoder_ && encoder_->valid) {
+        encoder_->commands.emplace_back(detail::SetBlendConstantCommand{color});
+    }
+}
+
+void RenderPass::draw(std::uint32_t vertex_count, std::uint32_t instance_count, std::uint32_t first_vertex,
+                      std::uint32_t first_instance) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    const auto &pass = *e.pass;
+    const auto &p = pass.pipeline;
+    if (!p) {
+        return e.fail("draw: no pipeline is set");
+    }
+    if (first_instance != 0) {
+        return e.fail("draw: a first instance other than 0 is not supported");
+    }
+    const auto &groups = p->layout->groups;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (!pass.groups[i] || !pass.groups[i]->layout->compatible(*groups[i])) {
+            return e.fail(
+                fmt::format("draw: bind group {} is missing or does not fit the pipeline's layout", i));
+        }
+    }
+    for (const auto &unit : p->uniform_units) {
+        const auto *r = pass.groups[unit.group]->find(unit.binding);
+        const auto &b = std::get<detail::BoundBuffer>(*r);
+        if (b.size < unit.block_size) {
+            return e.fail(
+                fmt::format("draw: the buffer at group {} binding {} holds {} bytes, the shader reads {}",
+                            unit.group, unit.binding, b.size, unit.block_size));
+        }
+    }
+    for (const auto &unit : p->texture_units) {
+        const auto &t = std::get<std::shared_ptr<detail::TextureState>>(
+            *pass.groups[unit.group]->find(unit.texture_binding));
+        for (const auto &a : pass.attachments) {
+            if (a == t) {
+                return e.fail("draw: a texture is both sampled and drawn into");
+            }
+        }
+    }
+    for (std::size_t slot = 0; slot < p->buffers.size(); ++slot) {
+        const auto &layout = p->buffers[slot];
+        const auto &bound = pass.vertex_buffers[slot];
+        if (!bound.buffer) {
+            return e.fail(fmt::format("draw: no vertex buffer in slot {}", slot));
+        }
+        const std::uint64_t count = layout.step_mode == VertexStepMode::Vertex
+                                        ? std::uint64_t(first_vertex) + vertex_count
+                                        : std::uint64_t(instance_count);
+        std::uint64_t end = 0;
+        for (const auto &a : layout.attributes) {
+            end = std::max<std::uint64_t>(end, a.offset + (a.format == VertexFormat::Float32x2   ? 8
+                                                           : a.format == VertexFormat::Float32x3 ? 12
+                                                           : a.format == VertexFormat::Float32x4 ? 16
+                                                                                                 : 4));
+        }
+        if (count > 0 && !layout.attributes.empty() && (count - 1) * layout.array_stride + end > bound.size) {
+            return e.fail(fmt::format("draw: the vertex buffer in slot {} is too small", slot));
+        }
+    }
+    e.commands.emplace_back(detail::DrawCommand{vertex_count, instance_count, first_vertex, first_instance});
+}
+
+void RenderPass::end() {
+    if (!encoder_) {
+        return;
+    }
+    if (encoder_->pass) {
+        encoder_->pass.reset();
+        encoder_->commands.emplace_back(detail::EndPassCommand{});
+    }
+    encoder_.reset();
+}
+
+void CommandEncoder::copy_texture_to_buffer(const ImageCopyTexture &source,
+                                            const ImageCopyBuffer &destination, Extent3d size) {
+    auto &e = *state_;
+    if (e.finished || e.pass) {
+        return e.fail("copy_texture_to_buffer: the encoder is finished or a pass is open");
+    }
+    const auto &t = source.texture.state();
+    const auto &b = destination.buffer.state();
+    if (!t || !t->valid() || is_stencil(t->format) || !contains(t->usage, TextureUsage::COPY_SRC)) {
+        return e.fail("copy_texture_to_buffer: the source is not a valid colour texture with COPY_SRC usage");
+    }
+    if (!b || b->id == 0 || !contains(b->usage, BufferUsage::COPY_DST)) {
+        return e.fail("copy_texture_to_buffer: the destination is not a valid buffer with COPY_DST usage");
+    }
+    if (source.mip_level != 0 || source.origin.z != 0 || size.depth_or_array_layers != 1 ||
+        source.aspect == TextureAspect::DepthOnly || source.aspect == TextureAspect::StencilOnly) {
+        return e.fail("copy_texture_to_buffer: only level 0, layer 0 and all aspects can be copied");
+    }
+    if (std::uint64_t(source.origin.x) + size.width > t->width ||
+        std::uint64_t(source.origin.y) + size.height > t->height) {
+        return e.fail("copy_texture_to_buffer: the region lies outside the texture");
+    }
+    const std::uint32_t texel = bytes_per_texel(t->format);
+    const std::uint64_t row = std::uint64_t(size.width) * texel;
+    if (!destination.layout.bytes_per_row && size.height > 1) {
+        return e.fail("copy_texture_to_buffer: bytes_per_row is needed for more than one row");
+    }
+    const std::uint32_t bytes_per_row = destination.layout.bytes_per_row.value_or(
+        std::uint32_t((row + COPY_BYTES_PER_ROW_ALIGNMENT - 1) / COPY_BYTES_PER_ROW_ALIGNMENT *
+                      COPY_BYTES_PER_ROW_ALIGNMENT));
+    if (bytes_per_row % COPY_BYTES_PER_ROW_ALIGNMENT != 0 || bytes_per_row < row ||
+        destination.layout.offset % texel != 0) {
+        return e.fail(
+            fmt::format("copy_texture_to_buffer: bytes_per_row {} must be a multiple of 256 and hold "
+                        "a row of {} bytes",
+                        bytes_per_row, row));
+    }
+    if (size.width > 0 && size.height > 0) {
+        const std::uint64_t needed =
+            destination.layout.offset + std::uint64_t(bytes_per_row) * (size.height - 1) + row;
+        if (needed > b->size) {
+            return e.fail(
+                fmt::format("copy_texture_to_buffer: {} bytes needed, the buffer has {}", needed, b->size));
+        }
+    }
+    e.commands.emplace_back(detail::CopyTextureToBufferCommand{t, source.origin, b, destination.layout.offset,
+                                                               bytes_per_row, size});
+}
+
+CommandBuffer CommandEncoder::finish(std::string label) {
+    auto &e = *state_;
+    if (e.pass) {
+        e.fail("finish: a render pass is still open");
+    }
+    if (e.finished) {
+        e.fail("finish: the encoder is already finished");
+    }
+    e.finished = true;
+    auto buffer = std::make_shared<detail::CommandBufferState>();
+    buffer->core = e.core;
+    buffer->label = std::move(label);
+    buffer->commands = std::move(e.commands);
+    buffer->valid = e.valid;
+    return CommandBuffer(std::move(buffer));
+}
+
+} // namespace gpu

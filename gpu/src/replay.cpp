@@ -1,0 +1,503 @@
+// Runs recorded commands on OpenGL. Every pass binds everything it needs itself, so nothing
+// carries over between passes or command buffers except the GL objects.
+#include "state.hpp"
+
+#include <array>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace gpu::detail {
+namespace {
+
+GLenum gl_blend_factor(BlendFactor f) {
+    switch (f) {
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::Src:
+        return GL_SRC_COLOR;
+    case BlendFactor::OneMinusSrc:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::Dst:
+        return GL_DST_COLOR;
+    case BlendFactor::OneMinusDst:
+        return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::DstAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::SrcAlphaSaturated:
+        return GL_SRC_ALPHA_SATURATE;
+    case BlendFactor::Constant:
+        return GL_CONSTANT_COLOR;
+    case BlendFactor::OneMinusConstant:
+        return GL_ONE_MINUS_CONSTANT_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum gl_blend_operation(BlendOperation op) {
+    switch (op) {
+    case BlendOperation::Add:
+        return GL_FUNC_ADD;
+    case BlendOperation::Subtract:
+        return GL_FUNC_SUBTRACT;
+    case BlendOperation::ReverseSubtract:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOperation::Min:
+        return GL_MIN;
+    case BlendOperation::Max:
+        return GL_MAX;
+    }
+    return GL_FUNC_ADD;
+}
+
+GLenum gl_compare(CompareFunction f) {
+    switch (f) {
+    case CompareFunction::Never:
+        return GL_NEVER;
+    case CompareFunction::Less:
+        return GL_LESS;
+    case CompareFunction::Equal:
+        return GL_EQUAL;
+    case CompareFunction::LessEqual:
+        return GL_LEQUAL;
+    case CompareFunction::Greater:
+        return GL_GREATER;
+    case CompareFunction::NotEqual:
+        return GL_NOTEQUAL;
+    case CompareFunction::GreaterEqual:
+        return GL_GEQUAL;
+    case CompareFunction::Always:
+        return GL_ALWAYS;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum gl_stencil_op(StencilOperation op) {
+    switch (op) {
+    case StencilOperation::Keep:
+        return GL_KEEP;
+    case StencilOperation::Zero:
+        return GL_ZERO;
+    case StencilOperation::Replace:
+        return GL_REPLACE;
+    case StencilOperation::Invert:
+        return GL_INVERT;
+    case StencilOperation::IncrementClamp:
+        return GL_INCR;
+    case StencilOperation::DecrementClamp:
+        return GL_DECR;
+    case StencilOperation::IncrementWrap:
+        return GL_INCR_WRAP;
+    case StencilOperation::DecrementWrap:
+        return GL_DECR_WRAP;
+    }
+    return GL_KEEP;
+}
+
+GLenum gl_topology(PrimitiveTopology t) {
+    switch (t) {
+    case PrimitiveTopology::PointList:
+        return GL_POINTS;
+    case PrimitiveTopology::LineList:
+        return GL_LINES;
+    case PrimitiveTopology::LineStrip:
+        return GL_LINE_STRIP;
+    case PrimitiveTopology::TriangleList:
+        return GL_TRIANGLES;
+    case PrimitiveTopology::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    }
+    return GL_TRIANGLES;
+}
+
+struct AttributeFormat {
+    GLint components;
+    GLenum type;
+    GLboolean normalized;
+    bool integer;
+};
+
+AttributeFormat gl_attribute(VertexFormat f) {
+    switch (f) {
+    case VertexFormat::Float32:
+        return {1, GL_FLOAT, GL_FALSE, false};
+    case VertexFormat::Float32x2:
+        return {2, GL_FLOAT, GL_FALSE, false};
+    case VertexFormat::Float32x3:
+        return {3, GL_FLOAT, GL_FALSE, false};
+    case VertexFormat::Float32x4:
+        return {4, GL_FLOAT, GL_FALSE, false};
+    case VertexFormat::Uint32:
+        return {1, GL_UNSIGNED_INT, GL_FALSE, true};
+    case VertexFormat::Uint8x4:
+        return {4, GL_UNSIGNED_BYTE, GL_FALSE, true};
+    case VertexFormat::Unorm8x4:
+        return {4, GL_UNSIGNED_BYTE, GL_TRUE, false};
+    }
+    return {4, GL_FLOAT, GL_FALSE, false};
+}
+
+class Replayer {
+public:
+    explicit Replayer(DeviceCore &core) : core_(core), gl_(core.gl()) {}
+
+    void operator()(const BeginPassCommand &c) { begin_pass(c); }
+    void operator()(const EndPassCommand &) { end_pass(); }
+    void operator()(const SetPipelineCommand &c) {
+        if (!skip_) {
+            apply_pipeline(*c.pipeline);
+        }
+    }
+    void operator()(const SetBindGroupCommand &c) {
+        groups_[c.index] = c.group.get();
+        offsets_[c.index] = c.dynamic_offsets;
+        bindings_dirty_ = true;
+    }
+    void operator()(const SetVertexBufferCommand &c) {
+        vertex_buffers_[c.slot] = {c.buffer.get(), c.offset};
+        vertex_dirty_ = true;
+    }
+    void operator()(const SetViewportCommand &c) {
+        if (skip_) {
+            return;
+        }
+        // Texel row 0 is GL's window row 0 here, so WebGPU's top-left origin carries over as it is.
+        gl_.Viewport(GLint(std::lround(c.x)), GLint(std::lround(c.y)), GLsizei(std::lround(c.width)),
+                     GLsizei(std::lround(c.height)));
+        gl_.DepthRange(c.min_depth, c.max_depth);
+    }
+    void operator()(const SetScissorCommand &c) {
+        if (skip_) {
+            return;
+        }
+        gl_.Enable(GL_SCISSOR_TEST);
+        gl_.Scissor(GLint(c.x), GLint(c.y), GLsizei(c.width), GLsizei(c.height));
+    }
+    void operator()(const SetStencilReferenceCommand &c) {
+        stencil_reference_ = c.reference;
+        if (!skip_ && pipeline_ != nullptr) {
+            apply_stencil_function();
+        }
+    }
+    void operator()(const SetBlendConstantCommand &c) {
+        if (!skip_) {
+            gl_.BlendColor(GLfloat(c.color.r), GLfloat(c.color.g), GLfloat(c.color.b), GLfloat(c.color.a));
+        }
+    }
+    void operator()(const DrawCommand &c) { draw(c); }
+    void operator()(const CopyTextureToBufferCommand &c) { copy(c); }
+
+private:
+    void begin_pass(const BeginPassCommand &c) {
+        skip_ = false;
+        pipeline_ = nullptr;
+        groups_ = {};
+        offsets_ = {};
+        vertex_buffers_ = {};
+        bindings_dirty_ = vertex_dirty_ = true;
+        stencil_reference_ = 0;
+        units_ = {};
+        gl_.GenFramebuffers(1, &fbo_);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        std::vector<GLenum> draw_buffers;
+        std::uint32_t width = 0, height = 0;
+        for (std::size_t i = 0; i < c.colors.size(); ++i) {
+            if (!c.colors[i]) {
+                draw_buffers.push_back(GL_NONE);
+                continue;
+            }
+            const auto &t = *c.colors[i]->texture;
+            gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D,
+                                     t.texture, 0);
+            draw_buffers.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
+            width = t.width;
+            height = t.height;
+        }
+        if (c.stencil) {
+            gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                        c.stencil->renderbuffer);
+            width = c.stencil->width;
+            height = c.stencil->height;
+        }
+        gl_.DrawBuffers(GLsizei(draw_buffers.size()), draw_buffers.data());
+        if (GLenum status = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
+            core_.error(
+                fmt::format("render pass: the attachments are not renderable together (0x{:04x})", status));
+            skip_ = true;
+            return;
+        }
+        colors_ = c.colors;
+        stencil_discard_ = c.stencil_ops && c.stencil_ops->store == StoreOp::Discard;
+        has_stencil_ = c.stencil != nullptr;
+        gl_.Viewport(0, 0, GLsizei(width), GLsizei(height));
+        gl_.DepthRange(0.0, 1.0);
+        gl_.Disable(GL_SCISSOR_TEST);
+        gl_.Disable(GL_DEPTH_TEST);
+        for (std::size_t i = 0; i < c.colors.size(); ++i) {
+            if (c.colors[i] && c.colors[i]->ops.load.is_clear()) {
+                const Color v = *c.colors[i]->ops.load.clear_value;
+                clear_color(GLint(i), {GLfloat(v.r), GLfloat(v.g), GLfloat(v.b), GLfloat(v.a)});
+            }
+        }
+        if (c.stencil_ops && c.stencil_ops->load.is_clear()) {
+            clear_stencil(GLint(*c.stencil_ops->load.clear_value));
+        }
+    }
+
+    void clear_color(GLint index, std::array<GLfloat, 4> value) {
+        gl_.ColorMaski(GLuint(index), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl_.ClearBufferfv(GL_COLOR, index, value.data());
+    }
+
+    void clear_stencil(GLint value) {
+        gl_.StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFFFFFFFF);
+        gl_.ClearBufferiv(GL_STENCIL, 0, &value);
+    }
+
+    void end_pass() {
+        if (!skip_ && fbo_ != 0) {
+            gl_.Disable(GL_SCISSOR_TEST);
+            for (std::size_t i = 0; i < colors_.size(); ++i) {
+                if (colors_[i] && colors_[i]->ops.store == StoreOp::Discard) {
+                    clear_color(GLint(i), {0, 0, 0, 0});
+                }
+            }
+            if (has_stencil_ && stencil_discard_) {
+                clear_stencil(0);
+            }
+        }
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (fbo_ != 0) {
+            gl_.DeleteFramebuffers(1, &fbo_);
+        }
+        fbo_ = 0;
+        colors_.clear();
+        skip_ = true;
+    }
+
+    void apply_pipeline(const RenderPipelineState &p) {
+        if (pipeline_ != &p) {
+            bindings_dirty_ = vertex_dirty_ = true;
+        }
+        pipeline_ = &p;
+        gl_.UseProgram(p.program);
+        const std::optional<BlendState> *blend = nullptr;
+        for (std::size_t i = 0; i < p.targets.size(); ++i) {
+            const auto &t = p.targets[i];
+            const auto m = std::uint32_t(t.write_mask);
+            gl_.ColorMaski(GLuint(i), (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+            if (t.blend) {
+                gl_.Enablei(GL_BLEND, GLuint(i));
+                blend = &t.blend;
+            } else {
+                gl_.Disablei(GL_BLEND, GLuint(i));
+            }
+        }
+        if (blend != nullptr) {
+            const BlendState &b = **blend;
+            gl_.BlendFuncSeparate(gl_blend_factor(b.color.src_factor), gl_blend_factor(b.color.dst_factor),
+                                  gl_blend_factor(b.alpha.src_factor), gl_blend_factor(b.alpha.dst_factor));
+            gl_.BlendEquationSeparate(gl_blend_operation(b.color.operation),
+                                      gl_blend_operation(b.alpha.operation));
+        }
+        if (p.primitive.cull_mode) {
+            gl_.Enable(GL_CULL_FACE);
+            gl_.CullFace(*p.primitive.cull_mode == Face::Front ? GL_FRONT : GL_BACK);
+        } else {
+            gl_.Disable(GL_CULL_FACE);
+        }
+        // The vertex stage negates y, which mirrors every winding: WebGPU's counter-clockwise front
+        // faces are clockwise ones for GL.
+        gl_.FrontFace(p.primitive.front_face == FrontFace::Ccw ? GL_CW : GL_CCW);
+        if (p.depth_stencil) {
+            const StencilState &s = p.depth_stencil->stencil;
+            gl_.Enable(GL_STENCIL_TEST);
+            gl_.StencilOpSeparate(GL_FRONT, gl_stencil_op(s.front.fail_op),
+                                  gl_stencil_op(s.front.depth_fail_op), gl_stencil_op(s.front.pass_op));
+            gl_.StencilOpSeparate(GL_BACK, gl_stencil_op(s.back.fail_op), gl_stencil_op(s.back.depth_fail_op),
+                                  gl_stencil_op(s.back.pass_op));
+            gl_.StencilMaskSeparate(GL_FRONT_AND_BACK, s.write_mask);
+            apply_stencil_function();
+        } else {
+            gl_.Disable(GL_STENCIL_TEST);
+        }
+    }
+
+    void apply_stencil_function() {
+        if (!pipeline_->depth_stencil) {
+            return;
+        }
+        const StencilState &s = pipeline_->depth_stencil->stencil;
+        const auto reference = GLint(stencil_reference_ & 0xFF);
+        gl_.StencilFuncSeparate(GL_FRONT, gl_compare(s.front.compare), reference, s.read_mask);
+        gl_.StencilFuncSeparate(GL_BACK, gl_compare(s.back.compare), reference, s.read_mask);
+    }
+
+    void bind_resources() {
+        const auto &p = *pipeline_;
+        for (std::size_t k = 0; k < p.uniform_units.size(); ++k) {
+            const auto &unit = p.uniform_units[k];
+            const BindGroupState &group = *groups_[unit.group];
+            const auto &b = std::get<BoundBuffer>(*group.find(unit.binding));
+            std::uint64_t offset = b.offset;
+            const auto *type = std::get_if<BufferBindingLayout>(&group.layout->find(unit.binding)->type);
+            if (type != nullptr && type->has_dynamic_offset) {
+                offset += offsets_[unit.group][group.layout->dynamic_index(unit.binding)];
+            }
+            Unit bound{b.buffer->id, offset, b.size};
+            if (units_.uniforms[k] != bound) {
+                gl_.BindBufferRange(GL_UNIFORM_BUFFER, GLuint(k), bound.id, GLintptr(offset),
+                                    GLsizeiptr(b.size));
+                units_.uniforms[k] = bound;
+            }
+        }
+        for (std::size_t k = 0; k < p.texture_units.size(); ++k) {
+            const auto &unit = p.texture_units[k];
+            const BindGroupState &group = *groups_[unit.group];
+            const auto &t = std::get<std::shared_ptr<TextureState>>(*group.find(unit.texture_binding));
+            const auto &s = std::get<std::shared_ptr<SamplerState>>(*group.find(unit.sampler_binding));
+            if (units_.textures[k] != t->texture) {
+                gl_.ActiveTexture(GLenum(GL_TEXTURE0 + k));
+                gl_.BindTexture(GL_TEXTURE_2D, t->texture);
+                units_.textures[k] = t->texture;
+            }
+            if (units_.samplers[k] != s->id) {
+                gl_.BindSampler(GLuint(k), s->id);
+                units_.samplers[k] = s->id;
+            }
+        }
+        bindings_dirty_ = false;
+    }
+
+    void bind_vertices() {
+        const auto &p = *pipeline_;
+        std::uint32_t enabled = 0;
+        for (std::size_t slot = 0; slot < p.buffers.size(); ++slot) {
+            const auto &layout = p.buffers[slot];
+            const auto &bound = vertex_buffers_[slot];
+            gl_.BindBuffer(GL_ARRAY_BUFFER, bound.buffer->id);
+            for (const auto &a : layout.attributes) {
+                const AttributeFormat f = gl_attribute(a.format);
+                const auto *pointer = reinterpret_cast<const void *>(std::uintptr_t(bound.offset + a.offset));
+                if (f.integer) {
+                    gl_.VertexAttribIPointer(a.shader_location, f.components, f.type,
+                                             GLsizei(layout.array_stride), pointer);
+                } else {
+                    gl_.VertexAttribPointer(a.shader_location, f.components, f.type, f.normalized,
+                                            GLsizei(layout.array_stride), pointer);
+                }
+                gl_.VertexAttribDivisor(a.shader_location,
+                                        layout.step_mode == VertexStepMode::Instance ? 1 : 0);
+                gl_.EnableVertexAttribArray(a.shader_location);
+                enabled |= 1u << a.shader_location;
+            }
+        }
+        for (std::uint32_t location = 0; location < 32; ++location) {
+            if ((enabled_attributes_ & ~enabled) & (1u << location)) {
+                gl_.DisableVertexAttribArray(location);
+            }
+        }
+        enabled_attributes_ = enabled;
+        gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
+        vertex_dirty_ = false;
+    }
+
+    void draw(const DrawCommand &c) {
+        if (skip_ || pipeline_ == nullptr) {
+            return;
+        }
+        if (bindings_dirty_) {
+            bind_resources();
+        }
+        if (vertex_dirty_) {
+            bind_vertices();
+        }
+        if (c.vertex_count == 0 || c.instance_count == 0) {
+            return;
+        }
+        gl_.DrawArraysInstanced(gl_topology(pipeline_->primitive.topology), GLint(c.first_vertex),
+                                GLsizei(c.vertex_count), GLsizei(c.instance_count));
+    }
+
+    void copy(const CopyTextureToBufferCommand &c) {
+        if (c.size.width == 0 || c.size.height == 0) {
+            return;
+        }
+        GLuint fbo = 0;
+        gl_.GenFramebuffers(1, &fbo);
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.texture->texture,
+                                 0);
+        gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+        if (gl_.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            const GlFormat f = gl_format(c.texture->format);
+            gl_.BindBuffer(GL_PIXEL_PACK_BUFFER, c.buffer->id);
+            gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+            gl_.PixelStorei(GL_PACK_ROW_LENGTH, GLint(c.bytes_per_row / bytes_per_texel(c.texture->format)));
+            // Rows come out from texel row 0, the top row, onwards.
+            gl_.ReadPixels(GLint(c.origin.x), GLint(c.origin.y), GLsizei(c.size.width),
+                           GLsizei(c.size.height), f.format, f.type,
+                           reinterpret_cast<void *>(std::uintptr_t(c.offset)));
+            gl_.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+            gl_.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        } else {
+            core_.error("copy_texture_to_buffer: the texture cannot be read");
+        }
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl_.DeleteFramebuffers(1, &fbo);
+    }
+
+    struct Unit {
+        GLuint id = 0;
+        std::uint64_t offset = 0, size = 0;
+        bool operator==(const Unit &) const = default;
+    };
+    struct Units {
+        std::array<Unit, 32> uniforms{};
+        std::array<GLuint, 32> textures{};
+        std::array<GLuint, 32> samplers{};
+    };
+    struct VertexBinding {
+        const BufferState *buffer = nullptr;
+        std::uint64_t offset = 0;
+    };
+
+    DeviceCore &core_;
+    const gl::Api &gl_;
+    GLuint fbo_ = 0;
+    bool skip_ = true;
+    std::vector<std::optional<BeginPassCommand::ColorTarget>> colors_;
+    bool stencil_discard_ = false;
+    bool has_stencil_ = false;
+    const RenderPipelineState *pipeline_ = nullptr;
+    std::array<const BindGroupState *, 32> groups_{};
+    std::array<std::vector<std::uint32_t>, 32> offsets_{};
+    std::array<VertexBinding, 32> vertex_buffers_{};
+    bool bindings_dirty_ = true;
+    bool vertex_dirty_ = true;
+    std::uint32_t stencil_reference_ = 0;
+    std::uint32_t enabled_attributes_ = 0;
+    Units units_;
+};
+
+} // namespace
+
+void replay(DeviceCore &core, const std::vector<Command> &commands) {
+    Replayer replayer(core);
+    for (const auto &command : commands) {
+        std::visit(replayer, command);
+    }
+    // Leave no program, textures or samplers bound, so later deletions take effect at once.
+    const auto &gl = core.gl();
+    gl.UseProgram(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+} // namespace gpu::detail

@@ -1,0 +1,246 @@
+#pragma once
+// The objects behind the handles.
+#include "context.hpp"
+
+#include <gpu/command.hpp>
+#include <gpu/limits.hpp>
+#include <gpu/resources.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace gpu::detail {
+
+struct BufferState;
+
+struct PendingMap {
+    std::weak_ptr<BufferState> buffer;
+    MapCallback callback;
+};
+
+// What every object of one device shares: its context, limits and error list.
+struct DeviceCore {
+    std::shared_ptr<Context> context;
+    Limits limits;
+    std::vector<Error> errors;
+    std::vector<std::vector<Error>> scopes; // innermost last
+    std::vector<PendingMap> pending_maps;
+    GLuint vertex_array = 0;
+
+    DeviceCore(std::shared_ptr<Context> context, Limits limits);
+    ~DeviceCore();
+    DeviceCore(const DeviceCore &) = delete;
+    DeviceCore &operator=(const DeviceCore &) = delete;
+
+    const gl::Api &gl() const { return context->gl; }
+    bool make_current() { return context->make_current(); }
+    void error(std::string message) {
+        (scopes.empty() ? errors : scopes.back()).push_back(Error{ErrorKind::Validation, std::move(message)});
+    }
+};
+
+struct BufferState {
+    std::shared_ptr<DeviceCore> core;
+    std::string label;
+    std::uint64_t size = 0;
+    BufferUsage usage = BufferUsage::NONE;
+    GLuint id = 0; // 0: the buffer failed validation
+    MapState map_state = MapState::Unmapped;
+    const std::byte *mapped = nullptr;
+    std::uint64_t map_offset = 0;
+    std::uint64_t map_size = 0;
+    ~BufferState();
+};
+
+struct TextureState {
+    std::shared_ptr<DeviceCore> core;
+    std::string label;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    TextureFormat format = TextureFormat::Rgba8Unorm;
+    TextureUsage usage = TextureUsage::NONE;
+    GLuint texture = 0;      // colour formats
+    GLuint renderbuffer = 0; // Stencil8
+    bool valid() const { return texture != 0 || renderbuffer != 0; }
+    ~TextureState();
+};
+
+struct SamplerState {
+    std::shared_ptr<DeviceCore> core;
+    GLuint id = 0;
+    ~SamplerState();
+};
+
+struct BindGroupLayoutState {
+    std::string label;
+    std::vector<BindGroupLayoutEntry> entries; // sorted by binding
+    bool valid = true;
+    const BindGroupLayoutEntry *find(std::uint32_t binding) const;
+    // The position of a dynamic-offset binding among the layout's dynamic ones.
+    std::uint32_t dynamic_index(std::uint32_t binding) const;
+    std::uint32_t dynamic_count() const;
+    // Same entries, so a group made for one fits a pipeline made with the other.
+    bool compatible(const BindGroupLayoutState &other) const;
+};
+
+struct BoundBuffer {
+    std::shared_ptr<BufferState> buffer;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+using BoundResource = std::variant<BoundBuffer, std::shared_ptr<TextureState>, std::shared_ptr<SamplerState>>;
+
+struct BindGroupState {
+    std::shared_ptr<BindGroupLayoutState> layout;
+    std::vector<std::pair<std::uint32_t, BoundResource>> entries; // sorted by binding
+    bool valid = true;
+    const BoundResource *find(std::uint32_t binding) const;
+};
+
+struct PipelineLayoutState {
+    std::vector<std::shared_ptr<BindGroupLayoutState>> groups;
+    bool valid = true;
+};
+
+struct ShaderModuleState {
+    std::shared_ptr<DeviceCore> core;
+    std::string label;
+    struct Entry {
+        std::string name;
+        ShaderStage stage;
+        GLuint shader = 0; // 0: did not compile
+    };
+    std::vector<Entry> entries;
+    std::vector<ShaderUniformBlock> uniform_blocks;
+    std::vector<ShaderSampledTexture> sampled_textures;
+    ~ShaderModuleState();
+};
+
+struct RenderPipelineState {
+    std::shared_ptr<DeviceCore> core;
+    std::string label;
+    GLuint program = 0; // 0: the pipeline failed validation or linking
+    std::shared_ptr<PipelineLayoutState> layout;
+    std::vector<VertexBufferLayout> buffers;
+    PrimitiveState primitive;
+    std::optional<DepthStencilState> depth_stencil;
+    std::vector<ColorTargetState> targets;
+    // GL uniform binding point k takes (group, binding) of uniform_units[k]; texture unit k takes
+    // the texture and sampler of texture_units[k].
+    struct UniformUnit {
+        std::uint32_t group, binding;
+        std::uint64_t block_size; // 0 when the block is unused by the program
+    };
+    struct TextureUnit {
+        std::uint32_t group, texture_binding, sampler_binding;
+    };
+    std::vector<UniformUnit> uniform_units;
+    std::vector<TextureUnit> texture_units;
+    ~RenderPipelineState();
+};
+
+// Recorded commands. Each holds what it uses, so the objects outlive the recording.
+struct BeginPassCommand {
+    struct ColorTarget {
+        std::shared_ptr<TextureState> texture;
+        Operations<Color> ops;
+    };
+    std::vector<std::optional<ColorTarget>> colors;
+    std::shared_ptr<TextureState> stencil;
+    std::optional<Operations<std::uint32_t>> stencil_ops;
+};
+struct EndPassCommand {};
+struct SetPipelineCommand {
+    std::shared_ptr<RenderPipelineState> pipeline;
+};
+struct SetBindGroupCommand {
+    std::uint32_t index;
+    std::shared_ptr<BindGroupState> group;
+    std::vector<std::uint32_t> dynamic_offsets;
+};
+struct SetVertexBufferCommand {
+    std::uint32_t slot;
+    std::shared_ptr<BufferState> buffer;
+    std::uint64_t offset;
+};
+struct SetViewportCommand {
+    float x, y, width, height, min_depth, max_depth;
+};
+struct SetScissorCommand {
+    std::uint32_t x, y, width, height;
+};
+struct SetStencilReferenceCommand {
+    std::uint32_t reference;
+};
+struct SetBlendConstantCommand {
+    Color color;
+};
+struct DrawCommand {
+    std::uint32_t vertex_count, instance_count, first_vertex, first_instance;
+};
+struct CopyTextureToBufferCommand {
+    std::shared_ptr<TextureState> texture;
+    Origin3d origin;
+    std::shared_ptr<BufferState> buffer;
+    std::uint64_t offset;
+    std::uint32_t bytes_per_row;
+    Extent3d size;
+};
+using Command =
+    std::variant<BeginPassCommand, EndPassCommand, SetPipelineCommand, SetBindGroupCommand,
+                 SetVertexBufferCommand, SetViewportCommand, SetScissorCommand, SetStencilReferenceCommand,
+                 SetBlendConstantCommand, DrawCommand, CopyTextureToBufferCommand>;
+
+struct CommandBufferState {
+    std::shared_ptr<DeviceCore> core;
+    std::string label;
+    std::vector<Command> commands;
+    bool valid = true;
+    bool submitted = false;
+};
+
+// What the encoder knows of the open pass, to check each command as it is recorded.
+struct PassRecord {
+    std::vector<std::optional<TextureFormat>> color_formats;
+    std::vector<std::shared_ptr<TextureState>> attachments;
+    bool has_stencil = false;
+    std::uint32_t width = 0, height = 0;
+    std::shared_ptr<RenderPipelineState> pipeline;
+    std::vector<std::shared_ptr<BindGroupState>> groups;
+    std::vector<std::vector<std::uint32_t>> offsets;
+    struct Vertex {
+        std::shared_ptr<BufferState> buffer;
+        std::uint64_t offset = 0, size = 0;
+    };
+    std::vector<Vertex> vertex_buffers;
+};
+
+struct EncoderState {
+    std::shared_ptr<DeviceCore> core;
+    std::vector<Command> commands;
+    bool valid = true;
+    bool finished = false;
+    std::optional<PassRecord> pass;
+    void fail(std::string message) {
+        valid = false;
+        core->error(std::move(message));
+    }
+};
+
+// Runs a command buffer on its device's context.
+void replay(DeviceCore &core, const std::vector<Command> &commands);
+
+// GL formats of a texture format.
+struct GlFormat {
+    GLenum internal_format;
+    GLenum format;
+    GLenum type;
+};
+GlFormat gl_format(TextureFormat format);
+
+std::string object_name(const std::string &kind, const std::string &label);
+
+} // namespace gpu::detail

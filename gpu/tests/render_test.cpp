@@ -1,0 +1,344 @@
+// Drawing on a headless device: clears, orientation and faces, stencil-then-cover, blending,
+// sampling a drawn texture, uniform writes after encoding, lifetimes.
+#include "gpu_fixture.hpp"
+
+namespace gputest {
+namespace {
+
+using gpu::BlendState;
+using gpu::CompareFunction;
+using gpu::Face;
+using gpu::FrontFace;
+using gpu::StencilOperation;
+
+struct Draw {
+    gpu::RenderPipeline pipeline;
+    gpu::Buffer vertices;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t params_slot = 0;
+};
+
+class Render : public GpuTest {
+protected:
+    // One pass over `color` (and `stencil`), cleared to `clear` when given.
+    gpu::CommandBuffer record(const gpu::Texture &color, const gpu::Texture *stencil_texture,
+                              std::optional<gpu::Color> clear, const std::vector<Draw> &draws,
+                              const gpu::Buffer &params, const gpu::Texture &image) {
+        auto view = view_size_buffer(float(color.width()), float(color.height()));
+        auto group0 = view_group(view);
+        auto group1 = params_group(params, image);
+        auto encoder = device().create_command_encoder();
+        gpu::RenderPassDescriptor pass_descriptor;
+        pass_descriptor.color_attachments.push_back(gpu::RenderPassColorAttachment{
+            color.create_view(),
+            {clear ? gpu::LoadOp<gpu::Color>::clear(*clear) : gpu::LoadOp<gpu::Color>::load(),
+             gpu::StoreOp::Store}});
+        if (stencil_texture != nullptr) {
+            pass_descriptor.depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{
+                stencil_texture->create_view(), gpu::Operations<std::uint32_t>{}};
+        }
+        {
+            auto pass = encoder.begin_render_pass(pass_descriptor);
+            pass.set_bind_group(0, group0);
+            for (const auto &d : draws) {
+                pass.set_pipeline(d.pipeline);
+                const std::uint32_t offset = d.params_slot * PARAMS_STRIDE;
+                pass.set_bind_group(1, group1, std::span(&offset, 1));
+                pass.set_vertex_buffer(0, d.vertices);
+                pass.draw(d.count, 1, d.first, 0);
+            }
+        }
+        return encoder.finish();
+    }
+
+    void run(const gpu::Texture &color, const gpu::Texture *stencil_texture, std::optional<gpu::Color> clear,
+             const std::vector<Draw> &draws, const gpu::Buffer &params, const gpu::Texture &image) {
+        queue().submit(record(color, stencil_texture, clear, draws, params, image));
+    }
+};
+
+std::vector<Vertex> rect(float x0, float y0, float x1, float y1, float u0 = 0, float v0 = 0, float u1 = 1,
+                         float v1 = 1) {
+    return {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
+            {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+}
+
+const Params RED{{1, 0, 0, 1}, {0, 0, 0, 0}};
+const Params GREEN{{0, 1, 0, 1}, {0, 0, 0, 0}};
+const Params HALF_RED{{0.5f, 0, 0, 0.5f}, {0, 0, 0, 0}};
+const Params TEXTURED{{1, 1, 1, 1}, {1, 0, 0, 0}};
+
+TEST_F(Render, NewTexturesReadZeroAndAClearFillsTheTarget) {
+    auto t = target(7, 5);
+    EXPECT_EQ(read(t).at(3, 2), (Rgba{0, 0, 0, 0}));
+    run(t, nullptr, gpu::Color{1.0, 0.5, 0.0, 1.0}, {}, params_buffer({}), white_texture());
+    const Image image = read(t);
+    for (std::uint32_t y = 0; y < 5; ++y) {
+        for (std::uint32_t x = 0; x < 7; ++x) {
+            ASSERT_TRUE(near(image.at(x, y), {255, 128, 0, 255})) << x << ", " << y;
+        }
+    }
+    expect_no_errors();
+}
+
+TEST_F(Render, ClipYPlusOneIsRowZeroAndTheViewportStartsTopLeft) {
+    auto t = target(8, 8);
+    auto p = pipeline({});
+    // The upper half of clip space.
+    auto v = vertices(rect(-1, 0, 1, 1));
+    run(t, nullptr, gpu::Color{0, 0, 0, 1}, {{p, v, 0, 6, 0}}, params_buffer({RED}), white_texture());
+    Image image = read(t);
+    EXPECT_EQ(image.at(4, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(image.at(4, 3), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(image.at(4, 4), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(image.at(4, 7), (Rgba{0, 0, 0, 255}));
+
+    // A full-screen quad in the viewport (0, 0, 4, 4) covers the top-left quadrant only.
+    auto full = vertices(rect(-1, -1, 1, 1));
+    auto view = view_size_buffer(8, 8);
+    auto encoder = device().create_command_encoder();
+    {
+        auto pass =
+            encoder.begin_render_pass({"",
+                                       {gpu::RenderPassColorAttachment{
+                                           t.create_view(), {gpu::LoadOp<gpu::Color>::clear({0, 0, 0, 1})}}},
+                                       {}});
+        pass.set_pipeline(p);
+        pass.set_bind_group(0, view_group(view));
+        const std::uint32_t offset = 0;
+        pass.set_bind_group(1, params_group(params_buffer({GREEN}), white_texture()), std::span(&offset, 1));
+        pass.set_vertex_buffer(0, full);
+        pass.set_viewport(0, 0, 4, 4, 0, 1);
+        pass.draw(6);
+    }
+    queue().submit(encoder.finish());
+    image = read(t);
+    EXPECT_EQ(image.at(1, 1), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(image.at(3, 3), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(image.at(5, 1), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(image.at(1, 5), (Rgba{0, 0, 0, 255}));
+    expect_no_errors();
+}
+
+TEST_F(Render, PixelRowsLandAsEachVertexEntryPointSays) {
+    // The window entry point puts pixel row y on texel row y; the texture one on row h - 1 - y.
+    for (auto entry : {VertexEntry::Pixels, VertexEntry::PixelsTexture}) {
+        auto t = target(8, 8);
+        auto v = vertices(rect(0, 0, 8, 2));
+        run(t, nullptr, gpu::Color{0, 0, 0, 1}, {{pipeline({.entry = entry}), v, 0, 6, 0}},
+            params_buffer({RED}), white_texture());
+        const Image image = read(t);
+        const bool window = entry == VertexEntry::Pixels;
+        EXPECT_EQ(image.at(3, window ? 0 : 7), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(image.at(3, window ? 1 : 6), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(image.at(3, window ? 2 : 5), (Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(image.at(3, window ? 7 : 0), (Rgba{0, 0, 0, 255}));
+    }
+    expect_no_errors();
+}
+
+struct FaceCase {
+    const char *name;
+    VertexEntry entry;
+    FrontFace front;
+    Face cull;
+    bool counter_clockwise; // the winding in clip space (y up) for Clip, on screen (y down) otherwise
+    bool drawn;
+};
+
+TEST_F(Render, FrontFacesAndCullingFollowWebGpu) {
+    const FaceCase cases[] = {
+        {"clip ccw, front ccw, cull back", VertexEntry::Clip, FrontFace::Ccw, Face::Back, true, true},
+        {"clip cw, front ccw, cull back", VertexEntry::Clip, FrontFace::Ccw, Face::Back, false, false},
+        {"clip ccw, front cw, cull back", VertexEntry::Clip, FrontFace::Cw, Face::Back, true, false},
+        {"clip cw, front cw, cull back", VertexEntry::Clip, FrontFace::Cw, Face::Back, false, true},
+        {"clip ccw, front ccw, cull front", VertexEntry::Clip, FrontFace::Ccw, Face::Front, true, false},
+        // The renderer's pairs: the window entry point with ccw fronts, the texture one with cw
+        // fronts, keep the same on-screen winding in front.
+        {"window, screen ccw", VertexEntry::Pixels, FrontFace::Ccw, Face::Back, true, true},
+        {"window, screen cw", VertexEntry::Pixels, FrontFace::Ccw, Face::Back, false, false},
+        {"texture, screen ccw", VertexEntry::PixelsTexture, FrontFace::Cw, Face::Back, true, true},
+        {"texture, screen cw", VertexEntry::PixelsTexture, FrontFace::Cw, Face::Back, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = target(8, 8);
+        std::vector<Vertex> tri;
+        if (c.entry == VertexEntry::Clip) {
+            // (-1,-1) (1,-1) (-1,1) is counter-clockwise with y up.
+            tri = c.counter_clockwise ? std::vector<Vertex>{{-1, -1, 0, 0}, {1, -1, 0, 0}, {-1, 1, 0, 0}}
+                                      : std::vector<Vertex>{{-1, -1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}};
+        } else {
+            // (0,0) (0,8) (8,0) is counter-clockwise on a screen with y down.
+            tri = c.counter_clockwise ? std::vector<Vertex>{{0, 0, 0, 0}, {0, 8, 0, 0}, {8, 0, 0, 0}}
+                                      : std::vector<Vertex>{{0, 0, 0, 0}, {8, 0, 0, 0}, {0, 8, 0, 0}};
+        }
+        auto p = pipeline({.entry = c.entry, .front_face = c.front, .cull_mode = c.cull});
+        run(t, nullptr, gpu::Color{0, 0, 0, 1}, {{p, vertices(tri), 0, 3, 0}}, params_buffer({RED}),
+            white_texture());
+        const Image image = read(t);
+        // Every triangle covers texel (1, 1) or (1, 6): whichever corner it was drawn over.
+        const bool painted = image.at(1, 1).r == 255 || image.at(1, 6).r == 255;
+        EXPECT_EQ(painted, c.drawn);
+    }
+    expect_no_errors();
+}
+
+TEST_F(Render, StencilCountedConcaveShapeIsCoveredOnceAndTheStencilIsReset) {
+    // A concave arch: a 48x48 square with a 16x24 notch cut from the middle of its bottom edge.
+    const std::vector<std::array<float, 2>> outline{{8, 8},   {56, 8},  {56, 56}, {40, 56},
+                                                    {40, 32}, {24, 32}, {24, 56}, {8, 56}};
+    std::vector<Vertex> data;
+    for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
+        for (auto p : {outline[0], outline[i], outline[i + 1]}) {
+            data.push_back({p[0], p[1], 0, 0});
+        }
+    }
+    const auto fan_count = std::uint32_t(data.size());
+    for (auto v : rect(8, 8, 56, 56)) {
+        data.push_back(v);
+    }
+    auto v = vertices(data);
+
+    gpu::StencilState count_windings;
+    count_windings.front = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
+                            StencilOperation::IncrementWrap};
+    count_windings.back = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
+                           StencilOperation::DecrementWrap};
+    gpu::StencilState cover_and_reset;
+    cover_and_reset.front = {CompareFunction::NotEqual, StencilOperation::Zero, StencilOperation::Zero,
+                             StencilOperation::Zero};
+    cover_and_reset.back = cover_and_reset.front;
+    cover_and_reset.read_mask = 0xFF;
+    cover_and_reset.write_mask = 0xFF;
+
+    auto stencil_pass = pipeline(
+        {.entry = VertexEntry::Pixels, .write_mask = gpu::ColorWrites::NONE, .stencil = count_windings});
+    auto cover = pipeline({.entry = VertexEntry::Pixels,
+                           .blend = BlendState::premultiplied_alpha_blending(),
+                           .stencil = cover_and_reset});
+    auto t = target(64, 64);
+    auto s = stencil(64, 64);
+    // The cover drawn a second time finds the stencil cleared and paints nothing.
+    run(t, &s, gpu::Color{0, 0, 1, 1},
+        {{stencil_pass, v, 0, fan_count, 0}, {cover, v, fan_count, 6, 0}, {cover, v, fan_count, 6, 1}},
+        params_buffer({HALF_RED, GREEN}), white_texture());
+    const Image image = read(t);
+    const Rgba covered{128, 0, 128, 255}; // half red over blue
+    const Rgba background{0, 0, 255, 255};
+    EXPECT_TRUE(near(image.at(16, 16), covered));
+    EXPECT_TRUE(near(image.at(48, 48), covered));
+    EXPECT_TRUE(near(image.at(30, 20), covered));
+    EXPECT_EQ(image.at(32, 48), background); // in the notch
+    EXPECT_EQ(image.at(4, 4), background);
+    EXPECT_EQ(image.at(60, 32), background);
+    expect_no_errors();
+}
+
+TEST_F(Render, PremultipliedBlendingIntoATextureThatIsThenSampled) {
+    auto layer = target(16, 16, gpu::TextureFormat::Rgba8Unorm, gpu::TextureUsage::TEXTURE_BINDING);
+    // Half red over transparent in the texture's pixel rows 0..8, drawn like an image target.
+    run(layer, nullptr, gpu::Color{0, 0, 0, 0},
+        {{pipeline(
+              {.entry = VertexEntry::PixelsTexture, .blend = BlendState::premultiplied_alpha_blending()}),
+          vertices(rect(0, 0, 16, 8)), 0, 6, 0}},
+        params_buffer({HALF_RED}), white_texture());
+    const Image drawn = read(layer);
+    EXPECT_TRUE(near(drawn.at(5, 12), {128, 0, 0, 128}));
+    EXPECT_EQ(drawn.at(5, 3), (Rgba{0, 0, 0, 0}));
+
+    // Sampled across a blue target: texel rows 8..16 of the layer land on rows 8..16.
+    auto t = target(16, 16);
+    run(t, nullptr, gpu::Color{0, 0, 1, 1},
+        {{pipeline({.entry = VertexEntry::Pixels, .blend = BlendState::premultiplied_alpha_blending()}),
+          vertices(rect(0, 0, 16, 16)), 0, 6, 0}},
+        params_buffer({TEXTURED}), layer);
+    const Image image = read(t);
+    EXPECT_TRUE(near(image.at(5, 12), {128, 0, 128, 255}));
+    EXPECT_EQ(image.at(5, 3), (Rgba{0, 0, 255, 255}));
+    expect_no_errors();
+}
+
+TEST_F(Render, UniformsWrittenAfterEncodingAreTheOnesDrawn) {
+    auto t = target(8, 4);
+    auto params = params_buffer({{{0, 0, 0, 0}, {0, 0, 0, 0}}, {{0, 0, 0, 0}, {0, 0, 0, 0}}});
+    auto p = pipeline({.entry = VertexEntry::Pixels});
+    auto buffer = record(t, nullptr, gpu::Color{0, 0, 0, 1},
+                         {{p, vertices(rect(0, 0, 4, 4)), 0, 6, 0}, {p, vertices(rect(4, 0, 8, 4)), 0, 6, 1}},
+                         params, white_texture());
+    queue().write_buffer(params, 0, std::as_bytes(std::span(&RED, 1)));
+    queue().write_buffer(params, PARAMS_STRIDE, std::as_bytes(std::span(&GREEN, 1)));
+    queue().submit(buffer);
+    // A write after the submit does not reach back into it.
+    queue().write_buffer(params, 0, std::as_bytes(std::span(&GREEN, 1)));
+    const Image image = read(t);
+    EXPECT_EQ(image.at(1, 1), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(image.at(6, 2), (Rgba{0, 255, 0, 255}));
+    expect_no_errors();
+}
+
+TEST_F(Render, ARecordingKeepsWhatItUsesAlive) {
+    auto t = target(4, 4);
+    gpu::CommandBuffer buffer;
+    {
+        auto layer = device().create_texture(
+            {.label = "layer",
+             .size = {4, 4, 1},
+             .format = gpu::TextureFormat::Rgba8Unorm,
+             .usage = gpu::TextureUsage::TEXTURE_BINDING | gpu::TextureUsage::COPY_DST,
+             .view_formats = {}});
+        const std::vector<std::uint8_t> texels(4 * 4 * 4, 200);
+        queue().write_texture({layer}, bytes_of(texels), {0, 16, std::nullopt}, {4, 4, 1});
+        buffer = record(t, nullptr, gpu::Color{0, 0, 0, 1},
+                        {{pipeline({.entry = VertexEntry::Pixels}), vertices(rect(0, 0, 4, 4)), 0, 6, 0}},
+                        params_buffer({TEXTURED}), layer);
+    }
+    queue().submit(buffer);
+    EXPECT_EQ(read(t).at(2, 2), (Rgba{200, 200, 200, 200}));
+    expect_no_errors();
+}
+
+TEST_F(Render, BgraTexturesKeepRedInTheShadersRedAndBgraBytesInCopies) {
+    auto t = target(4, 4, gpu::TextureFormat::Bgra8Unorm);
+    run(t, nullptr, gpu::Color{1, 0, 0, 1}, {}, params_buffer({}), white_texture());
+    EXPECT_EQ(read(t).at(0, 0), (Rgba{0, 0, 255, 255})); // B, G, R, A
+
+    auto source =
+        device().create_texture({.label = "bgra",
+                                 .size = {1, 1, 1},
+                                 .format = gpu::TextureFormat::Bgra8Unorm,
+                                 .usage = gpu::TextureUsage::TEXTURE_BINDING | gpu::TextureUsage::COPY_DST,
+                                 .view_formats = {}});
+    const std::vector<std::uint8_t> texel{10, 20, 30, 255};
+    queue().write_texture({source}, bytes_of(texel), {0, 4, std::nullopt}, {1, 1, 1});
+    auto rgba = target(2, 2);
+    run(rgba, nullptr, gpu::Color{0, 0, 0, 1},
+        {{pipeline({.entry = VertexEntry::Pixels}), vertices(rect(0, 0, 2, 2)), 0, 6, 0}},
+        params_buffer({TEXTURED}), source);
+    EXPECT_EQ(read(rgba).at(1, 1), (Rgba{30, 20, 10, 255}));
+    expect_no_errors();
+}
+
+TEST_F(Render, SingleChannelTexturesSampleAsRedOnly) {
+    auto gray =
+        device().create_texture({.label = "gray",
+                                 .size = {3, 2, 1},
+                                 .format = gpu::TextureFormat::R8Unorm,
+                                 .usage = gpu::TextureUsage::TEXTURE_BINDING | gpu::TextureUsage::COPY_DST,
+                                 .view_formats = {}});
+    // Rows of 3 bytes with a stride of 5: the padding must not be read.
+    const std::vector<std::uint8_t> texels{90, 90, 90, 1, 1, 90, 90, 90, 1, 1};
+    queue().write_texture({gray}, bytes_of(texels), {0, 5, std::nullopt}, {3, 2, 1});
+    auto t = target(3, 2);
+    run(t, nullptr, gpu::Color{0, 0, 0, 0},
+        {{pipeline({.entry = VertexEntry::Pixels}), vertices(rect(0, 0, 3, 2)), 0, 6, 0}},
+        params_buffer({TEXTURED}), gray);
+    const Image image = read(t);
+    EXPECT_EQ(image.at(0, 0), (Rgba{90, 0, 0, 255}));
+    EXPECT_EQ(image.at(2, 1), (Rgba{90, 0, 0, 255}));
+    expect_no_errors();
+}
+
+} // namespace
+} // namespace gputest

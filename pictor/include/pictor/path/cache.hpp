@@ -1,0 +1,130 @@
+#pragma once
+// A path flattened under one transform into contours, expanded into fill triangles and strips.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <pictor/geometry.hpp>
+#include <pictor/path/verb.hpp>
+#include <pictor/render_target.hpp>
+#include <pictor/renderer/renderer.hpp>
+
+namespace pictor::path::cache {
+
+using PointFlags = std::uint8_t;
+namespace point_flags {
+inline constexpr PointFlags CORNER = 1;
+inline constexpr PointFlags LEFT = 2;
+inline constexpr PointFlags BEVEL = 4;
+inline constexpr PointFlags INNERBEVEL = 8;
+} // namespace point_flags
+
+// One flattened point in device units, with its direction to the next point and its extrusion.
+struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    float len = 0.0f;
+    float dmx = 0.0f;
+    float dmy = 0.0f;
+    PointFlags flags = 0;
+};
+
+enum class Convexity : std::uint8_t { Concave = 0, Convex = 1, Unknown = 2 };
+
+struct Bounds {
+    float minx = 1'000'000.0f;
+    float miny = 1'000'000.0f;
+    float maxx = -1'000'000.0f;
+    float maxy = -1'000'000.0f;
+
+    static constexpr Bounds empty() { return {}; }
+    // A NaN coordinate leaves a bound unchanged.
+    void widen(float x, float y);
+    friend bool operator==(const Bounds &, const Bounds &) = default;
+};
+
+struct Contour {
+    // Start and end (exclusive) indices into the cache's points.
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool closed = false;
+    std::size_t bevel = 0;
+    std::optional<Solidity> solidity;
+    std::vector<renderer::Vertex> fill;   // triangle list
+    std::vector<renderer::Vertex> stroke; // triangle strip
+    Convexity convexity = Convexity::Unknown;
+
+    std::size_t point_count() const { return end > start ? end - start : 0; }
+    // ½ Σ (x(i) − x(i−1)) · (y(i) + y(i−1)); positive when counter-clockwise on screen (y down).
+    static float polygon_area(std::span<const Point> points);
+};
+
+class PathCache {
+public:
+    std::vector<Contour> contours;
+    std::vector<Point> points;
+    // Scratch polygon of the fill expansion; its content means nothing afterwards.
+    std::vector<renderer::Vertex> fan;
+    Bounds bounds;
+
+    // Flattened, finalised and bounded.
+    static PathCache new_3d(PathIter verbs, const geometry::Transform2D &transform,
+                            float tessellation_tolerance, float distance_tolerance);
+    static PathCache new_3d(std::span<const Verb> verbs, const geometry::Transform2D &transform,
+                            float tessellation_tolerance, float distance_tolerance);
+    // Flattened only: not finalised, bounds empty.
+    static PathCache flattened(std::span<const Verb> verbs, const geometry::Transform2D &transform,
+                               float tessellation_tolerance, float distance_tolerance);
+
+    void add_contour();
+    // A point not finite in both coordinates is dropped; coordinates beyond ±1e15 are held there.
+    void add_point(float x, float y, PointFlags flags, float distance_tolerance);
+    void tesselate_bezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                          int depth, PointFlags flags, float tessellation_tolerance,
+                          float distance_tolerance);
+    void finalize(float distance_tolerance);
+
+    void calculate_joins(float half_width, LineJoin join, float miter_limit);
+    void expand_fill(float fringe_width, LineJoin join, float miter_limit);
+    void expand_stroke(float half_width, float fringe_width, LineCap start_cap, LineCap end_cap,
+                       LineJoin join, float miter_limit, float tessellation_tolerance);
+
+    // (x, y, w, h) when the fill is one axis-aligned rectangle.
+    std::optional<geometry::Rect> path_fill_is_rect() const;
+    void translate(float tx, float ty);
+    void transform_into(const geometry::Transform2D &transform, float distance_tolerance,
+                        PathCache &target) const;
+    // One open contour per visible dash; none when the lengths make no pattern.
+    std::optional<PathCache> dashed(std::span<const float> lengths, float offset, float scale) const;
+
+private:
+    void add_verb(const Verb &verb, const geometry::Transform2D &transform, float tessellation_tolerance,
+                  float distance_tolerance);
+    void expand_oriented_fill(float fringe_width, LineJoin join, float miter_limit);
+    void reverse_unoriented_contours();
+    void measure_contour(const Contour &contour);
+};
+
+// The half-turn count of round caps and joins is held at this, so a huge width cannot explode the strip.
+inline constexpr std::uint32_t max_round_segments = 1024;
+
+// Appends the vertices of a bevel join at p1 (the point after p0).
+void bevel_join(std::vector<renderer::Vertex> &out, const Point &p0, const Point &p1, float lw, float rw,
+                float lu, float ru);
+// Appends an end cap at p along d with offset s.
+void butt_cap_end(std::vector<renderer::Vertex> &out, const Point &p, float dx, float dy, float w, float s,
+                  float aa, float u0, float u1);
+
+} // namespace pictor::path::cache
+
+namespace pictor::canvas::path {
+// Appends a strip to the strips of one run that began at run_start, bridging with degenerate triangles
+// so that the new strip starts on an even position and keeps its facing.
+void extend_strip(std::vector<renderer::Vertex> &list, std::size_t run_start,
+                  std::span<const renderer::Vertex> strip);
+} // namespace pictor::canvas::path

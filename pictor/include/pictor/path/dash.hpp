@@ -1,0 +1,29 @@
+#pragma once
+// Dash patterns: a stroke's dash lengths scaled, evened and phased by the offset.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <pictor/path/cache.hpp>
+
+namespace pictor::path::cache::dash {
+
+struct DashPattern {
+    // Even positions are dashes, odd positions gaps.
+    std::vector<float> lengths;
+    std::size_t start_index = 0;
+    float start_left = 0.0f;
+
+    // None for no lengths, a bad scale, a negative or non-finite length, or a sum that is not positive.
+    static std::optional<DashPattern> create(std::span<const float> lengths, float offset, float scale);
+};
+
+// A run of two or more points becomes an open contour of the target; the run is emptied in every case.
+void push_run(std::vector<Point> &run, std::vector<Point> &target_points,
+              std::vector<Contour> &target_contours);
+
+// Dash cuts one stroke may make; past it the stroke is drawn solid rather than run away.
+inline constexpr std::size_t max_dash_cuts = std::size_t{1} << 16;
+
+} // namespace pictor::path::cache::dash

@@ -1,0 +1,494 @@
+// Joins, fill expansion with fringes, and stroke expansion with caps and joins.
+#include <pictor/path/cache.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace pictor::path::cache {
+
+namespace {
+
+using renderer::Vertex;
+constexpr float pi = 3.14159265358979323846f;
+constexpr float max_half_width = 1e15f;
+
+bool has(const Point &p, PointFlags flag) {
+    return (p.flags & flag) != 0;
+}
+
+// The hot write of every expansion; kept inline so the common case is a store and a size bump.
+[[gnu::always_inline]] inline void push(std::vector<Vertex> &out, float x, float y, float z, float u,
+                                        float v) {
+    out.push_back(Vertex{x, y, z, u, v});
+}
+
+int sign_of(float v) {
+    if (v > 0.0f) {
+        return 1;
+    }
+    if (v < 0.0f) {
+        return -1;
+    }
+    return 0;
+}
+
+// Sign changes of a direction component around a contour, counting the wrap from last to first.
+template <class Get> int sign_changes(std::span<const Point> points, Get get) {
+    int first = 0;
+    int previous = 0;
+    int changes = 0;
+    for (const Point &p : points) {
+        const int s = sign_of(get(p));
+        if (s == 0) {
+            continue;
+        }
+        if (first == 0) {
+            first = s;
+        } else if (s != previous) {
+            ++changes;
+        }
+        previous = s;
+    }
+    if (first != 0 && previous != first) {
+        ++changes;
+    }
+    return changes;
+}
+
+// Float to u32: negative and NaN give 0, too large saturates.
+std::uint32_t saturate_u32(float v) {
+    if (!(v > 0.0f)) {
+        return 0;
+    }
+    if (v >= 4294967295.0f) {
+        return std::numeric_limits<std::uint32_t>::max();
+    }
+    return static_cast<std::uint32_t>(v);
+}
+
+std::uint32_t curve_divisions(float half_width, float tolerance) {
+    const float ratio = half_width / (half_width + tolerance);
+    const std::uint32_t n = saturate_u32(std::ceil(pi / (2.0f * std::acos(ratio))));
+    const std::uint32_t at_least_two = n < 2 ? 2 : n;
+    return at_least_two > max_round_segments ? max_round_segments : at_least_two;
+}
+
+struct Side {
+    float w;
+    float aa;
+    float u0;
+    float u1;
+};
+
+void butt_cap_start(std::vector<Vertex> &out, const Point &p, float dx, float dy, float w, float s, float aa,
+                    float u0, float u1) {
+    const float qx = p.x - dx * s;
+    const float qy = p.y - dy * s;
+    const float dlx = dy;
+    const float dly = -dx;
+    push(out, qx + dlx * w - dx * aa, qy + dly * w - dy * aa, p.z, u0, 0.0f);
+    push(out, qx - dlx * w - dx * aa, qy - dly * w - dy * aa, p.z, u1, 0.0f);
+    push(out, qx + dlx * w, qy + dly * w, p.z, u0, 1.0f);
+    push(out, qx - dlx * w, qy - dly * w, p.z, u1, 1.0f);
+}
+
+void round_cap_start(std::vector<Vertex> &out, const Point &p, float dx, float dy, float w,
+                     std::uint32_t ncap, float u0, float u1) {
+    const float dlx = dy;
+    const float dly = -dx;
+    for (std::uint32_t i = 0; i < ncap; ++i) {
+        const float a = pi * static_cast<float>(i) / static_cast<float>(ncap - 1);
+        const float ax = std::cos(a) * w;
+        const float ay = std::sin(a) * w;
+        push(out, p.x - dlx * ax - dx * ay, p.y - dly * ax - dy * ay, p.z, u0, 1.0f);
+        push(out, p.x, p.y, p.z, 0.5f, 1.0f);
+    }
+    push(out, p.x + dlx * w, p.y + dly * w, p.z, u0, 1.0f);
+    push(out, p.x - dlx * w, p.y - dly * w, p.z, u1, 1.0f);
+}
+
+void round_cap_end(std::vector<Vertex> &out, const Point &p, float dx, float dy, float w, std::uint32_t ncap,
+                   float u0, float u1) {
+    const float dlx = dy;
+    const float dly = -dx;
+    push(out, p.x + dlx * w, p.y + dly * w, p.z, u0, 1.0f);
+    push(out, p.x - dlx * w, p.y - dly * w, p.z, u1, 1.0f);
+    for (std::uint32_t i = 0; i < ncap; ++i) {
+        const float a = pi * static_cast<float>(i) / static_cast<float>(ncap - 1);
+        const float ax = std::cos(a) * w;
+        const float ay = std::sin(a) * w;
+        push(out, p.x, p.y, p.z, 0.5f, 1.0f);
+        push(out, p.x - dlx * ax + dx * ay, p.y - dly * ax + dy * ay, p.z, u0, 1.0f);
+    }
+}
+
+// Count of arc steps for a join: ceil(turn / π · ncap) held within 2 … ncap.
+std::uint32_t arc_steps(float turn, std::uint32_t ncap) {
+    const float n = std::ceil(turn / pi * static_cast<float>(ncap));
+    if (!(n >= 2.0f)) {
+        return 2;
+    }
+    if (n >= static_cast<float>(ncap)) {
+        return ncap;
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+void round_join(std::vector<Vertex> &out, const Point &p0, const Point &p1, float w, std::uint32_t ncap,
+                float u0, float u1) {
+    const float dlx0 = p0.dy, dly0 = -p0.dx;
+    const float dlx1 = p1.dy, dly1 = -p1.dx;
+    const bool inner = has(p1, point_flags::INNERBEVEL);
+    if (has(p1, point_flags::LEFT)) {
+        const float a0x = inner ? p1.x + dlx0 * w : p1.x + p1.dmx * w;
+        const float a0y = inner ? p1.y + dly0 * w : p1.y + p1.dmy * w;
+        const float a1x = inner ? p1.x + dlx1 * w : a0x;
+        const float a1y = inner ? p1.y + dly1 * w : a0y;
+        const float alpha0 = std::atan2(p0.dx, -p0.dy);
+        float alpha1 = std::atan2(p1.dx, -p1.dy);
+        if (alpha1 > alpha0) {
+            alpha1 -= 2.0f * pi;
+        }
+        push(out, a0x, a0y, p1.z, u0, 1.0f);
+        push(out, p1.x - dlx0 * w, p1.y - dly0 * w, p1.z, u1, 1.0f);
+        const std::uint32_t n = arc_steps(alpha0 - alpha1, ncap);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+            const float a = alpha0 + u * (alpha1 - alpha0);
+            push(out, p1.x, p1.y, p1.z, 0.5f, 1.0f);
+            push(out, p1.x + std::cos(a) * w, p1.y + std::sin(a) * w, p1.z, u1, 1.0f);
+        }
+        push(out, a1x, a1y, p1.z, u0, 1.0f);
+        push(out, p1.x - dlx1 * w, p1.y - dly1 * w, p1.z, u1, 1.0f);
+    } else {
+        const float b0x = inner ? p1.x - dlx0 * w : p1.x - p1.dmx * w;
+        const float b0y = inner ? p1.y - dly0 * w : p1.y - p1.dmy * w;
+        const float b1x = inner ? p1.x - dlx1 * w : b0x;
+        const float b1y = inner ? p1.y - dly1 * w : b0y;
+        const float alpha0 = std::atan2(-p0.dx, p0.dy);
+        float alpha1 = std::atan2(-p1.dx, p1.dy);
+        if (alpha1 < alpha0) {
+            alpha1 += 2.0f * pi;
+        }
+        push(out, p1.x + dlx0 * w, p1.y + dly0 * w, p1.z, u0, 1.0f);
+        push(out, b0x, b0y, p1.z, u1, 1.0f);
+        const std::uint32_t n = arc_steps(alpha1 - alpha0, ncap);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+            const float a = alpha0 + u * (alpha1 - alpha0);
+            push(out, p1.x + std::cos(a) * w, p1.y + std::sin(a) * w, p1.z, u0, 1.0f);
+            push(out, p1.x, p1.y, p1.z, 0.5f, 1.0f);
+        }
+        push(out, p1.x + dlx1 * w, p1.y + dly1 * w, p1.z, u0, 1.0f);
+        push(out, b1x, b1y, p1.z, u1, 1.0f);
+    }
+}
+
+} // namespace
+
+[[gnu::flatten]] void bevel_join(std::vector<Vertex> &out, const Point &p0, const Point &p1, float lw,
+                                 float rw, float lu, float ru) {
+    const float dlx0 = p0.dy, dly0 = -p0.dx;
+    const float dlx1 = p1.dy, dly1 = -p1.dx;
+    const float z = p1.z;
+    const bool inner = has(p1, point_flags::INNERBEVEL);
+    const bool bevel = has(p1, point_flags::BEVEL);
+    if (has(p1, point_flags::LEFT)) {
+        const float a0x = inner ? p1.x + dlx0 * lw : p1.x + p1.dmx * lw;
+        const float a0y = inner ? p1.y + dly0 * lw : p1.y + p1.dmy * lw;
+        const float a1x = inner ? p1.x + dlx1 * lw : a0x;
+        const float a1y = inner ? p1.y + dly1 * lw : a0y;
+        const float r0x = p1.x - dlx0 * rw, r0y = p1.y - dly0 * rw;
+        const float r1x = p1.x - dlx1 * rw, r1y = p1.y - dly1 * rw;
+        push(out, a0x, a0y, z, lu, 1.0f);
+        push(out, r0x, r0y, z, ru, 1.0f);
+        if (bevel) {
+            push(out, a0x, a0y, z, lu, 1.0f);
+            push(out, r0x, r0y, z, ru, 1.0f);
+            push(out, a1x, a1y, z, lu, 1.0f);
+            push(out, r1x, r1y, z, ru, 1.0f);
+        } else {
+            const float mx = p1.x - p1.dmx * rw, my = p1.y - p1.dmy * rw;
+            push(out, p1.x, p1.y, z, 0.5f, 1.0f);
+            push(out, r0x, r0y, z, ru, 1.0f);
+            push(out, mx, my, z, ru, 1.0f);
+            push(out, mx, my, z, ru, 1.0f);
+            push(out, p1.x, p1.y, z, 0.5f, 1.0f);
+            push(out, r1x, r1y, z, ru, 1.0f);
+        }
+        push(out, a1x, a1y, z, lu, 1.0f);
+        push(out, r1x, r1y, z, ru, 1.0f);
+    } else {
+        const float b0x = inner ? p1.x - dlx0 * rw : p1.x - p1.dmx * rw;
+        const float b0y = inner ? p1.y - dly0 * rw : p1.y - p1.dmy * rw;
+        const float b1x = inner ? p1.x - dlx1 * rw : b0x;
+        const float b1y = inner ? p1.y - dly1 * rw : b0y;
+        const float l0x = p1.x + dlx0 * lw, l0y = p1.y + dly0 * lw;
+        const float l1x = p1.x + dlx1 * lw, l1y = p1.y + dly1 * lw;
+        push(out, l0x, l0y, z, lu, 1.0f);
+        push(out, b0x, b0y, z, ru, 1.0f);
+        if (bevel) {
+            push(out, l0x, l0y, z, lu, 1.0f);
+            push(out, b0x, b0y, z, ru, 1.0f);
+            push(out, l1x, l1y, z, lu, 1.0f);
+            push(out, b1x, b1y, z, ru, 1.0f);
+        } else {
+            const float mx = p1.x + p1.dmx * lw, my = p1.y + p1.dmy * lw;
+            push(out, l0x, l0y, z, lu, 1.0f);
+            push(out, p1.x, p1.y, z, 0.5f, 1.0f);
+            push(out, mx, my, z, lu, 1.0f);
+            push(out, mx, my, z, lu, 1.0f);
+            push(out, l1x, l1y, z, lu, 1.0f);
+            push(out, p1.x, p1.y, z, 0.5f, 1.0f);
+        }
+        push(out, l1x, l1y, z, lu, 1.0f);
+        push(out, b1x, b1y, z, ru, 1.0f);
+    }
+}
+
+void butt_cap_end(std::vector<Vertex> &out, const Point &p, float dx, float dy, float w, float s, float aa,
+                  float u0, float u1) {
+    const float qx = p.x + dx * s;
+    const float qy = p.y + dy * s;
+    const float dlx = dy;
+    const float dly = -dx;
+    push(out, qx + dlx * w, qy + dly * w, p.z, u0, 1.0f);
+    push(out, qx - dlx * w, qy - dly * w, p.z, u1, 1.0f);
+    push(out, qx + dlx * w + dx * aa, qy + dly * w + dy * aa, p.z, u0, 0.0f);
+    push(out, qx - dlx * w + dx * aa, qy - dly * w + dy * aa, p.z, u1, 0.0f);
+}
+
+[[gnu::flatten]] void PathCache::calculate_joins(float w, LineJoin join, float miter_limit) {
+    const float iw = w > 0.0f ? 1.0f / w : 0.0f;
+    for (Contour &contour : contours) {
+        if (contour.start >= contour.end || contour.end > points.size()) {
+            continue;
+        }
+        contour.bevel = 0;
+        std::size_t nleft = 0;
+        std::size_t i0 = contour.end - 1;
+        for (std::size_t i1 = contour.start; i1 < contour.end; ++i1) {
+            const Point &p0 = points[i0];
+            Point &p1 = points[i1];
+            p1.dmx = (p0.dy + p1.dy) * 0.5f;
+            p1.dmy = (-p0.dx - p1.dx) * 0.5f;
+            const float dmr2 = p1.dmx * p1.dmx + p1.dmy * p1.dmy;
+            if (dmr2 > 0.000001f) {
+                const float inverse = 1.0f / dmr2;
+                const float scale = inverse < 600.0f ? inverse : 600.0f;
+                p1.dmx *= scale;
+                p1.dmy *= scale;
+            }
+            p1.flags &= point_flags::CORNER;
+            if (p1.dx * p0.dy - p0.dx * p1.dy > 0.0f) {
+                p1.flags |= point_flags::LEFT;
+                ++nleft;
+            }
+            // Lengths are finite: points are held within ±1e15.
+            const float shorter = (p0.len < p1.len ? p0.len : p1.len) * iw;
+            const float limit = shorter > 1.01f ? shorter : 1.01f;
+            if (dmr2 * limit * limit < 1.0f) {
+                p1.flags |= point_flags::INNERBEVEL;
+            }
+            if (has(p1, point_flags::CORNER) &&
+                (join != LineJoin::Miter || dmr2 * miter_limit * miter_limit < 1.0f)) {
+                p1.flags |= point_flags::BEVEL;
+            }
+            if (has(p1, point_flags::BEVEL) && has(p1, point_flags::INNERBEVEL)) {
+                ++contour.bevel;
+            }
+            i0 = i1;
+        }
+        const auto range = std::span<const Point>(points).subspan(contour.start, contour.end - contour.start);
+        const int xchanges = sign_changes(range, [](const Point &p) { return p.dx; });
+        const int ychanges = sign_changes(range, [](const Point &p) { return p.dy; });
+        contour.convexity = (nleft == range.size() && xchanges == 2 && ychanges == 2) ? Convexity::Convex
+                                                                                      : Convexity::Concave;
+    }
+}
+
+void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
+    if (fringe > 0.0f) {
+        float area = 0.0f;
+        for (const Contour &contour : contours) {
+            if (!contour.solidity && contour.start < contour.end && contour.end <= points.size()) {
+                area += Contour::polygon_area(
+                    std::span<const Point>(points).subspan(contour.start, contour.end - contour.start));
+            }
+        }
+        if (area < 0.0f) {
+            reverse_unoriented_contours();
+            expand_oriented_fill(fringe, join, miter_limit);
+            reverse_unoriented_contours();
+            return;
+        }
+    }
+    expand_oriented_fill(fringe, join, miter_limit);
+}
+
+[[gnu::flatten]] void PathCache::expand_oriented_fill(float f, LineJoin join, float miter_limit) {
+    calculate_joins(f, join, miter_limit);
+    const bool fringe = f > 0.0f;
+    const float woff = 0.5f * f;
+    const bool convex = contours.size() == 1 && contours[0].convexity == Convexity::Convex;
+    const float lw = convex ? woff : f + woff;
+    const float rw = f - woff;
+    const float lu = convex ? 0.5f : 0.0f;
+    const float ru = 1.0f;
+    for (Contour &contour : contours) {
+        contour.fill.clear();
+        contour.stroke.clear();
+        if (contour.start >= contour.end || contour.end > points.size()) {
+            continue;
+        }
+        const std::size_t n = contour.end - contour.start;
+        const std::size_t room = fringe ? 3 * n + 11 * contour.bevel + 3 : n + contour.bevel + 1;
+        contour.fill.reserve(room);
+        contour.stroke.reserve(room);
+        fan.clear();
+        fan.reserve(2 * n);
+        std::size_t i0 = contour.end - 1;
+        for (std::size_t i1 = contour.start; i1 < contour.end; ++i1) {
+            const Point &p0 = points[i0];
+            const Point &p1 = points[i1];
+            if (!fringe) {
+                push(fan, p1.x, p1.y, p1.z, 0.5f, 1.0f);
+            } else if (has(p1, point_flags::BEVEL)) {
+                if (has(p1, point_flags::LEFT)) {
+                    push(fan, p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z, 0.5f, 1.0f);
+                } else {
+                    push(fan, p1.x + p0.dy * woff, p1.y - p0.dx * woff, p1.z, 0.5f, 1.0f);
+                    push(fan, p1.x + p1.dy * woff, p1.y - p1.dx * woff, p1.z, 0.5f, 1.0f);
+                }
+            } else {
+                push(fan, p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z, 0.5f, 1.0f);
+            }
+            i0 = i1;
+        }
+        if (fan.size() >= 3) {
+            for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
+                contour.fill.push_back(fan[0]);
+                contour.fill.push_back(fan[i]);
+                contour.fill.push_back(fan[i + 1]);
+            }
+        }
+        if (!fringe) {
+            continue;
+        }
+        i0 = contour.end - 1;
+        for (std::size_t i1 = contour.start; i1 < contour.end; ++i1) {
+            const Point &p0 = points[i0];
+            const Point &p1 = points[i1];
+            if (has(p1, point_flags::BEVEL) && has(p1, point_flags::INNERBEVEL)) {
+                bevel_join(contour.stroke, p0, p1, lw, rw, lu, ru);
+            } else {
+                push(contour.stroke, p1.x + p1.dmx * lw, p1.y + p1.dmy * lw, p1.z, lu, 1.0f);
+                push(contour.stroke, p1.x - p1.dmx * rw, p1.y - p1.dmy * rw, p1.z, ru, 1.0f);
+            }
+            i0 = i1;
+        }
+        if (contour.stroke.size() >= 2) {
+            const Vertex first = contour.stroke[0];
+            const Vertex second = contour.stroke[1];
+            push(contour.stroke, first.x, first.y, first.z, lu, 1.0f);
+            push(contour.stroke, second.x, second.y, second.z, ru, 1.0f);
+        }
+    }
+}
+
+[[gnu::flatten]] void PathCache::expand_stroke(float w, float aa, LineCap start_cap, LineCap end_cap,
+                                               LineJoin join, float miter_limit, float tolerance) {
+    // A NaN or infinite width would put NaN into the strip; hold it within a finite range.
+    if (!(w >= 0.0f)) {
+        w = 0.0f;
+    } else if (w > max_half_width) {
+        w = max_half_width;
+    }
+    if (!(aa >= 0.0f) || aa > max_half_width) {
+        aa = 0.0f;
+    }
+    const std::uint32_t ncap = curve_divisions(w, tolerance);
+    const float wd = w + aa * 0.5f;
+    const float u0 = aa == 0.0f ? 0.5f : 0.0f;
+    const float u1 = aa == 0.0f ? 0.5f : 1.0f;
+    calculate_joins(wd, join, miter_limit);
+    for (Contour &contour : contours) {
+        contour.stroke.clear();
+        if (contour.start >= contour.end || contour.end > points.size()) {
+            continue;
+        }
+        const std::size_t n = contour.end - contour.start;
+        auto &out = contour.stroke;
+        std::size_t i0 = contour.end - 1;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i1 = contour.start + j;
+            const Point &p0 = points[i0];
+            const Point &p1 = points[i1];
+            if (j == 1 && !contour.closed) {
+                switch (start_cap) {
+                case LineCap::Butt:
+                    butt_cap_start(out, p0, p0.dx, p0.dy, wd, -aa * 0.5f, aa, u0, u1);
+                    break;
+                case LineCap::Square:
+                    butt_cap_start(out, p0, p0.dx, p0.dy, wd, wd - aa, aa, u0, u1);
+                    break;
+                case LineCap::Round:
+                    round_cap_start(out, p0, p0.dx, p0.dy, wd, ncap, u0, u1);
+                    break;
+                }
+            }
+            if ((j > 0 && j + 1 < n) || contour.closed) {
+                if (has(p1, point_flags::BEVEL) || has(p1, point_flags::INNERBEVEL)) {
+                    if (join == LineJoin::Round) {
+                        round_join(out, p0, p1, wd, ncap, u0, u1);
+                    } else {
+                        bevel_join(out, p0, p1, wd, wd, u0, u1);
+                    }
+                } else {
+                    push(out, p1.x + p1.dmx * wd, p1.y + p1.dmy * wd, p1.z, u0, 1.0f);
+                    push(out, p1.x - p1.dmx * wd, p1.y - p1.dmy * wd, p1.z, u1, 1.0f);
+                }
+            }
+            if (j + 1 == n && !contour.closed) {
+                switch (end_cap) {
+                case LineCap::Butt:
+                    butt_cap_end(out, p1, p0.dx, p0.dy, wd, -aa * 0.5f, aa, u0, u1);
+                    break;
+                case LineCap::Square:
+                    butt_cap_end(out, p1, p0.dx, p0.dy, wd, wd - aa, aa, u0, u1);
+                    break;
+                case LineCap::Round:
+                    round_cap_end(out, p1, p0.dx, p0.dy, wd, ncap, u0, u1);
+                    break;
+                }
+            }
+            i0 = i1;
+        }
+        if (contour.closed && out.size() >= 2) {
+            const Vertex first = out[0];
+            const Vertex second = out[1];
+            push(out, first.x, first.y, first.z, u0, 1.0f);
+            push(out, second.x, second.y, second.z, u1, 1.0f);
+        }
+    }
+}
+
+} // namespace pictor::path::cache
+
+namespace pictor::canvas::path {
+
+[[gnu::flatten]] void extend_strip(std::vector<renderer::Vertex> &list, std::size_t run_start,
+                                   std::span<const renderer::Vertex> strip) {
+    if (list.size() > run_start && !strip.empty()) {
+        const std::size_t old_count = list.size() - run_start;
+        const renderer::Vertex last = list.back();
+        list.push_back(last);
+        list.push_back(strip.front());
+        if (old_count % 2 == 1) {
+            list.push_back(strip.front());
+        }
+    }
+    list.insert(list.end(), strip.begin(), strip.end());
+}
+
+} // namespace pictor::canvas::path
