@@ -96,7 +96,7 @@ bool encode(Sink &sink, const std::uint8_t *rgba, std::uint32_t width, std::uint
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Capture writes thousands of frames: fast deflate and one fixed filter.
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     const std::size_t stride = std::size_t(width) * 4;
     for (std::uint32_t y = 0; y < height; ++y) {

@@ -342,3 +342,46 @@ TEST_F(Render, SingleChannelTexturesSampleAsRedOnly) {
 
 } // namespace
 } // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST_F(Render, SrgbTargetsStoreEncodedValues) {
+    // Linear 0.5 is stored as sRGB 188; a draw's output is encoded the same way.
+    auto t = target(4, 4, gpu::TextureFormat::Rgba8UnormSrgb);
+    auto encoder = device().create_command_encoder();
+    encoder
+        .begin_render_pass({"",
+                            {gpu::RenderPassColorAttachment{
+                                t.create_view(), {gpu::LoadOp<gpu::Color>::clear({0.5, 0.5, 0.5, 1})}}},
+                            {}})
+        .end();
+    queue().submit(encoder.finish());
+    EXPECT_TRUE(near(read(t).at(1, 1), {188, 188, 188, 255}));
+    const Params half_grey{{0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 0}};
+    auto p = pipeline({.entry = VertexEntry::Clip, .format = gpu::TextureFormat::Rgba8UnormSrgb});
+    auto v =
+        vertices({{-1, -1, 0, 0}, {1, -1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}});
+    auto view = view_size_buffer(4, 4);
+    auto params = params_buffer({half_grey});
+    auto e2 = device().create_command_encoder();
+    {
+        auto pass =
+            e2.begin_render_pass({"",
+                                  {gpu::RenderPassColorAttachment{
+                                      t.create_view(), {gpu::LoadOp<gpu::Color>::clear({0, 0, 0, 1})}}},
+                                  {}});
+        pass.set_pipeline(p);
+        pass.set_bind_group(0, view_group(view));
+        const std::uint32_t offset = 0;
+        pass.set_bind_group(1, params_group(params, white_texture()), std::span(&offset, 1));
+        pass.set_vertex_buffer(0, v);
+        pass.draw(6);
+    }
+    queue().submit(e2.finish());
+    EXPECT_TRUE(near(read(t).at(2, 2), {188, 188, 188, 255}));
+    expect_no_errors();
+}
+
+} // namespace
+} // namespace gputest

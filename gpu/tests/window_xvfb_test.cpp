@@ -16,11 +16,11 @@ namespace {
 constexpr int WIDTH = 160;
 constexpr int HEIGHT = 120;
 
-const char* VS = R"(#version 330 core
+const char *VS = R"(#version 330 core
 layout(location = 0) in vec2 position;
 void main() { gl_Position = vec4(position, 0.0, 1.0); }
 )";
-const char* FS = R"(#version 330 core
+const char *FS = R"(#version 330 core
 layout(location = 0) out vec4 color;
 void main() { color = vec4(1.0, 0.0, 0.0, 1.0); }
 )";
@@ -34,7 +34,7 @@ struct Screenshot {
     }
 };
 
-std::optional<Screenshot> screenshot(const std::filesystem::path& path) {
+std::optional<Screenshot> screenshot(const std::filesystem::path &path) {
     if (std::system(fmt::format("import -window root -depth 8 'PNG32:{}'", path.string()).c_str()) != 0) {
         return std::nullopt;
     }
@@ -63,7 +63,8 @@ void pump(int milliseconds) {
 
 TEST(WindowSurface, APresentedFrameShowsInTheWindow) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("surface test", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_Window *window =
+        SDL_CreateWindow("surface test", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     pump(200);
     {
@@ -74,7 +75,7 @@ TEST(WindowSurface, APresentedFrameShowsInTheWindow) {
         ASSERT_TRUE(adapter.has_value()) << adapter.error().message;
         auto device = adapter->request_device({});
         ASSERT_TRUE(device.has_value()) << device.error().message;
-        auto& [gpu_device, queue] = *device;
+        auto &[gpu_device, queue] = *device;
 
         // A headless adapter cannot present to this window.
         auto headless = instance.request_adapter({});
@@ -91,7 +92,9 @@ TEST(WindowSurface, APresentedFrameShowsInTheWindow) {
             {"window test", {{"vs", gpu::ShaderStage::VERTEX, VS}, {"fs", gpu::ShaderStage::FRAGMENT, FS}}});
         auto pipeline = gpu_device.create_render_pipeline(
             {.layout = gpu_device.create_pipeline_layout({}),
-             .vertex = {module, "vs", {{8, gpu::VertexStepMode::Vertex, {{gpu::VertexFormat::Float32x2, 0, 0}}}}},
+             .vertex = {module,
+                        "vs",
+                        {{8, gpu::VertexStepMode::Vertex, {{gpu::VertexFormat::Float32x2, 0, 0}}}}},
              .fragment = gpu::FragmentState{module, "fs", {{config->format}}}});
         // The upper half of clip space: the top half of the window.
         const std::vector<float> quad{-1, 0, 1, 0, 1, 1, -1, 0, 1, 1, -1, 1};
@@ -118,7 +121,7 @@ TEST(WindowSurface, APresentedFrameShowsInTheWindow) {
             texture->present();
             pump(50);
         }
-        for (const auto& e : gpu_device.take_errors()) {
+        for (const auto &e : gpu_device.take_errors()) {
             ADD_FAILURE() << e.message;
         }
 
