@@ -58,6 +58,12 @@ public:
     std::array<float, 2> view_size() const { return view_size_; }
     const ::gpu::Device &device() const { return device_; }
     const ::gpu::Queue &queue() const { return queue_; }
+    const ::gpu::ShaderModule &shader() const { return shader_; }
+    const ::gpu::BindGroupLayout &viewport_layout() const { return viewport_layout_; }
+    const ::gpu::BindGroupLayout &per_draw_layout() const { return per_draw_layout_; }
+    const ::gpu::PipelineLayout &pipeline_layout() const { return pipeline_layout_; }
+    const ::gpu::Texture &empty_texture() const { return empty_texture_; }
+    const std::shared_ptr<pipeline::PipelineCache> &shared_pipeline_cache() const { return pipeline_cache_; }
 
 private:
     void draw_command(const Command &command, pipeline::RenderPassBuilder &builder,
