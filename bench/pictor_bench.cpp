@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <pictor/canvas.hpp>
 #include <pictor/path/path.hpp>
+#include <pictor/renderer/recording.hpp>
 
 namespace {
 
@@ -61,59 +63,94 @@ Scene make_scene() {
     return scene;
 }
 
-// Flattens and expands every path as the canvas's fills and strokes do, joining strips into one list.
-std::size_t expand_frame(Scene &scene, std::vector<pictor::renderer::Vertex> &vertices) {
+// A recording renderer that keeps nothing, so the benchmark measures the canvas alone.
+class NullRenderer : public pictor::renderer::recording::RecordingRenderer {
+public:
+    std::size_t render(OutputTexture, const pictor::image::ImageStore &,
+                       std::span<const pictor::renderer::Vertex> v,
+                       std::vector<pictor::renderer::Command> c) {
+        last_vertices = v.size();
+        last_commands = c.size();
+        return c.size();
+    }
+    std::size_t last_vertices = 0;
+    std::size_t last_commands = 0;
+};
+
+struct Style {
+    bool gradients = false;
+    bool dashes = false;
+};
+
+// Fills and strokes every path through the canvas and flushes the frame.
+void draw_frame(pictor::CanvasWith<NullRenderer> &canvas, Scene &scene, Style style) {
     using namespace pictor;
-    vertices.clear();
-    const geometry::Transform2D t{};
-    for (Path &path : scene.fills) {
-        path::cache::PathCache &c = path.cache(t, 0.25f, 0.01f);
-        c.expand_fill(1.0f, LineJoin::Miter, 2.4f);
-        for (const auto &contour : c.contours) {
-            vertices.insert(vertices.end(), contour.fill.begin(), contour.fill.end());
+    using paint::Paint;
+    Mixer mix{99};
+    const paint::GradientStop stops[] = {{0.0f, color::Color::rgb(1, 0.2f, 0.1f)},
+                                         {0.4f, color::Color::rgb(0.9f, 0.8f, 0.1f)},
+                                         {1.0f, color::Color::rgba(0.1f, 0.3f, 1.0f, 0.6f)}};
+    std::size_t i = 0;
+    for (path::Path &path : scene.fills) {
+        const float a = mix.range(0.3f, 1.0f);
+        if (style.gradients && i % 2 == 0) {
+            const auto &p = path.coords()[0];
+            canvas.fill_path(path, Paint::linear_gradient_stops({p[0] - 20, p[1]}, {p[0] + 20, p[1]}, stops));
+        } else {
+            canvas.fill_path(path, Paint::color(color::Color::rgba(mix.unit(), mix.unit(), mix.unit(), a)));
         }
-        const std::size_t run = vertices.size();
-        for (const auto &contour : c.contours) {
-            canvas::path::extend_strip(vertices, run, contour.stroke);
-        }
-        vertices.insert(vertices.end(), 4, renderer::Vertex{});
+        ++i;
     }
-    for (Path &path : scene.strokes) {
-        path::cache::PathCache &c = path.cache(t, 0.25f, 0.01f);
-        c.expand_stroke(1.5f, 1.0f, LineCap::Round, LineCap::Round, LineJoin::Round, 10.0f, 0.25f);
-        const std::size_t run = vertices.size();
-        for (const auto &contour : c.contours) {
-            canvas::path::extend_strip(vertices, run, contour.stroke);
-        }
+    paint::StrokeSettings settings(3.0f);
+    settings.start_cap = LineCap::Round;
+    settings.end_cap = LineCap::Round;
+    settings.line_join = LineJoin::Round;
+    if (style.dashes) {
+        settings.with_dash(std::vector<float>{12.0f, 6.0f});
     }
-    return vertices.size();
+    for (path::Path &path : scene.strokes) {
+        canvas.stroke_path(path, Paint::color(color::Color::rgba(0.1f, 0.9f, 0.4f, 0.8f)), settings);
+    }
+    canvas.flush_to_output({1280, 720});
+}
+
+pictor::CanvasWith<NullRenderer> make_canvas() {
+    pictor::CanvasWith<NullRenderer> canvas{NullRenderer{}};
+    canvas.set_size(1280, 720, 1.0f);
+    return canvas;
 }
 
 // Paths built and drawn every frame, as the game does: building, flattening and expansion.
-void BM_BuildAndExpandReferenceFrame(benchmark::State &state) {
-    std::vector<pictor::renderer::Vertex> vertices;
-    std::size_t count = 0;
-    for (auto _ : state) {
-        Scene scene = make_scene();
-        count = expand_frame(scene, vertices);
-        benchmark::DoNotOptimize(vertices.data());
-    }
-    state.counters["vertices"] = static_cast<double>(count);
-}
-BENCHMARK(BM_BuildAndExpandReferenceFrame)->Unit(benchmark::kMillisecond);
-
-// The same paths drawn again: the flattening stays cached, the expansion is redone.
-void BM_ExpandReferenceFrame(benchmark::State &state) {
+void run(benchmark::State &state, Style style, bool rebuild) {
+    auto canvas = make_canvas();
     Scene scene = make_scene();
-    std::vector<pictor::renderer::Vertex> vertices;
-    std::size_t count = 0;
     for (auto _ : state) {
-        count = expand_frame(scene, vertices);
-        benchmark::DoNotOptimize(vertices.data());
+        if (rebuild) {
+            scene = make_scene();
+        }
+        draw_frame(canvas, scene, style);
     }
-    state.counters["vertices"] = static_cast<double>(count);
+    state.counters["vertices"] = static_cast<double>(canvas.renderer().last_vertices);
+    state.counters["commands"] = static_cast<double>(canvas.renderer().last_commands);
 }
-BENCHMARK(BM_ExpandReferenceFrame)->Unit(benchmark::kMillisecond);
+
+// New paths every frame: building, flattening, expansion and recording.
+void BM_ReferenceFrame(benchmark::State &state) {
+    run(state, {}, true);
+}
+BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond);
+
+// The same paths drawn again: flattening cached in the paths, expansion and recording redone.
+void BM_ReferenceFrameCachedFlattening(benchmark::State &state) {
+    run(state, {}, false);
+}
+BENCHMARK(BM_ReferenceFrameCachedFlattening)->Unit(benchmark::kMillisecond);
+
+// Half the fills with a three-stop gradient, every stroke dashed.
+void BM_ReferenceFrameGradientsDashes(benchmark::State &state) {
+    run(state, {true, true}, true);
+}
+BENCHMARK(BM_ReferenceFrameGradientsDashes)->Unit(benchmark::kMillisecond);
 
 // Building the paths alone, to separate it from the canvas's share.
 void BM_BuildReferencePaths(benchmark::State &state) {

@@ -1,6 +1,7 @@
 #include <framegrab/framegrab.hpp>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace framegrab {
@@ -39,15 +40,18 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
                                    {buffer, {0, row, height}}, {width, height, 1});
     queue.submit(encoder.finish("framegrab_copy"));
 
-    // The one-shot channel of the mapping: written once by the callback.
-    std::optional<std::expected<void, gpu::Error>> mapped;
+    // The one-shot channel of the mapping, written once by the callback. It is shared: a callback
+    // left pending by a failed poll may still run later.
+    auto channel = std::make_shared<std::optional<std::expected<void, gpu::Error>>>();
     buffer.map_async(gpu::MapMode::Read, 0, std::nullopt,
-                     [&mapped](std::expected<void, gpu::Error> result) { mapped = std::move(result); });
+                     [channel](std::expected<void, gpu::Error> result) { *channel = std::move(result); });
     auto polled = device.poll(true);
     auto invalid = device.pop_error_scope();
     if (!polled) {
+        buffer.unmap();
         return std::unexpected(Error::poll(polled.error().message));
     }
+    const auto &mapped = *channel;
     if (!mapped) {
         return std::unexpected(
             Error::map_read_buffer("the mapping completion channel closed without a result"));

@@ -96,6 +96,7 @@ BindGroupLayout Device::create_bind_group_layout(const BindGroupLayoutDescriptor
 
 BindGroup Device::create_bind_group(const BindGroupDescriptor &d) const {
     auto state = std::make_shared<detail::BindGroupState>();
+    state->core = core_.get();
     state->layout = d.layout.state();
     const std::string name = detail::object_name("bind group", d.label);
     auto fail = [&](std::string why) {
@@ -132,7 +133,7 @@ BindGroup Device::create_bind_group(const BindGroupDescriptor &d) const {
                 return fail(where + ": the layout wants no buffer here");
             }
             const auto &buffer = b->buffer.state();
-            if (!buffer || buffer->id == 0) {
+            if (!buffer || buffer->id == 0 || buffer->core != core_) {
                 return fail(where + ": the buffer is not valid");
             }
             if (!contains(buffer->usage, BufferUsage::UNIFORM)) {
@@ -159,7 +160,7 @@ BindGroup Device::create_bind_group(const BindGroupDescriptor &d) const {
                 return fail(where + ": the layout wants no texture here");
             }
             const auto &texture = v->state();
-            if (!texture || !texture->valid()) {
+            if (!texture || !texture->valid() || texture->core != core_) {
                 return fail(where + ": the texture is not valid");
             }
             if (!contains(texture->usage, TextureUsage::TEXTURE_BINDING)) {
@@ -171,7 +172,7 @@ BindGroup Device::create_bind_group(const BindGroupDescriptor &d) const {
             if (!std::holds_alternative<SamplerBindingLayout>(slot->type)) {
                 return fail(where + ": the layout wants no sampler here");
             }
-            if (!sampler || sampler->id == 0) {
+            if (!sampler || sampler->id == 0 || sampler->core != core_) {
                 return fail(where + ": the sampler is not valid");
             }
             state->entries.emplace_back(entry.binding, sampler);

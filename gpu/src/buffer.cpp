@@ -132,7 +132,7 @@ std::span<const std::byte> Buffer::get_mapped_range(std::uint64_t offset,
 
 void Buffer::unmap() const {
     auto &core = *state_->core;
-    if (state_->map_state == MapState::Mapped && core.make_current()) {
+    if (state_->map_state == MapState::Mapped && state_->mapped != nullptr && core.make_current()) {
         core.gl().BindBuffer(GL_COPY_READ_BUFFER, state_->id);
         core.gl().UnmapBuffer(GL_COPY_READ_BUFFER);
         core.gl().BindBuffer(GL_COPY_READ_BUFFER, 0);

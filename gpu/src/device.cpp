@@ -88,11 +88,17 @@ std::expected<void, Error> Device::poll(bool wait) const {
             continue;
         }
         const auto &gl = core_->gl();
+        if (buffer->map_size == 0) {
+            buffer->mapped = nullptr;
+            buffer->map_state = MapState::Mapped;
+            done.emplace_back(std::move(map.callback), std::expected<void, Error>{});
+            continue;
+        }
         gl.BindBuffer(GL_COPY_READ_BUFFER, buffer->id);
         void *pointer = gl.MapBufferRange(GL_COPY_READ_BUFFER, GLintptr(buffer->map_offset),
                                           GLsizeiptr(buffer->map_size), GL_MAP_READ_BIT);
         gl.BindBuffer(GL_COPY_READ_BUFFER, 0);
-        if (pointer == nullptr && buffer->map_size != 0) {
+        if (pointer == nullptr) {
             buffer->map_state = MapState::Unmapped;
             done.emplace_back(
                 std::move(map.callback),

@@ -49,7 +49,7 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor &d) {
             continue;
         }
         const auto &t = attachment->view.state();
-        if (!t || !t->valid() || is_stencil(t->format) ||
+        if (!t || !t->valid() || t->core != e.core || is_stencil(t->format) ||
             !contains(t->usage, TextureUsage::RENDER_ATTACHMENT)) {
             e.fail(name + ": a colour attachment is not a valid colour texture with RENDER_ATTACHMENT usage");
             ok = false;
@@ -62,7 +62,8 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor &d) {
     }
     if (d.depth_stencil_attachment) {
         const auto &t = d.depth_stencil_attachment->view.state();
-        if (!t || !t->valid() || !is_stencil(t->format) || !d.depth_stencil_attachment->stencil_ops) {
+        if (!t || !t->valid() || t->core != e.core || !is_stencil(t->format) ||
+            !d.depth_stencil_attachment->stencil_ops) {
             e.fail(name +
                    ": the stencil attachment must be a valid Stencil8 texture with stencil operations");
             ok = false;
@@ -91,7 +92,7 @@ void RenderPass::set_pipeline(const RenderPipeline &pipeline) {
     }
     auto &e = *encoder_;
     const auto &p = pipeline.state();
-    if (!p || p->program == 0) {
+    if (!p || p->program == 0 || p->core != e.core) {
         return e.fail("set_pipeline: the pipeline is not valid");
     }
     const auto &pass = *e.pass;
@@ -117,7 +118,7 @@ void RenderPass::set_bind_group(std::uint32_t index, const BindGroup &group,
     if (index >= e.pass->groups.size()) {
         return e.fail(fmt::format("set_bind_group: index {} is above max_bind_groups", index));
     }
-    if (!g || !g->valid) {
+    if (!g || !g->valid || g->core != e.core.get()) {
         return e.fail("set_bind_group: the bind group is not valid");
     }
     if (dynamic_offsets.size() != g->layout->dynamic_count()) {
@@ -154,7 +155,7 @@ void RenderPass::set_vertex_buffer(std::uint32_t slot, const Buffer &buffer, std
     if (slot >= e.pass->vertex_buffers.size()) {
         return e.fail(fmt::format("set_vertex_buffer: slot {} is above max_vertex_buffers", slot));
     }
-    if (!b || b->id == 0 || !contains(b->usage, BufferUsage::VERTEX)) {
+    if (!b || b->id == 0 || b->core != e.core || !contains(b->usage, BufferUsage::VERTEX)) {
         return e.fail("set_vertex_buffer: the buffer is not a valid VERTEX buffer");
     }
     const std::uint64_t length = size.value_or(offset <= b->size ? b->size - offset : 0);
@@ -286,10 +287,11 @@ void CommandEncoder::copy_texture_to_buffer(const ImageCopyTexture &source,
     }
     const auto &t = source.texture.state();
     const auto &b = destination.buffer.state();
-    if (!t || !t->valid() || is_stencil(t->format) || !contains(t->usage, TextureUsage::COPY_SRC)) {
+    if (!t || !t->valid() || t->core != e.core || is_stencil(t->format) ||
+        !contains(t->usage, TextureUsage::COPY_SRC)) {
         return e.fail("copy_texture_to_buffer: the source is not a valid colour texture with COPY_SRC usage");
     }
-    if (!b || b->id == 0 || !contains(b->usage, BufferUsage::COPY_DST)) {
+    if (!b || b->id == 0 || b->core != e.core || !contains(b->usage, BufferUsage::COPY_DST)) {
         return e.fail("copy_texture_to_buffer: the destination is not a valid buffer with COPY_DST usage");
     }
     if (source.mip_level != 0 || source.origin.z != 0 || size.depth_or_array_layers != 1 ||
@@ -316,9 +318,10 @@ void CommandEncoder::copy_texture_to_buffer(const ImageCopyTexture &source,
                         bytes_per_row, row));
     }
     if (size.width > 0 && size.height > 0) {
-        const std::uint64_t needed =
-            destination.layout.offset + std::uint64_t(bytes_per_row) * (size.height - 1) + row;
-        if (needed > b->size) {
+        const std::uint64_t span_bytes = std::uint64_t(bytes_per_row) * (size.height - 1) + row;
+        const std::uint64_t offset = destination.layout.offset;
+        const std::uint64_t needed = offset > b->size ? offset : offset + span_bytes;
+        if (offset > b->size || span_bytes > b->size - offset) {
             return e.fail(
                 fmt::format("copy_texture_to_buffer: {} bytes needed, the buffer has {}", needed, b->size));
         }

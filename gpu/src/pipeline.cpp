@@ -35,8 +35,8 @@ std::uint32_t vertex_format_size(VertexFormat f) {
 }
 
 const ShaderModuleState::Entry *find_entry(const ShaderModule &module, const std::string &name,
-                                           ShaderStage stage) {
-    if (!module.state()) {
+                                           ShaderStage stage, const std::shared_ptr<DeviceCore> &core) {
+    if (!module.state() || module.state()->core != core) {
         return nullptr;
     }
     for (const auto &e : module.state()->entries) {
@@ -87,13 +87,15 @@ RenderPipeline Device::create_render_pipeline(const RenderPipelineDescriptor &d)
     if (!state->layout || !state->layout->valid) {
         return fail("its layout is not valid");
     }
-    const auto *vertex = detail::find_entry(d.vertex.module, d.vertex.entry_point, ShaderStage::VERTEX);
+    const auto *vertex =
+        detail::find_entry(d.vertex.module, d.vertex.entry_point, ShaderStage::VERTEX, core_);
     if (vertex == nullptr || vertex->shader == 0) {
         return fail(fmt::format("no compiled vertex entry point \"{}\"", d.vertex.entry_point));
     }
     const detail::ShaderModuleState::Entry *fragment = nullptr;
     if (d.fragment) {
-        fragment = detail::find_entry(d.fragment->module, d.fragment->entry_point, ShaderStage::FRAGMENT);
+        fragment =
+            detail::find_entry(d.fragment->module, d.fragment->entry_point, ShaderStage::FRAGMENT, core_);
         if (fragment == nullptr || fragment->shader == 0) {
             return fail(fmt::format("no compiled fragment entry point \"{}\"", d.fragment->entry_point));
         }

@@ -31,7 +31,7 @@ bool uses_mapped_buffer(const detail::Command &command) {
 
 void Queue::write_buffer(const Buffer &buffer, std::uint64_t offset, std::span<const std::byte> data) const {
     const auto &b = buffer.state();
-    if (!b || b->id == 0 || !contains(b->usage, BufferUsage::COPY_DST)) {
+    if (!b || b->id == 0 || b->core != core_ || !contains(b->usage, BufferUsage::COPY_DST)) {
         return core_->error("write_buffer: the buffer is not a valid buffer with COPY_DST usage");
     }
     if (b->map_state != MapState::Unmapped) {
@@ -53,7 +53,8 @@ void Queue::write_buffer(const Buffer &buffer, std::uint64_t offset, std::span<c
 void Queue::write_texture(const ImageCopyTexture &destination, std::span<const std::byte> data,
                           const ImageDataLayout &layout, Extent3d size) const {
     const auto &t = destination.texture.state();
-    if (!t || !t->valid() || is_stencil(t->format) || !contains(t->usage, TextureUsage::COPY_DST)) {
+    if (!t || !t->valid() || t->core != core_ || is_stencil(t->format) ||
+        !contains(t->usage, TextureUsage::COPY_DST)) {
         return core_->error("write_texture: the texture is not a valid colour texture with COPY_DST usage");
     }
     if (destination.mip_level != 0 || destination.origin.z != 0 || size.depth_or_array_layers != 1) {
@@ -74,8 +75,10 @@ void Queue::write_texture(const ImageCopyTexture &destination, std::span<const s
     if ((size.height > 1 && !layout.bytes_per_row) || stride < row) {
         return core_->error("write_texture: bytes_per_row is missing or shorter than a row");
     }
-    const std::uint64_t needed = layout.offset + stride * (size.height - 1) + row;
-    if (needed > data.size()) {
+    // The offset comes from the caller: compare without overflowing.
+    const std::uint64_t span_bytes = stride * (size.height - 1) + row;
+    const std::uint64_t needed = layout.offset > data.size() ? layout.offset : layout.offset + span_bytes;
+    if (layout.offset > data.size() || span_bytes > data.size() - layout.offset) {
         return core_->error(fmt::format("write_texture: {} bytes needed, {} given", needed, data.size()));
     }
     if (!core_->make_current()) {
@@ -104,7 +107,7 @@ void Queue::write_texture(const ImageCopyTexture &destination, std::span<const s
 void Queue::submit(std::span<const CommandBuffer> buffers) const {
     for (const auto &buffer : buffers) {
         const auto &b = buffer.state();
-        if (!b || !b->valid) {
+        if (!b || !b->valid || b->core != core_) {
             core_->error("submit: the command buffer is not valid");
             continue;
         }

@@ -240,6 +240,7 @@ private:
         gl_.DepthRange(0.0, 1.0);
         gl_.Disable(GL_SCISSOR_TEST);
         gl_.Disable(GL_DEPTH_TEST);
+        gl_.BlendColor(0, 0, 0, 0);
         for (std::size_t i = 0; i < c.colors.size(); ++i) {
             if (c.colors[i] && c.colors[i]->ops.load.is_clear()) {
                 const Color v = *c.colors[i]->ops.load.clear_value;

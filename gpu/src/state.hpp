@@ -37,8 +37,13 @@ struct DeviceCore {
 
     const gl::Api &gl() const { return context->gl; }
     bool make_current() { return context->make_current(); }
+    // Kept errors are bounded: a fault repeated every frame must not grow the list forever.
+    static constexpr std::size_t MAX_ERRORS = 1024;
     void error(std::string message) {
-        (scopes.empty() ? errors : scopes.back()).push_back(Error{ErrorKind::Validation, std::move(message)});
+        auto &list = scopes.empty() ? errors : scopes.back();
+        if (list.size() < MAX_ERRORS) {
+            list.push_back(Error{ErrorKind::Validation, std::move(message)});
+        }
     }
 };
 
@@ -94,6 +99,7 @@ struct BoundBuffer {
 using BoundResource = std::variant<BoundBuffer, std::shared_ptr<TextureState>, std::shared_ptr<SamplerState>>;
 
 struct BindGroupState {
+    const DeviceCore *core = nullptr; // the device of its resources
     std::shared_ptr<BindGroupLayoutState> layout;
     std::vector<std::pair<std::uint32_t, BoundResource>> entries; // sorted by binding
     bool valid = true;

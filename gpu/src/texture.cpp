@@ -104,6 +104,9 @@ Texture Device::create_texture(const TextureDescriptor &d) const {
     }
     const auto &gl = core_->gl();
     const detail::GlFormat f = detail::gl_format(d.format);
+    // Forget errors of earlier calls, so the check below sees only this allocation's.
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
     if (is_stencil(d.format)) {
         gl.GenRenderbuffers(1, &state->renderbuffer);
         gl.BindRenderbuffer(GL_RENDERBUFFER, state->renderbuffer);

@@ -2,6 +2,7 @@
 #include "gpu_fixture.hpp"
 
 #include <functional>
+#include <limits>
 
 namespace gputest {
 namespace {
@@ -376,6 +377,107 @@ TEST_F(Objects, ErrorScopesCatchTheErrorsOfTheirCalls) {
     EXPECT_NE(caught->message.find("outer"), std::string::npos);
     EXPECT_TRUE(device().take_errors().empty());
     EXPECT_TRUE(device().pop_error_scope().has_value()); // none open
+}
+
+} // namespace
+} // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST_F(Objects, TheErrorListIsBoundedAndStaleErrorsDoNotFailLaterCalls) {
+    for (int i = 0; i < 1500; ++i) {
+        device().create_texture({.label = "bad", .size = {1, 1, 1}});
+    }
+    EXPECT_EQ(device().take_errors().size(), 1024u);
+    // An empty mapping, then a texture: the texture is made.
+    auto empty =
+        device().create_buffer({"empty", 0, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    bool mapped = false;
+    empty.map_async(gpu::MapMode::Read, 0, std::nullopt, [&](auto r) { mapped = r.has_value(); });
+    ASSERT_TRUE(device().poll(true).has_value());
+    EXPECT_TRUE(mapped);
+    EXPECT_TRUE(empty.get_mapped_range().empty());
+    empty.unmap();
+    auto t = target(2, 2);
+    EXPECT_EQ(read(t).at(0, 0), (Rgba{0, 0, 0, 0}));
+    expect_no_errors();
+}
+
+} // namespace
+} // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST_F(Objects, HugeOffsetsAndSizesAreRefusedWithoutOverflow) {
+    auto t = target(4, 4);
+    const std::vector<std::uint8_t> texels(64, 1);
+    auto readback =
+        device().create_buffer({"rb", 1024, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    const std::uint64_t huge = std::numeric_limits<std::uint64_t>::max() - 8;
+    const std::uint32_t max32 = std::numeric_limits<std::uint32_t>::max();
+    const std::function<void()> calls[] = {
+        [&] {
+            queue().write_texture({t}, bytes_of(texels), {huge, 16, std::nullopt}, {4, 4, 1});
+        },
+        [&] {
+            queue().write_texture({t, 0, {max32, 0, 0}}, bytes_of(texels), {0, 16, std::nullopt}, {2, 1, 1});
+        },
+        [&] {
+            queue().write_texture({t}, bytes_of(texels), {0, max32, std::nullopt}, {4, 4, 1});
+        },
+        [&] { queue().write_buffer(readback, huge, bytes_of(texels)); },
+        [&] {
+            auto e = device().create_command_encoder();
+            e.copy_texture_to_buffer({t}, {readback, {huge - 3, 256, std::nullopt}}, {4, 4, 1});
+        },
+        [&] {
+            auto e = device().create_command_encoder();
+            e.copy_texture_to_buffer({t, 0, {0, max32, 0}}, {readback, {0, 256, std::nullopt}}, {4, 4, 1});
+        },
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        SCOPED_TRACE(i);
+        calls[i]();
+        EXPECT_FALSE(device().take_errors().empty());
+    }
+    std::optional<bool> mapped;
+    readback.map_async(gpu::MapMode::Read, huge - 7, 16, [&](auto r) { mapped = r.has_value(); });
+    ASSERT_TRUE(device().poll(true).has_value());
+    EXPECT_EQ(mapped, false);
+    EXPECT_EQ(readback.map_state(), gpu::MapState::Unmapped);
+    EXPECT_EQ(read(t).at(0, 0), (Rgba{0, 0, 0, 0})); // nothing was written
+}
+
+} // namespace
+} // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST_F(Objects, ObjectsOfAnotherDeviceAreRefused) {
+    gpu::Instance instance;
+    auto adapter = instance.request_adapter({});
+    ASSERT_TRUE(adapter.has_value());
+    auto other = adapter->request_device({});
+    ASSERT_TRUE(other.has_value());
+    auto foreign =
+        other->first.create_texture({.label = "foreign",
+                                     .size = {2, 2, 1},
+                                     .usage = gpu::TextureUsage::COPY_DST | gpu::TextureUsage::COPY_SRC |
+                                              gpu::TextureUsage::RENDER_ATTACHMENT,
+                                     .view_formats = {}});
+    const std::vector<std::uint8_t> texels(16, 5);
+    queue().write_texture({foreign}, bytes_of(texels), {0, 8, std::nullopt}, {2, 2, 1});
+    EXPECT_FALSE(device().take_errors().empty());
+    auto e = device().create_command_encoder();
+    e.begin_render_pass({"", {gpu::RenderPassColorAttachment{foreign.create_view(), {}}}, {}}).end();
+    EXPECT_FALSE(device().take_errors().empty());
+    auto foreign_buffer = other->first.create_command_encoder().finish();
+    queue().submit(foreign_buffer);
+    EXPECT_FALSE(device().take_errors().empty());
+    EXPECT_TRUE(other->first.take_errors().empty());
 }
 
 } // namespace

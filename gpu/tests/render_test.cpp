@@ -385,3 +385,103 @@ TEST_F(Render, SrgbTargetsStoreEncodedValues) {
 
 } // namespace
 } // namespace gputest
+
+namespace gputest {
+namespace {
+
+// The canvas's per-draw block: a std140 structure that ends at byte 208, bound 224 bytes a draw.
+const char *FS_CANVAS_PARAMS = R"(#version 330 core
+layout(std140) uniform Params {
+    mat3x4 scissor_mat;
+    mat3x4 paint_mat;
+    vec4 inner_col;
+    vec4 outer_col;
+    vec2 scissor_ext;
+    vec2 scissor_scale;
+    vec2 extent;
+    float radius;
+    float feather;
+    float stroke_mult;
+    float stroke_thr;
+    float tex_type;
+    float shader_type;
+    float glyph_texture_type;
+    float image_blur_filter_sigma;
+    vec2 image_blur_filter_direction;
+    vec3 image_blur_filter_coeff;
+};
+uniform sampler2D image_texture;
+uniform sampler2D glyph_texture;
+layout(location = 0) out vec4 color;
+void main() {
+    color = vec4(inner_col.r, outer_col.g, shader_type / 255.0, image_blur_filter_coeff.z)
+          + 0.0 * texture(image_texture, extent) + 0.0 * texture(glyph_texture, image_blur_filter_direction);
+}
+)";
+
+TEST_F(Render, TheCanvasParameterBlockIsReadAtItsStd140Offsets) {
+    using gpu::ShaderStage;
+    auto layout =
+        device().create_bind_group_layout({"",
+                                           {{0, ShaderStage::FRAGMENT, gpu::BufferBindingLayout{true, 224}},
+                                            {1, ShaderStage::FRAGMENT, gpu::TextureBindingLayout{}},
+                                            {2, ShaderStage::FRAGMENT, gpu::SamplerBindingLayout{}},
+                                            {3, ShaderStage::FRAGMENT, gpu::TextureBindingLayout{}},
+                                            {4, ShaderStage::FRAGMENT, gpu::SamplerBindingLayout{}}}});
+    auto module = device().create_shader_module({"canvas params",
+                                                 {{"vs_clip", ShaderStage::VERTEX, shaders::VS_CLIP},
+                                                  {"fs_main", ShaderStage::FRAGMENT, FS_CANVAS_PARAMS}},
+                                                 {{"Params", 1, 0}},
+                                                 {{"image_texture", 1, 1, 2}, {"glyph_texture", 1, 3, 4}}});
+    auto p = device().create_render_pipeline(
+        {.layout = device().create_pipeline_layout({"", {view_layout_, layout}}),
+         .vertex = {module,
+                    "vs_clip",
+                    {{sizeof(Vertex),
+                      gpu::VertexStepMode::Vertex,
+                      {{gpu::VertexFormat::Float32x2, 0, 0}, {gpu::VertexFormat::Float32x2, 8, 1}}}}},
+         .fragment = gpu::FragmentState{module, "fs_main", {{gpu::TextureFormat::Rgba8Unorm}}}});
+    expect_no_errors();
+
+    // Two slots of 256 bytes; the second is drawn.
+    std::vector<float> block(128, 0.0f);
+    auto at = [&](std::size_t byte_offset) -> float & { return block[64 + byte_offset / 4]; };
+    at(96) = 0.4f;      // inner_col.r
+    at(112 + 4) = 0.6f; // outer_col.g
+    at(172) = 51.0f;    // shader_type
+    at(192 + 8) = 0.8f; // image_blur_filter_coeff.z
+    auto params = device().create_buffer_init(
+        {"params", std::as_bytes(std::span(block)), gpu::BufferUsage::UNIFORM | gpu::BufferUsage::COPY_DST});
+    auto white = white_texture();
+    auto group = device().create_bind_group({"",
+                                             layout,
+                                             {{0, gpu::BufferBinding{params, 0, 224}},
+                                              {1, white.create_view()},
+                                              {2, sampler_},
+                                              {3, white.create_view()},
+                                              {4, sampler_}}});
+    auto t = target(2, 2);
+    auto v =
+        vertices({{-1, -1, 0, 0}, {1, -1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}});
+    auto view = view_size_buffer(2, 2);
+    auto encoder = device().create_command_encoder();
+    {
+        auto pass =
+            encoder.begin_render_pass({"",
+                                       {gpu::RenderPassColorAttachment{
+                                           t.create_view(), {gpu::LoadOp<gpu::Color>::clear({0, 0, 0, 0})}}},
+                                       {}});
+        pass.set_pipeline(p);
+        pass.set_bind_group(0, view_group(view));
+        const std::uint32_t offset = 256;
+        pass.set_bind_group(1, group, std::span(&offset, 1));
+        pass.set_vertex_buffer(0, v);
+        pass.draw(6);
+    }
+    queue().submit(encoder.finish());
+    EXPECT_TRUE(near(read(t).at(1, 1), {102, 153, 51, 204}));
+    expect_no_errors();
+}
+
+} // namespace
+} // namespace gputest

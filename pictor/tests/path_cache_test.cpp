@@ -278,6 +278,14 @@ TEST(PathCache, StrokeVertexCountsPerCap) {
         }
     }
 
+    // A huge width holds the round cap at 256 steps instead of exploding the strip.
+    Path wide;
+    wide.move_to({0, 0});
+    wide.line_to({100, 0});
+    PathCache huge = flatten(wide);
+    huge.expand_stroke(1e7f, 0.0f, LineCap::Round, LineCap::Round, LineJoin::Round, 10.0f, tess);
+    EXPECT_EQ(huge.contours[0].stroke.size(), 2u * (2u * max_round_segments + 2u));
+
     // Butt: the end cap sits on the end point; Square reaches a half width beyond it.
     Path line;
     line.move_to({0, 0});

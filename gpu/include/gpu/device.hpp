@@ -53,7 +53,7 @@ public:
     std::expected<void, Error> poll(bool wait = true) const;
 
     // Validation errors since the last call, oldest first. A call that failed validation had no
-    // effect, or made an object that does nothing.
+    // effect, or made an object that does nothing. At most 1024 are kept; later ones are dropped.
     std::vector<Error> take_errors() const;
     // Validation errors between a push and its pop go to that scope instead of the list above;
     // pop answers the first of them.

@@ -1,8 +1,8 @@
 #pragma once
 // The GPU objects. Every object is a reference-counted handle: copies share one object, which
 // lives while any handle (or a command buffer that uses it) holds it. A default-constructed
-// handle is null; using it is a validation error. Handles compare equal when they are the same
-// object.
+// handle is null; using it, or an object of another device, is a validation error. Handles
+// compare equal when they are the same object.
 #include <gpu/error.hpp>
 #include <gpu/types.hpp>
 

@@ -143,7 +143,8 @@ void Canvas::delete_image(image::ImageId id) {
 std::vector<renderer::Command> Canvas::take_commands() {
     std::vector<renderer::Command> taken = std::move(commands_);
     commands_ = {};
-    commands_.reserve(64);
+    // Room for as many commands as the frame just taken, so a steady frame does not regrow the list.
+    commands_.reserve(taken.size() > 64 ? taken.size() : 64);
     return taken;
 }
 

@@ -72,6 +72,25 @@ std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float
     }
     const std::vector<float> &dashes = pattern->lengths;
     const std::size_t n = dashes.size();
+    // A pattern that would cut more than the budget is refused before any work: the estimate is the
+    // total length over one cycle's length, times the cuts of one cycle.
+    double total = 0.0;
+    double cycle = 0.0;
+    for (const float l : dashes) {
+        cycle += l;
+    }
+    for (const Contour &contour : contours) {
+        if (contour.start >= contour.end || contour.end > points.size()) {
+            continue;
+        }
+        const std::size_t last = contour.closed ? contour.end : contour.end - 1;
+        for (std::size_t i = contour.start; i < last; ++i) {
+            total += points[i].len;
+        }
+    }
+    if (total / cycle * static_cast<double>(n) > static_cast<double>(dash::max_dash_cuts)) {
+        return std::nullopt;
+    }
     PathCache out;
     out.bounds = bounds;
     std::vector<Point> run;

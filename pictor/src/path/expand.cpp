@@ -342,15 +342,16 @@ void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
             continue;
         }
         const std::size_t n = contour.end - contour.start;
-        const std::size_t room = fringe ? 3 * n + 11 * contour.bevel + 3 : n + contour.bevel + 1;
-        contour.fill.reserve(room);
-        contour.stroke.reserve(room);
+        // Exact room: the fan's triangles, and two per point plus eight more per bevelled inner corner.
+        if (fringe) {
+            contour.stroke.reserve(2 * n + 8 * contour.bevel + 2);
+        }
         fan.clear();
         fan.reserve(2 * n);
-        std::size_t i0 = contour.end - 1;
-        for (std::size_t i1 = contour.start; i1 < contour.end; ++i1) {
-            const Point &p0 = points[i0];
-            const Point &p1 = points[i1];
+        const auto range = std::span<const Point>(points).subspan(contour.start, n);
+        for (PointPairsIter pairs(range); const auto pair = pairs.next();) {
+            const Point &p0 = pair->p0;
+            const Point &p1 = pair->p1;
             if (!fringe) {
                 push(fan, p1.x, p1.y, p1.z, 0.5f, 1.0f);
             } else if (has(p1, point_flags::BEVEL)) {
@@ -363,9 +364,9 @@ void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
             } else {
                 push(fan, p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z, 0.5f, 1.0f);
             }
-            i0 = i1;
         }
         if (fan.size() >= 3) {
+            contour.fill.reserve(3 * (fan.size() - 2));
             for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
                 contour.fill.push_back(fan[0]);
                 contour.fill.push_back(fan[i]);
@@ -375,17 +376,14 @@ void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
         if (!fringe) {
             continue;
         }
-        i0 = contour.end - 1;
-        for (std::size_t i1 = contour.start; i1 < contour.end; ++i1) {
-            const Point &p0 = points[i0];
-            const Point &p1 = points[i1];
+        for (PointPairsIter pairs(range); const auto pair = pairs.next();) {
+            const Point &p1 = pair->p1;
             if (has(p1, point_flags::BEVEL) && has(p1, point_flags::INNERBEVEL)) {
-                bevel_join(contour.stroke, p0, p1, lw, rw, lu, ru);
+                bevel_join(contour.stroke, pair->p0, p1, lw, rw, lu, ru);
             } else {
                 push(contour.stroke, p1.x + p1.dmx * lw, p1.y + p1.dmy * lw, p1.z, lu, 1.0f);
                 push(contour.stroke, p1.x - p1.dmx * rw, p1.y - p1.dmy * rw, p1.z, ru, 1.0f);
             }
-            i0 = i1;
         }
         if (contour.stroke.size() >= 2) {
             const Vertex first = contour.stroke[0];

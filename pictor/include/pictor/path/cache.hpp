@@ -64,6 +64,27 @@ struct Contour {
     static float polygon_area(std::span<const Point> points);
 };
 
+// (previous, current) for each point of one contour in order, the first point's previous being the last.
+class PointPairsIter {
+public:
+    explicit PointPairsIter(std::span<const Point> points) : points_(points) {}
+    struct Pair {
+        const Point &p0;
+        const Point &p1;
+    };
+    std::optional<Pair> next() {
+        if (at_ >= points_.size()) {
+            return std::nullopt;
+        }
+        const Point &previous = points_[at_ == 0 ? points_.size() - 1 : at_ - 1];
+        return Pair{previous, points_[at_++]};
+    }
+
+private:
+    std::span<const Point> points_;
+    std::size_t at_ = 0;
+};
+
 class PathCache {
 public:
     std::vector<Contour> contours;
@@ -111,7 +132,7 @@ private:
 };
 
 // The half-turn count of round caps and joins is held at this, so a huge width cannot explode the strip.
-inline constexpr std::uint32_t max_round_segments = 1024;
+inline constexpr std::uint32_t max_round_segments = 256;
 
 // Appends the vertices of a bevel join at p1 (the point after p0).
 void bevel_join(std::vector<renderer::Vertex> &out, const Point &p0, const Point &p1, float lw, float rw,

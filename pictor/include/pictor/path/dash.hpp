@@ -24,6 +24,6 @@ void push_run(std::vector<Point> &run, std::vector<Point> &target_points,
               std::vector<Contour> &target_contours);
 
 // Dash cuts one stroke may make; past it the stroke is drawn solid rather than run away.
-inline constexpr std::size_t max_dash_cuts = std::size_t{1} << 16;
+inline constexpr std::size_t max_dash_cuts = std::size_t{1} << 14;
 
 } // namespace pictor::path::cache::dash
