@@ -201,6 +201,46 @@ TEST_F(Renderer, APipelineUnusedFor256FramesIsDroppedAtTheEndOfThe256th) {
     EXPECT_EQ(r.pipeline_cache().size(), 1u);
 }
 
+TEST_F(Renderer, PassesFollowTheRangesACommandHas) {
+    using pictor::renderer::VertexRanges;
+    using namespace pictor::renderer::kind;
+    const Params p = solid(Color::rgb(0, 0, 1));
+    struct Case {
+        const char *name;
+        Command command;
+        std::size_t pipelines;
+    };
+    auto with = [](Command c, std::vector<VertexRanges> ranges, std::optional<VertexRange> triangles) {
+        c.vertex_ranges = std::move(ranges);
+        c.triangles_range = triangles;
+        return c;
+    };
+    const VertexRange six{0, 6};
+    Case cases[] = {
+        {"a stroke without stroke ranges", with(Command(Stroke{p}), {{six, std::nullopt}}, std::nullopt), 0},
+        {"a stencil stroke without stroke ranges",
+         with(Command(StencilStroke{p, p}), {{six, std::nullopt}}, six), 0},
+        {"a stencil stroke", with(Command(StencilStroke{p, p}), {{std::nullopt, six}}, std::nullopt), 3},
+        {"a concave fill without fringes", with(Command(ConcaveFill{p, p}), {{six, std::nullopt}}, six), 2},
+        {"a concave fill with fringes", with(Command(ConcaveFill{p, p}), {{six, six}}, six), 3},
+        // Fill and fringe differ in topology.
+        {"a convex fill of two entries", with(Command(ConvexFill{p}), {{six, six}, {six, six}}, std::nullopt),
+         2},
+        {"triangles without a range", with(Command(Triangles{p}), {}, std::nullopt), 0},
+        {"a clear without a range", with(Command(ClearRect{Color::white()}), {}, std::nullopt), 0},
+    };
+    const auto t = target();
+    const auto vertices = quad(16, 16);
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GpuRenderer r = renderer();
+        std::vector<Command> commands;
+        commands.push_back(std::move(c.command));
+        run(r, t, vertices, std::move(commands));
+        EXPECT_EQ(r.pipeline_cache().size(), c.pipelines);
+    }
+}
+
 TEST_F(Renderer, AResizeRecreatesTheOutputStencilOnce) {
     GpuRenderer r = renderer();
     const auto vertices = quad(16, 16);
