@@ -169,6 +169,19 @@ TEST_F(Draw, CommandsNamingImagesNotInTheStoreAreSkipped) {
     EXPECT_EQ(pixels.at(12, 8), (Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(Draw, ADrawSamplingItsOwnTargetIsSkippedAndTheFrameGoesOn) {
+    testkit::GpuCanvas canvas = harness().canvas(16, 16);
+    auto id = canvas.create_image({16, 16, 0, PixelFormat::Rgba8});
+    ASSERT_TRUE(id.has_value());
+    canvas.set_render_target(pictor::RenderTarget::image(*id));
+    Path all = rect(0, 0, 16, 16);
+    canvas.fill_path(all, Paint::image_tint(*id, {0, 0}, {16, 16}, 0.0f, Color::white()));
+    canvas.set_render_target(pictor::RenderTarget::screen());
+    canvas.fill_path(all, Paint::color(Color::rgb(0, 1, 0)));
+    const testkit::Pixels pixels = flush(canvas, 16, 16);
+    EXPECT_EQ(pixels.at(8, 8), (Rgba{0, 255, 0, 255}));
+}
+
 class Blur : public GpuCanvasTest {
 protected:
     // Source: top half red, bottom half blue (as texel rows); a blur of it into `target`.

@@ -30,7 +30,9 @@ protected:
     }
     void TearDown() override {
         auto errors = gpu().device.take_errors();
-        EXPECT_TRUE(errors.empty()) << errors.front().message;
+        for (const auto &error : errors) {
+            ADD_FAILURE() << error.message;
+        }
     }
 };
 

@@ -292,3 +292,77 @@ TEST_F(Renderer, ImagesAndTheOutputUseTheirOwnEntryPointsAndFrontFaces) {
 
 } // namespace
 } // namespace gpu_test
+
+namespace gpu_test {
+namespace {
+
+// Random command lists: kinds, ranges (some past the vertices), images (some gone), targets.
+TEST_F(Renderer, RandomCommandListsDrawWithoutGpuErrors) {
+    using namespace pictor::renderer::kind;
+    std::uint64_t state = 7;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return std::uint32_t(state >> 33);
+    };
+    testkit::GpuCanvas canvas = harness().canvas(16, 16);
+    auto live = canvas.create_image({8, 8, 0, pictor::image::PixelFormat::Rgba8});
+    auto gone = canvas.create_image({8, 8, 0, pictor::image::PixelFormat::Gray8});
+    ASSERT_TRUE(live && gone);
+    canvas.delete_image(*gone);
+    const auto t = target();
+    std::vector<Vertex> vertices;
+    for (int i = 0; i < 60; ++i) {
+        vertices.push_back(Vertex{float(next() % 20), float(next() % 20), float(next() % 3) / 2, 1});
+    }
+    auto range = [&]() -> std::optional<VertexRange> {
+        switch (next() % 4) {
+        case 0:
+            return std::nullopt;
+        case 1:
+            return VertexRange{next() % 70, next() % 20};
+        default:
+            return VertexRange{next() % 40, 3 + next() % 12};
+        }
+    };
+    auto image = [&]() -> std::optional<pictor::image::ImageId> {
+        switch (next() % 3) {
+        case 0:
+            return std::nullopt;
+        case 1:
+            return *live;
+        default:
+            return *gone;
+        }
+    };
+    for (int frame = 0; frame < 12; ++frame) {
+        std::vector<Command> commands;
+        for (int i = 0; i < 20; ++i) {
+            const Params p = solid(Color::rgba(0.5f, 0.2f, 0.9f, 0.5f));
+            const std::uint32_t kind = next() % 8;
+            Command c = kind == 0   ? Command(SetRenderTarget{next() % 2 ? pictor::RenderTarget::image(*live)
+                                                                         : pictor::RenderTarget::screen()})
+                        : kind == 1 ? Command(ClearRect{Color::white()})
+                        : kind == 2 ? Command(ConvexFill{p})
+                        : kind == 3 ? Command(ConcaveFill{p, p})
+                        : kind == 4 ? Command(Stroke{p})
+                        : kind == 5 ? Command(StencilStroke{p, p})
+                        : kind == 6 ? Command(Triangles{p})
+                                    : Command(FilterImage{float(next() % 30), next() % 2 ? *live : *gone});
+            for (std::uint32_t k = next() % 3; k > 0; --k) {
+                c.vertex_ranges.push_back({range(), range()});
+            }
+            c.triangles_range = range();
+            c.image = image();
+            c.fill_rule = next() % 2 ? pictor::FillRule::EvenOdd : pictor::FillRule::NonZero;
+            commands.push_back(std::move(c));
+        }
+        if (auto buffer =
+                canvas.renderer().render(t.texture, canvas.images(), vertices, std::move(commands))) {
+            gpu().queue.submit(*buffer);
+        }
+    }
+    ASSERT_TRUE(gpu().device.poll(true).has_value());
+}
+
+} // namespace
+} // namespace gpu_test

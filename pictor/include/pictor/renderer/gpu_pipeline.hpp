@@ -142,6 +142,7 @@ public:
     ::gpu::TextureFormat format() const { return format_; }
     std::array<float, 2> view_size() const { return view_size_; }
     bool pass_open() const { return pass_.has_value(); }
+    const ::gpu::Texture &target_texture() const { return target_texture_; }
 
 private:
     friend class CommandToPipelineAndBindGroupMapper;

@@ -25,6 +25,31 @@ bool images_present(const Command &command, const image::ImageStore &images) {
     return true;
 }
 
+bool samples_target(const Command &command, const image::ImageStore &images, const ::gpu::Texture &target) {
+    if (command.tag() == 0 || command.tag() == 7) {
+        return false;
+    }
+    const ::gpu::Texture *image = command.image ? texture_of(images, *command.image) : nullptr;
+    const ::gpu::Texture *glyph = command.glyph_texture.kind != GlyphTexture::Kind::None
+                                      ? texture_of(images, command.glyph_texture.image)
+                                      : nullptr;
+    return (image != nullptr && *image == target) || (glyph != nullptr && *glyph == target);
+}
+
+bool range_fits(const std::optional<VertexRange> &range, std::size_t vertex_count) {
+    return !range || (range->first <= vertex_count && range->count <= vertex_count - range->first);
+}
+
+// Every vertex range of the command lies inside the frame's vertices.
+bool ranges_fit(const Command &command, std::size_t vertex_count) {
+    for (const VertexRanges &r : command.vertex_ranges) {
+        if (!range_fits(r.fill_range, vertex_count) || !range_fits(r.stroke_range, vertex_count)) {
+            return false;
+        }
+    }
+    return range_fits(command.triangles_range, vertex_count);
+}
+
 } // namespace
 
 GpuRenderOutput GpuRenderOutput::from(const ::gpu::Texture &texture) {
@@ -107,7 +132,10 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
             device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_);
         std::optional<image::ImageId> current_target;
         for (const Command &command : commands) {
-            draw_command(command, builder, mapper, images, current_target);
+            // A command reaching past the frame's vertices is skipped rather than read out of bounds.
+            if (ranges_fit(command, vertices.size())) {
+                draw_command(command, builder, mapper, images, current_target);
+            }
         }
         builder.end_pass();
         mapper.upload_uniforms(queue_);
@@ -131,6 +159,10 @@ void GpuRenderer::draw_command(const Command &command, pipeline::RenderPassBuild
                                std::optional<image::ImageId> &current_target) {
     // A command naming an image that is not in the store is skipped.
     if (command.tag() != 7 && !images_present(command, images)) {
+        return;
+    }
+    // So is a draw that samples the texture it draws into: the target cannot be read meanwhile.
+    if (samples_target(command, images, builder.target_texture())) {
         return;
     }
     std::visit(
