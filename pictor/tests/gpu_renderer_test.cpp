@@ -74,6 +74,8 @@ TEST_F(Renderer, AnEmptyCommandListRecordsNothing) {
     EXPECT_FALSE(r.screen_stencil().has_value());
     const testkit::Pixels pixels = run(r, t, vertices, triangles(0));
     EXPECT_EQ(pixels.at(8, 8), (testkit::Pixels::Rgba{0, 0, 0, 0}));
+    // A frame without vertices still writes (nothing) into the buffer and draws.
+    EXPECT_TRUE(r.render(t.texture, {}, {}, triangles(0)).has_value());
 }
 
 TEST_F(Renderer, TheVertexBufferGrowsToPowersOfTwoAndNeverShrinks) {
