@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <pictor/image_store.hpp>
@@ -242,6 +243,16 @@ TEST_F(Blur, KeepsOrientationAndUniformAreasAndBlendsAcrossTheEdge) {
         EXPECT_GT(below.b, below.r);
         EXPECT_GT(above.b, 20);
         EXPECT_GT(below.r, 20);
+    }
+}
+
+TEST_F(Blur, ASigmaOfZeroOrNotFiniteCopiesTheImage) {
+    for (float sigma :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(sigma);
+        const testkit::Pixels pixels = blurred(sigma, true);
+        EXPECT_EQ(pixels.at(16, 15), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixels.at(16, 16), (Rgba{0, 0, 255, 255}));
     }
 }
 

@@ -159,6 +159,11 @@ bool gaussian_blur_filter(const ::gpu::Device &device, const std::optional<image
     const ::gpu::Texture &source_texture = *texture_of(images, source);
     const image::ImageInfo &info = *images.info(source);
     const ::gpu::BlendState blend = pipeline::blend_state(command);
+    // A sigma of zero, below zero or not finite would make every weight zero or NaN; such a blur
+    // copies the image (a tiny sigma samples only the centre texel, at full weight).
+    if (!(sigma > 0.0f) || !std::isfinite(sigma)) {
+        sigma = 1e-3f;
+    }
 
     const paint::flavor::Image pattern{
         source, {0.0f, 0.0f}, {float(info.width), 0.0f}, {0.0f, float(info.height)}, color::Color::white()};
