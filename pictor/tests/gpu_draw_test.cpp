@@ -183,6 +183,33 @@ TEST_F(Draw, ADrawSamplingItsOwnTargetIsSkippedAndTheFrameGoesOn) {
     EXPECT_EQ(pixels.at(8, 8), (Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(Draw, GlyphTexturesMaskThePaintOrBringTheirOwnColour) {
+    using pictor::renderer::GlyphTexture;
+    using pictor::renderer::Vertex;
+    testkit::GpuCanvas canvas = harness().canvas(2, 1);
+    auto mask = canvas.create_image({1, 1, flags::NEAREST, PixelFormat::Gray8});
+    auto colour = canvas.create_image({1, 1, flags::NEAREST, PixelFormat::Rgba8});
+    ASSERT_TRUE(mask && colour);
+    const std::uint8_t coverage[] = {128};
+    const std::uint8_t emoji[] = {255, 128, 0, 128}; // straight alpha
+    ASSERT_TRUE(canvas.update_image(*mask, ImageSource::gray(coverage, 1, 1, 1), 0, 0));
+    ASSERT_TRUE(canvas.update_image(*colour, ImageSource::rgba(emoji, 1, 1, 1), 0, 0));
+    canvas.clear_rect(0, 0, 2, 1, Color::transparent());
+    const GlyphTexture glyphs[] = {GlyphTexture::alpha_mask(*mask), GlyphTexture::color_texture(*colour)};
+    for (int i = 0; i < 2; ++i) {
+        const float x = float(i);
+        const std::vector<Vertex> quad{{x, 0, 0, 0}, {x + 1, 1, 1, 1}, {x + 1, 0, 1, 0},
+                                       {x, 0, 0, 0}, {x, 1, 0, 1},     {x + 1, 1, 1, 1}};
+        canvas.render_triangles(quad, pictor::geometry::Transform2D::identity(),
+                                pictor::paint::PaintFlavor{pictor::paint::flavor::Color{Color::rgb(0, 0, 1)}},
+                                glyphs[i]);
+    }
+    const testkit::Pixels pixels = flush(canvas, 2, 1);
+    // The paint's blue times the coverage; the colour glyph premultiplied, whatever the paint.
+    EXPECT_TRUE(near(pixels.at(0, 0), {0, 0, 128, 128}, 1));
+    EXPECT_TRUE(near(pixels.at(1, 0), {128, 64, 0, 128}, 1));
+}
+
 class Blur : public GpuCanvasTest {
 protected:
     // Source: top half red, bottom half blue (as texel rows); a blur of it into `target`.
