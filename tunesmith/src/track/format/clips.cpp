@@ -126,17 +126,18 @@ std::expected<TrackLine, ParseError> parse_subtrack_line(Tokens &tokens, std::si
 }
 
 // Start, pitch, duration and options; the sound is left to the caller.
-std::expected<Note, ParseError> read_note(Tokens &tokens, std::size_t line, std::string_view prefix) {
+std::expected<Note, ParseError> read_note(Tokens &tokens, std::size_t line, bool in_motif) {
     Note note;
-    auto start = required_float(tokens, line, fmt::format("{} needs start", prefix), "start");
+    auto start = required_float(tokens, line, in_motif ? "motif note needs start" : "note needs start", "start");
     if (!start) {
         return std::unexpected(start.error());
     }
-    auto pitch = required_float(tokens, line, fmt::format("{} needs pitch", prefix), "pitch");
+    auto pitch = required_float(tokens, line, in_motif ? "motif note needs pitch" : "note needs pitch", "pitch");
     if (!pitch) {
         return std::unexpected(pitch.error());
     }
-    auto duration = required_float(tokens, line, fmt::format("{} needs duration", prefix), "duration");
+    auto duration = required_float(tokens, line, in_motif ? "motif note needs duration" : "note needs duration",
+                                   "duration");
     if (!duration) {
         return std::unexpected(duration.error());
     }
@@ -194,7 +195,7 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line, std
                                      "\"{}\"' under '# Sounds' and place it as a note",
                                      *first)));
     }
-    auto note = read_note(tokens, line_number, "note");
+    auto note = read_note(tokens, line_number, false);
     if (!note) {
         return std::unexpected(note.error());
     }
@@ -204,7 +205,7 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line, std
 
 std::expected<Note, ParseError> parse_motif_note(std::string_view line, std::size_t line_number) {
     Tokens tokens(line);
-    return read_note(tokens, line_number, "motif note");
+    return read_note(tokens, line_number, true);
 }
 
 std::expected<NoteOptions, ParseError> parse_note_options(Tokens &tokens, std::size_t line) {
