@@ -99,8 +99,8 @@ std::vector<std::string> large_layer() {
     std::vector<std::string> lines{"@volume param energy 0.8 @pan -0.25", "@loop 64 skip 8",
                                    "@effect echo 0.25 0.4 0.3", "@effect reverb hall"};
     for (int note = 0; note < 2000; ++note) {
-        lines.push_back(fmt::format("lead{} {} {} 0.5 volume 0.8 glide {} ease-in", note % 7, (note * 7) % 1999 * 0.5,
-                                    note % 24 - 12, note % 5 - 2));
+        lines.push_back(fmt::format("lead{} {} {} 0.5 volume 0.8 glide {} ease-in", note % 7,
+                                    (note * 7) % 1999 * 0.5, note % 24 - 12, note % 5 - 2));
         if (note % 4 == 0) {
             lines.push_back("  pitch 0 0, 0.25 2 linear, 0.5 -1, 1 0 ease-out");
         }
@@ -109,7 +109,8 @@ std::vector<std::string> large_layer() {
         }
     }
     for (int placement = 0; placement < 100; ++placement) {
-        lines.push_back(fmt::format("motif riff{} {} bass transpose {}", placement % 5, placement * 4, placement % 7));
+        lines.push_back(
+            fmt::format("motif riff{} {} bass transpose {}", placement % 5, placement * 4, placement % 7));
         lines.push_back("  note 1 skip");
         lines.push_back("  note 2 pitch 3 duration 2 text \"hey there\"");
         lines.push_back("  note 3 pitch-curve 0 0, 0.5 2, 1 0 linear");
