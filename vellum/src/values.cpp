@@ -42,9 +42,21 @@ Value::Operation::Operation(Operator op, Value left, Value right)
     : op(op), left(std::make_unique<Value>(std::move(left))),
       right(std::make_unique<Value>(std::move(right))) {}
 
-Value::Operation::Operation(const Operation &other)
-    : op(other.op), left(std::make_unique<Value>(*other.left)), right(std::make_unique<Value>(*other.right)) {
+namespace {
+
+// A moved-from operation holds no operands; its copy holds none either.
+std::unique_ptr<Value> copy_of(const std::unique_ptr<Value> &operand) {
+    return operand ? std::make_unique<Value>(*operand) : nullptr;
 }
+
+bool same(const std::unique_ptr<Value> &a, const std::unique_ptr<Value> &b) {
+    return a && b ? *a == *b : a == b;
+}
+
+} // namespace
+
+Value::Operation::Operation(const Operation &other)
+    : op(other.op), left(copy_of(other.left)), right(copy_of(other.right)) {}
 
 Value::Operation &Value::Operation::operator=(const Operation &other) {
     if (this != &other) {
@@ -57,7 +69,7 @@ Value::Operation &Value::Operation::operator=(const Operation &other) {
 Value::Operation::~Operation() = default;
 
 bool Value::Operation::operator==(const Operation &other) const {
-    return op == other.op && *left == *other.left && *right == *other.right;
+    return op == other.op && same(left, other.left) && same(right, other.right);
 }
 
 } // namespace vellum::values

@@ -41,18 +41,17 @@ struct CountingReader {
 
 TEST(FileTree, ImportTreeOnDisk) {
     fs::path dir = testkit::scratch_dir("vellum_file_tree");
-    write(dir / "fighter.shapes",
-          text({"@import parts/body.shapes", "@import parts/../parts/body.shapes", "@import gone.shapes",
-                "@import shared/arms.shapes as Arms", "# Points", "hip 0 0", "# Paths", "## body", "stroke black 2",
-                "## face", "fill white", "# Animations", "## idle", "### 0", "duration 1"}));
-    write(dir / "parts/body.shapes",
-          text({"@import ../shared/base.shapes", "# Points", "chest 0 -10", "# Paths", "## body", "fill red",
-                "draw M hip L chest"}));
+    write(
+        dir / "fighter.shapes",
+        text({"@import parts/body.shapes", "@import parts/../parts/body.shapes", "@import gone.shapes",
+              "@import shared/arms.shapes as Arms", "# Points", "hip 0 0", "# Paths", "## body",
+              "stroke black 2", "## face", "fill white", "# Animations", "## idle", "### 0", "duration 1"}));
+    write(dir / "parts/body.shapes", text({"@import ../shared/base.shapes", "# Points", "chest 0 -10",
+                                           "# Paths", "## body", "fill red", "draw M hip L chest"}));
     write(dir / "shared/base.shapes",
           text({"@import ../fighter.shapes", "# Points", "foot 0 10", "# Paths", "## shadow", "fill 0008"}));
-    write(dir / "shared/arms.shapes",
-          text({"# Points", "hand 5 0", "# Animations", "## idle", "### 0", "duration 2", "## wave", "### 0",
-                "duration 3"}));
+    write(dir / "shared/arms.shapes", text({"# Points", "hand 5 0", "# Animations", "## idle", "### 0",
+                                            "duration 2", "## wave", "### 0", "duration 3"}));
 
     CountingReader reader;
     auto merged = vellum::imports::load_sections(dir / "fighter.shapes", std::ref(reader));
@@ -105,7 +104,8 @@ TEST(FileTree, ReadSourceRefusesWhatIsNotUtf8Text) {
     EXPECT_EQ(vellum::imports::read_source(dir / "good.shapes", false), "# Points\na 0 0\n");
     EXPECT_EQ(vellum::imports::read_source(dir / "good.shapes", true), "# Points\na 0 0\n");
     EXPECT_EQ(vellum::imports::read_source(dir / "empty.shapes", false), "");
-    for (const char *bad : {"latin1.shapes", "surrogate.shapes", "overlong.shapes", "folder.shapes", "none.shapes"}) {
+    for (const char *bad :
+         {"latin1.shapes", "surrogate.shapes", "overlong.shapes", "folder.shapes", "none.shapes"}) {
         EXPECT_EQ(vellum::imports::read_source(dir / bad, false), std::nullopt) << bad;
     }
 

@@ -194,3 +194,27 @@ TEST(Numbers, CoordinateWords) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Values, TreesCopyDeeplyAndCompareByStructure) {
+    using vellum::values::Operator;
+    using vellum::values::Value;
+    Value tree = Value::operation(Operator::Add, Value::parameter(1),
+                                  Value::operation(Operator::Pow, Value::number(2), Value::number(0.5f)));
+    Value copy = tree;
+    EXPECT_EQ(copy, tree);
+    EXPECT_NE(copy, Value::operation(Operator::Add, Value::parameter(1), Value::number(2)));
+    EXPECT_NE(Value::number(1), Value::parameter(1));
+    Value moved = std::move(copy);
+    EXPECT_EQ(moved, tree);
+    // A moved-from tree can still be copied, compared and dropped.
+    Value::Operation source(Operator::Mul, Value::number(1), Value::number(2));
+    Value::Operation target = std::move(source);
+    Value::Operation again = source; // NOLINT: deliberately reads the moved-from operation
+    EXPECT_FALSE(again == target);
+    EXPECT_EQ(vellum::values::word(Operator::Pow), "pow");
+    EXPECT_EQ(vellum::values::operator_from_word("min"), Operator::Min);
+}
+
+} // namespace

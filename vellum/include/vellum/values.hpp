@@ -20,7 +20,8 @@ enum class Operator { Add, Sub, Mul, Div, Min, Max, Pow };
 std::expected<Operator, UnknownVariant> operator_from_word(std::string_view word);
 std::string_view word(Operator op);
 
-// An immutable expression tree. Copies copy the whole tree.
+// An immutable expression tree. Copies copy the whole tree. Copying, comparing and destroying recurse
+// over the tree, so whatever builds trees from text bounds their depth.
 class Value {
 public:
     struct Number {
