@@ -9,6 +9,6 @@ std::filesystem::path source_dir();
 std::filesystem::path build_dir();
 
 // A fresh, empty directory for one test; removed and recreated on every call with the same name.
-std::filesystem::path scratch_dir(const std::string& name);
+std::filesystem::path scratch_dir(const std::string &name);
 
 } // namespace testkit

@@ -1,0 +1,90 @@
+#pragma once
+// The GPU renderer of the canvas: a stencil-then-cover vector renderer on the gpu layer.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include <gpu/device.hpp>
+#include <gpu/resources.hpp>
+
+#include <pictor/renderer/gpu_pipeline.hpp>
+#include <pictor/renderer/renderer.hpp>
+
+namespace pictor::renderer::gpu {
+
+// What a frame is drawn into: a default view of the texture, its size and format.
+struct GpuRenderOutput {
+    ::gpu::Texture texture;
+    ::gpu::TextureView view;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ::gpu::TextureFormat format = ::gpu::TextureFormat::Rgba8Unorm;
+
+    static GpuRenderOutput from(const ::gpu::Texture &texture);
+};
+
+class GpuRenderer : public Renderer {
+public:
+    using OutputTexture = ::gpu::Texture;
+
+    GpuRenderer(::gpu::Device device, ::gpu::Queue queue);
+    GpuRenderer(GpuRenderer &&) noexcept = default;
+    GpuRenderer &operator=(GpuRenderer &&) noexcept = default;
+
+    // Records the frame into one command buffer for the caller to submit; nothing for no commands.
+    std::optional<::gpu::CommandBuffer> render(const ::gpu::Texture &output, const image::ImageStore &images,
+                                               std::span<const Vertex> vertices,
+                                               std::vector<Command> commands);
+
+    std::expected<Image, error::ErrorKind> alloc_image(const image::ImageInfo &info) override;
+    std::expected<void, error::ErrorKind> update_image(Image &image, const image::ImageSource &source,
+                                                       std::size_t x, std::size_t y) override;
+    void delete_image(Image image) override;
+    std::size_t max_image_size() const override;
+
+    // Inspection.
+    const ::gpu::Buffer &vertex_buffer() const { return vertex_buffer_; }
+    std::uint64_t vertex_buffer_capacity() const { return vertex_buffer_capacity_; }
+    const std::optional<::gpu::Texture> &screen_stencil() const { return screen_stencil_; }
+    const std::unordered_map<::gpu::Texture, ::gpu::Texture> &image_stencils() const {
+        return image_stencils_;
+    }
+    const pipeline::PipelineCache &pipeline_cache() const { return *pipeline_cache_; }
+    std::array<float, 2> view_size() const { return view_size_; }
+    const ::gpu::Device &device() const { return device_; }
+    const ::gpu::Queue &queue() const { return queue_; }
+    const ::gpu::ShaderModule &shader() const { return shader_; }
+    const ::gpu::BindGroupLayout &viewport_layout() const { return viewport_layout_; }
+    const ::gpu::BindGroupLayout &per_draw_layout() const { return per_draw_layout_; }
+    const ::gpu::PipelineLayout &pipeline_layout() const { return pipeline_layout_; }
+    const ::gpu::Texture &empty_texture() const { return empty_texture_; }
+    const std::shared_ptr<pipeline::PipelineCache> &shared_pipeline_cache() const { return pipeline_cache_; }
+
+private:
+    void draw_command(const Command &command, pipeline::RenderPassBuilder &builder,
+                      pipeline::CommandToPipelineAndBindGroupMapper &mapper, const image::ImageStore &images,
+                      std::optional<image::ImageId> &current_target);
+    ::gpu::Texture stencil_texture(std::uint32_t width, std::uint32_t height) const;
+
+    ::gpu::Device device_;
+    ::gpu::Queue queue_;
+    ::gpu::Buffer vertex_buffer_;
+    std::uint64_t vertex_buffer_capacity_ = 1024;
+    std::unordered_map<::gpu::Texture, ::gpu::Texture> image_stencils_;
+    std::optional<::gpu::Texture> screen_stencil_;
+    std::array<float, 2> view_size_{};
+    ::gpu::ShaderModule shader_;
+    ::gpu::BindGroupLayout per_draw_layout_;
+    ::gpu::BindGroupLayout viewport_layout_;
+    ::gpu::PipelineLayout pipeline_layout_;
+    std::shared_ptr<pipeline::PipelineCache> pipeline_cache_;
+    ::gpu::Texture empty_texture_;
+    bool depth_buffer_ = false;
+};
+
+} // namespace pictor::renderer::gpu

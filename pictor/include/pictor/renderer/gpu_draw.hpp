@@ -1,0 +1,39 @@
+#pragma once
+// The draw passes of each command kind.
+#include <optional>
+
+#include <gpu/device.hpp>
+
+#include <pictor/color.hpp>
+#include <pictor/renderer/gpu_pipeline.hpp>
+#include <pictor/renderer/renderer.hpp>
+
+namespace pictor::renderer::gpu::draw {
+
+using pipeline::CommandToPipelineAndBindGroupMapper;
+using pipeline::RenderPassBuilder;
+
+void clear_rect(const image::ImageStore &images, const color::Color &color, const Command &command,
+                CommandToPipelineAndBindGroupMapper &mapper, RenderPassBuilder &builder);
+void convex_fill(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+                 RenderPassBuilder &builder, const params::Params &params, const image::ImageStore &images);
+void concave_fill(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+                  RenderPassBuilder &builder, const params::Params &stencil_params,
+                  const params::Params &fill_params, const image::ImageStore &images);
+void stroke(const Command &command, CommandToPipelineAndBindGroupMapper &mapper, RenderPassBuilder &builder,
+            const params::Params &params, const image::ImageStore &images);
+void stencil_stroke(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+                    RenderPassBuilder &builder, const params::Params &params1, const params::Params &params2,
+                    const image::ImageStore &images);
+void triangles(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+               RenderPassBuilder &builder, const params::Params &params, const image::ImageStore &images);
+
+// Blurs the command's image into `target` through a "blur horizontal" texture and switches back
+// to `current_target` (the screen when none). False, drawing nothing, when an image is missing.
+bool gaussian_blur_filter(const ::gpu::Device &device, const std::optional<image::ImageId> &current_target,
+                          const image::ImageStore &images, const Command &command, float sigma,
+                          RenderPassBuilder &builder, CommandToPipelineAndBindGroupMapper &mapper,
+                          image::ImageId target,
+                          std::unordered_map<::gpu::Texture, ::gpu::Texture> &image_stencils);
+
+} // namespace pictor::renderer::gpu::draw

@@ -1,0 +1,209 @@
+// How each command kind is drawn: passes, topology, culling, stencil and blend.
+#include <pictor/renderer/gpu_draw.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include <pictor/image_store.hpp>
+#include <pictor/paint.hpp>
+#include <pictor/renderer/gpu.hpp>
+
+namespace pictor::renderer::gpu::draw {
+
+namespace {
+
+using ::gpu::Face;
+using ::gpu::PrimitiveTopology;
+using pipeline::ImageOrTexture;
+
+std::optional<ImageOrTexture> image_of(const Command &command) {
+    if (command.image) {
+        return ImageOrTexture{*command.image};
+    }
+    return std::nullopt;
+}
+
+bool any_fill(const Command &command) {
+    return std::any_of(command.vertex_ranges.begin(), command.vertex_ranges.end(),
+                       [](const VertexRanges &r) { return r.fill_range.has_value(); });
+}
+
+bool any_stroke(const Command &command) {
+    return std::any_of(command.vertex_ranges.begin(), command.vertex_ranges.end(),
+                       [](const VertexRanges &r) { return r.stroke_range.has_value(); });
+}
+
+void draw_strokes(const Command &command, RenderPassBuilder &builder) {
+    for (const VertexRanges &r : command.vertex_ranges) {
+        if (r.stroke_range) {
+            builder.draw(*r.stroke_range);
+        }
+    }
+}
+
+} // namespace
+
+void clear_rect(const image::ImageStore &images, const color::Color &color, const Command &command,
+                CommandToPipelineAndBindGroupMapper &mapper, RenderPassBuilder &builder) {
+    if (!command.triangles_range) {
+        return;
+    }
+    params::Params params(images, geometry::Transform2D::identity(),
+                          paint::PaintFlavor{paint::flavor::Color{color}}, GlyphTexture::none(), std::nullopt,
+                          0.0f, 0.0f, 0.0f);
+    params.shader_type = params::SHADER_TYPE_FillColorUnclipped;
+    mapper.update_renderpass(builder, ::gpu::BlendState::replace(), PrimitiveTopology::TriangleList,
+                             std::nullopt, std::nullopt, params, images, std::nullopt, GlyphTexture::none());
+    builder.draw(*command.triangles_range);
+}
+
+void convex_fill(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+                 RenderPassBuilder &builder, const params::Params &params, const image::ImageStore &images) {
+    const ::gpu::BlendState blend = pipeline::blend_state(command);
+    const auto image = image_of(command);
+    for (const VertexRanges &r : command.vertex_ranges) {
+        if (r.fill_range) {
+            mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleList, std::nullopt,
+                                     Face::Back, params, images, image, command.glyph_texture);
+            builder.draw(*r.fill_range);
+        }
+        if (r.stroke_range) {
+            mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip, std::nullopt,
+                                     Face::Back, params, images, image, command.glyph_texture);
+            builder.draw(*r.stroke_range);
+        }
+    }
+}
+
+void concave_fill(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+                  RenderPassBuilder &builder, const params::Params &stencil_params,
+                  const params::Params &fill_params, const image::ImageStore &images) {
+    const ::gpu::BlendState blend = pipeline::blend_state(command);
+    const auto image = image_of(command);
+    if (any_fill(command)) {
+        mapper.update_renderpass(builder, std::nullopt, PrimitiveTopology::TriangleList,
+                                 pipeline::count_windings(), std::nullopt, stencil_params, images,
+                                 std::nullopt, GlyphTexture::none());
+        for (const VertexRanges &r : command.vertex_ranges) {
+            if (r.fill_range) {
+                builder.draw(*r.fill_range);
+            }
+        }
+    }
+    if (any_stroke(command)) {
+        mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip,
+                                 pipeline::outside_only(command.fill_rule), Face::Back, fill_params, images,
+                                 image, command.glyph_texture);
+        draw_strokes(command, builder);
+    }
+    if (command.triangles_range) {
+        mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip,
+                                 pipeline::cover_and_reset(command.fill_rule), Face::Back, fill_params,
+                                 images, image, command.glyph_texture);
+        builder.draw(*command.triangles_range);
+    }
+}
+
+void stroke(const Command &command, CommandToPipelineAndBindGroupMapper &mapper, RenderPassBuilder &builder,
+            const params::Params &params, const image::ImageStore &images) {
+    if (!any_stroke(command)) {
+        return;
+    }
+    mapper.update_renderpass(builder, pipeline::blend_state(command), PrimitiveTopology::TriangleStrip,
+                             std::nullopt, Face::Back, params, images, image_of(command),
+                             command.glyph_texture);
+    draw_strokes(command, builder);
+}
+
+void stencil_stroke(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+                    RenderPassBuilder &builder, const params::Params &params1, const params::Params &params2,
+                    const image::ImageStore &images) {
+    if (!any_stroke(command)) {
+        return;
+    }
+    const ::gpu::BlendState blend = pipeline::blend_state(command);
+    const auto image = image_of(command);
+    mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip, pipeline::stroke_base(),
+                             Face::Back, params2, images, image, command.glyph_texture);
+    draw_strokes(command, builder);
+    mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip, pipeline::stroke_fringe(),
+                             Face::Back, params1, images, image, command.glyph_texture);
+    draw_strokes(command, builder);
+    mapper.update_renderpass(builder, std::nullopt, PrimitiveTopology::TriangleStrip,
+                             pipeline::stroke_reset(), Face::Back, params1, images, image,
+                             command.glyph_texture);
+    draw_strokes(command, builder);
+}
+
+void triangles(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
+               RenderPassBuilder &builder, const params::Params &params, const image::ImageStore &images) {
+    if (!command.triangles_range) {
+        return;
+    }
+    mapper.update_renderpass(builder, pipeline::blend_state(command), PrimitiveTopology::TriangleList,
+                             std::nullopt, Face::Back, params, images, image_of(command),
+                             command.glyph_texture);
+    builder.draw(*command.triangles_range);
+}
+
+bool gaussian_blur_filter(const ::gpu::Device &device, const std::optional<image::ImageId> &current_target,
+                          const image::ImageStore &images, const Command &command, float sigma,
+                          RenderPassBuilder &builder, CommandToPipelineAndBindGroupMapper &mapper,
+                          image::ImageId target,
+                          std::unordered_map<::gpu::Texture, ::gpu::Texture> &image_stencils) {
+    if (!command.image || texture_of(images, *command.image) == nullptr ||
+        texture_of(images, target) == nullptr) {
+        return false;
+    }
+    const image::ImageId source = *command.image;
+    const ::gpu::Texture &source_texture = *texture_of(images, source);
+    const image::ImageInfo &info = *images.info(source);
+    const ::gpu::BlendState blend = pipeline::blend_state(command);
+
+    const paint::flavor::Image pattern{
+        source, {0.0f, 0.0f}, {float(info.width), 0.0f}, {0.0f, float(info.height)}, color::Color::white()};
+    params::Params horizontal(images, geometry::Transform2D::identity(), paint::PaintFlavor{pattern},
+                              GlyphTexture::none(), std::nullopt, 0.0f, 0.0f, 0.0f);
+    horizontal.shader_type = params::SHADER_TYPE_FilterImage;
+    horizontal.extent = {float(info.width), float(info.height)};
+    horizontal.image_blur_filter_direction = {1.0f, 0.0f};
+    horizontal.image_blur_filter_sigma = std::min(sigma, 8.0f);
+    const float g = std::exp(-0.5f / (sigma * sigma));
+    horizontal.image_blur_filter_coeff = {1.0f / (2.5066283f * sigma), g, g * g};
+
+    ::gpu::Texture blur_texture = device.create_texture(
+        {.label = "blur horizontal",
+         .size = {source_texture.width(), source_texture.height(), 1},
+         .mip_level_count = 1,
+         .sample_count = 1,
+         .dimension = ::gpu::TextureDimension::D2,
+         .format = source_texture.format(),
+         .usage = ::gpu::TextureUsage::TEXTURE_BINDING | ::gpu::TextureUsage::RENDER_ATTACHMENT,
+         .view_formats = {}});
+    const auto clear = pipeline::ColorLoad::clear({0.0, 0.0, 0.0, 0.0});
+    builder.set_render_target_texture(blur_texture, std::nullopt, clear);
+    if (command.triangles_range) {
+        mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleList, std::nullopt, Face::Back,
+                                 horizontal, images, ImageOrTexture{source}, command.glyph_texture);
+        builder.draw(*command.triangles_range);
+    }
+
+    builder.set_render_target_image(images, target, clear, image_stencils);
+    params::Params vertical = horizontal;
+    vertical.image_blur_filter_direction = {0.0f, 1.0f};
+    vertical.tex_type = 0.0f;
+    if (command.triangles_range) {
+        mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleList, std::nullopt, Face::Back,
+                                 vertical, images, ImageOrTexture{blur_texture}, command.glyph_texture);
+        builder.draw(*command.triangles_range);
+    }
+
+    if (current_target && texture_of(images, *current_target) != nullptr) {
+        builder.set_render_target_image(images, *current_target, pipeline::ColorLoad::load(), image_stencils);
+    } else {
+        builder.set_render_target_screen();
+    }
+    return true;
+}
+
+} // namespace pictor::renderer::gpu::draw

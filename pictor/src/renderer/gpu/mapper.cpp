@@ -1,0 +1,165 @@
+// Per-draw uniform slots, bind groups and pipelines of one frame.
+#include <pictor/renderer/gpu.hpp>
+
+#include <algorithm>
+
+#include <pictor/image_store.hpp>
+
+namespace pictor::renderer::gpu::pipeline {
+
+namespace {
+
+// 224 rounded up to the device's uniform offset alignment (never 0).
+std::uint64_t slot_stride_of(const ::gpu::Device &device) {
+    const std::uint64_t alignment =
+        std::max<std::uint64_t>(1, device.limits().min_uniform_buffer_offset_alignment);
+    return alignment * ((UniformArray::size + alignment - 1) / alignment);
+}
+
+::gpu::StencilState default_stencil() {
+    return ::gpu::StencilState{};
+}
+
+} // namespace
+
+CommandToPipelineAndBindGroupMapper::CommandToPipelineAndBindGroupMapper(
+    const ::gpu::Device &device, ::gpu::Texture empty_texture, ::gpu::ShaderModule shader,
+    ::gpu::BindGroupLayout per_draw_layout, ::gpu::PipelineLayout pipeline_layout,
+    std::shared_ptr<PipelineCache> pipeline_cache)
+    : device_(device), empty_texture_(std::move(empty_texture)), shader_(std::move(shader)),
+      per_draw_layout_(std::move(per_draw_layout)), pipeline_layout_(std::move(pipeline_layout)),
+      pipeline_cache_(std::move(pipeline_cache)), stride_(slot_stride_of(device)) {}
+
+void CommandToPipelineAndBindGroupMapper::update_renderpass(
+    RenderPassBuilder &builder, const std::optional<::gpu::BlendState> &blend,
+    ::gpu::PrimitiveTopology topology, const std::optional<::gpu::StencilState> &stencil,
+    std::optional<::gpu::Face> cull_mode, const params::Params &params, const image::ImageStore &images,
+    const std::optional<ImageOrTexture> &image, GlyphTexture glyph_texture) {
+    if (!builder.pass_) {
+        return;
+    }
+    ::gpu::RenderPass &pass = *builder.pass_;
+
+    // Every stencil state here uses reference 0.
+    const std::uint32_t reference = 0;
+    if (builder.stencil_reference_ != reference) {
+        pass.set_stencil_reference(reference);
+        builder.stencil_reference_ = reference;
+    }
+
+    const UniformArray block = UniformArray::from(params);
+    std::uint64_t slot;
+    if (auto found = uniforms_.slots.find(block); found != uniforms_.slots.end()) {
+        slot = found->second;
+    } else {
+        slot = uniforms_.bytes.size() / stride_;
+        uniforms_.bytes.insert(uniforms_.bytes.end(), block.bytes.begin(), block.bytes.end());
+        uniforms_.bytes.resize(stride_ * (slot + 1), 0);
+        uniforms_.slots.emplace(block, slot);
+    }
+
+    const std::size_t buffer_index = std::size_t(slot / SLOTS_PER_BUFFER);
+    const auto offset = std::uint32_t((slot % SLOTS_PER_BUFFER) * stride_);
+    while (uniform_buffers_.size() < buffer_index + 1) {
+        uniform_buffers_.push_back(
+            device_.create_buffer({"Fragment Uniform Buffer", stride_ * SLOTS_PER_BUFFER,
+                                   ::gpu::BufferUsage::UNIFORM | ::gpu::BufferUsage::COPY_DST}));
+    }
+
+    const TextureBinding binding{image, glyph_texture};
+    std::size_t group_index = bind_groups_.size();
+    for (std::size_t i = 0; i < bind_groups_.size(); ++i) {
+        if (bind_groups_[i].buffer_index == buffer_index && bind_groups_[i].binding == binding) {
+            group_index = i;
+            break;
+        }
+    }
+    if (group_index == bind_groups_.size()) {
+        auto [image_view, image_sampler] =
+            RenderPassBuilder::create_texture_view_and_sampler(device_, images, image, empty_texture_);
+        std::optional<ImageOrTexture> glyph_image;
+        if (glyph_texture.kind != GlyphTexture::Kind::None) {
+            glyph_image = glyph_texture.image;
+        }
+        auto [glyph_view, glyph_sampler] =
+            RenderPassBuilder::create_texture_view_and_sampler(device_, images, glyph_image, empty_texture_);
+        ::gpu::BindGroup group = device_.create_bind_group(
+            {"",
+             per_draw_layout_,
+             {{0, ::gpu::BufferBinding{uniform_buffers_[buffer_index], 0, UniformArray::size}},
+              {1, image_view},
+              {2, image_sampler},
+              {3, glyph_view},
+              {4, glyph_sampler}}});
+        bind_groups_.push_back({binding, buffer_index, std::move(group)});
+    }
+
+    const RenderPassBuilder::BoundGroup bound{group_index, offset};
+    if (builder.bound_group_ != bound) {
+        pass.set_bind_group(1, bind_groups_[group_index].group, std::span(&offset, 1));
+        builder.bound_group_ = bound;
+    }
+
+    PipelineState key;
+    key.format = builder.format_;
+    key.blend = blend;
+    if (builder.target_stencil_) {
+        key.stencil = stencil ? *stencil : default_stencil();
+    }
+    key.write_mask = stencil && !blend ? ::gpu::ColorWrites::NONE : ::gpu::ColorWrites::ALL;
+    key.topology = topology;
+    key.cull_mode = cull_mode;
+    key.glyph_texture = params.glyph_texture_type != 0;
+    key.shader_type = params.shader_type;
+    key.to_texture = builder.to_texture_;
+
+    if (builder.current_pipeline_ == key) {
+        return;
+    }
+    PipelineCache &cache = *pipeline_cache_;
+    auto entry = cache.find(key);
+    if (entry == cache.end()) {
+        entry =
+            cache.emplace(key, CachedPipeline{create_pipeline(device_, shader_, pipeline_layout_, key), 0})
+                .first;
+    }
+    entry->second.age = 0;
+    pass.set_pipeline(entry->second.pipeline);
+    builder.current_pipeline_ = key;
+}
+
+void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &queue) {
+    const std::uint64_t chunk = stride_ * SLOTS_PER_BUFFER;
+    const std::uint64_t length = uniforms_.bytes.size();
+    const std::uint64_t chunks = (length + chunk - 1) / chunk;
+    for (std::uint64_t i = 0; i < uniform_buffers_.size() && i < chunks; ++i) {
+        const std::uint64_t begin = i * chunk;
+        const std::uint64_t end = std::min(begin + chunk, length);
+        queue.write_buffer(uniform_buffers_[i], 0,
+                           std::as_bytes(std::span(uniforms_.bytes).subspan(begin, end - begin)));
+    }
+    uniforms_.bytes.clear();
+    uniforms_.slots.clear();
+}
+
+::gpu::RenderPipeline create_pipeline(const ::gpu::Device &device, const ::gpu::ShaderModule &shader,
+                                      const ::gpu::PipelineLayout &layout, const PipelineState &key) {
+    ::gpu::RenderPipelineDescriptor descriptor;
+    descriptor.layout = layout;
+    descriptor.vertex = {
+        shader,
+        key.to_texture ? "vs_main_texture" : "vs_main",
+        {{20,
+          ::gpu::VertexStepMode::Vertex,
+          {{::gpu::VertexFormat::Float32x3, 0, 0}, {::gpu::VertexFormat::Float32x2, 12, 1}}}}};
+    descriptor.primitive = {key.topology, key.to_texture ? ::gpu::FrontFace::Cw : ::gpu::FrontFace::Ccw,
+                            key.cull_mode};
+    if (key.stencil) {
+        descriptor.depth_stencil = ::gpu::DepthStencilState{::gpu::TextureFormat::Stencil8, false,
+                                                            ::gpu::CompareFunction::Always, *key.stencil};
+    }
+    descriptor.fragment = ::gpu::FragmentState{shader, "fs_main", {{key.format, key.blend, key.write_mask}}};
+    return device.create_render_pipeline(descriptor);
+}
+
+} // namespace pictor::renderer::gpu::pipeline

@@ -1,0 +1,172 @@
+// The GPU renderer: the objects it owns across frames and the frame loop.
+#include <pictor/renderer/gpu.hpp>
+
+#include <bit>
+
+#include <pictor/image_store.hpp>
+#include <pictor/renderer/gpu_draw.hpp>
+#include <pictor/renderer/gpu_shader.hpp>
+
+namespace pictor::renderer::gpu {
+
+namespace {
+
+using ::gpu::ShaderStage;
+
+// The command's images are all in the store (or it names none).
+bool images_present(const Command &command, const image::ImageStore &images) {
+    if (command.image && texture_of(images, *command.image) == nullptr) {
+        return false;
+    }
+    if (command.glyph_texture.kind != GlyphTexture::Kind::None &&
+        texture_of(images, command.glyph_texture.image) == nullptr) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+GpuRenderOutput GpuRenderOutput::from(const ::gpu::Texture &texture) {
+    return {texture, texture.create_view(), texture.width(), texture.height(), texture.format()};
+}
+
+GpuRenderer::GpuRenderer(::gpu::Device device, ::gpu::Queue queue)
+    : device_(std::move(device)), queue_(std::move(queue)),
+      pipeline_cache_(std::make_shared<pipeline::PipelineCache>()) {
+    shader_ = device_.create_shader_module(shader_module_descriptor());
+
+    empty_texture_ =
+        device_.create_texture({.label = "empty",
+                                .size = {1, 1, 1},
+                                .mip_level_count = 1,
+                                .sample_count = 1,
+                                .dimension = ::gpu::TextureDimension::D2,
+                                .format = ::gpu::TextureFormat::Rgba8Unorm,
+                                .usage = ::gpu::TextureUsage::COPY_DST | ::gpu::TextureUsage::TEXTURE_BINDING,
+                                .view_formats = {}});
+    const std::uint8_t texel[4] = {255, 0, 0, 255};
+    queue_.write_texture({empty_texture_}, std::as_bytes(std::span(texel)), {0, 4, std::nullopt}, {1, 1, 1});
+
+    viewport_layout_ = device_.create_bind_group_layout(
+        {"Bind Group Layout for Viewport uniform", {{0, ShaderStage::VERTEX, ::gpu::BufferBindingLayout{}}}});
+    per_draw_layout_ = device_.create_bind_group_layout(
+        {"",
+         {{0, ShaderStage::FRAGMENT, ::gpu::BufferBindingLayout{true, UniformArray::size}},
+          {1, ShaderStage::FRAGMENT, ::gpu::TextureBindingLayout{}},
+          {2, ShaderStage::FRAGMENT, ::gpu::SamplerBindingLayout{}},
+          {3, ShaderStage::FRAGMENT, ::gpu::TextureBindingLayout{}},
+          {4, ShaderStage::FRAGMENT, ::gpu::SamplerBindingLayout{}}}});
+    pipeline_layout_ = device_.create_pipeline_layout({"", {viewport_layout_, per_draw_layout_}});
+
+    vertex_buffer_ = device_.create_buffer({"Vertex Buffer", vertex_buffer_capacity_,
+                                            ::gpu::BufferUsage::VERTEX | ::gpu::BufferUsage::COPY_DST});
+}
+
+::gpu::Texture GpuRenderer::stencil_texture(std::uint32_t width, std::uint32_t height) const {
+    return device_.create_texture({.label = "Stencil buffer",
+                                   .size = {width, height, 1},
+                                   .mip_level_count = 1,
+                                   .sample_count = 1,
+                                   .dimension = ::gpu::TextureDimension::D2,
+                                   .format = ::gpu::TextureFormat::Stencil8,
+                                   .usage = ::gpu::TextureUsage::RENDER_ATTACHMENT,
+                                   .view_formats = {}});
+}
+
+std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &output_texture,
+                                                        const image::ImageStore &images,
+                                                        std::span<const Vertex> vertices,
+                                                        std::vector<Command> commands) {
+    if (commands.empty()) {
+        return std::nullopt;
+    }
+    const GpuRenderOutput output = GpuRenderOutput::from(output_texture);
+    view_size_ = {float(output.width), float(output.height)};
+
+    const std::uint64_t bytes = std::uint64_t(vertices.size()) * sizeof(Vertex);
+    if (bytes > vertex_buffer_capacity_) {
+        vertex_buffer_capacity_ = std::bit_ceil(bytes);
+        vertex_buffer_ = device_.create_buffer({"Main Vertex Buffer", vertex_buffer_capacity_,
+                                                ::gpu::BufferUsage::VERTEX | ::gpu::BufferUsage::COPY_DST});
+    }
+    queue_.write_buffer(vertex_buffer_, 0, std::as_bytes(vertices));
+
+    if (!screen_stencil_ || screen_stencil_->width() != output.width ||
+        screen_stencil_->height() != output.height) {
+        screen_stencil_.reset();
+        screen_stencil_ = stencil_texture(output.width, output.height);
+    }
+
+    ::gpu::CommandEncoder encoder = device_.create_command_encoder();
+    {
+        pipeline::RenderPassBuilder builder(device_, encoder, view_size_, viewport_layout_, vertex_buffer_,
+                                            output, screen_stencil_, depth_buffer_);
+        builder.set_render_target_screen();
+        pipeline::CommandToPipelineAndBindGroupMapper mapper(
+            device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_);
+        std::optional<image::ImageId> current_target;
+        for (const Command &command : commands) {
+            draw_command(command, builder, mapper, images, current_target);
+        }
+        builder.end_pass();
+        mapper.upload_uniforms(queue_);
+    }
+    ::gpu::CommandBuffer buffer = encoder.finish();
+
+    for (auto entry = pipeline_cache_->begin(); entry != pipeline_cache_->end();) {
+        entry->second.age += 1;
+        if (entry->second.age > 256) {
+            entry = pipeline_cache_->erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    return buffer;
+}
+
+void GpuRenderer::draw_command(const Command &command, pipeline::RenderPassBuilder &builder,
+                               pipeline::CommandToPipelineAndBindGroupMapper &mapper,
+                               const image::ImageStore &images,
+                               std::optional<image::ImageId> &current_target) {
+    // A command naming an image that is not in the store is skipped.
+    if (command.tag() != 7 && !images_present(command, images)) {
+        return;
+    }
+    std::visit(
+        [&](const auto &kind) {
+            using K = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<K, kind::SetRenderTarget>) {
+                if (const image::ImageId *id = kind.target.image_id()) {
+                    if (builder.set_render_target_image(images, *id, pipeline::ColorLoad::load(),
+                                                        image_stencils_)) {
+                        current_target = *id;
+                    }
+                } else {
+                    builder.set_render_target_screen();
+                    current_target.reset();
+                }
+            } else if constexpr (std::is_same_v<K, kind::ClearRect>) {
+                draw::clear_rect(images, kind.color, command, mapper, builder);
+            } else if constexpr (std::is_same_v<K, kind::ConvexFill>) {
+                draw::convex_fill(command, mapper, builder, kind.params, images);
+            } else if constexpr (std::is_same_v<K, kind::ConcaveFill>) {
+                draw::concave_fill(command, mapper, builder, kind.stencil_params, kind.fill_params, images);
+            } else if constexpr (std::is_same_v<K, kind::Stroke>) {
+                draw::stroke(command, mapper, builder, kind.params, images);
+            } else if constexpr (std::is_same_v<K, kind::StencilStroke>) {
+                draw::stencil_stroke(command, mapper, builder, kind.params1, kind.params2, images);
+            } else if constexpr (std::is_same_v<K, kind::Triangles>) {
+                draw::triangles(command, mapper, builder, kind.params, images);
+            } else if constexpr (std::is_same_v<K, kind::FilterImage>) {
+                if (command.glyph_texture.kind == GlyphTexture::Kind::None ||
+                    texture_of(images, command.glyph_texture.image) != nullptr) {
+                    draw::gaussian_blur_filter(device_, current_target, images, command, kind.blur_sigma,
+                                               builder, mapper, kind.target, image_stencils_);
+                }
+            }
+        },
+        command.kind);
+}
+
+} // namespace pictor::renderer::gpu

@@ -1,0 +1,197 @@
+// The built-in shader in GLSL 330: two vertex entry points sharing one fragment stage. The
+// uniform block "Params" is laid out by std140 exactly as the 208-byte structure the renderer
+// uploads (224 bytes are bound per draw).
+#include <pictor/renderer/gpu_shader.hpp>
+
+namespace pictor::renderer::gpu {
+
+namespace {
+
+constexpr const char *VS_MAIN = R"(#version 330 core
+layout(std140) uniform ViewSize {
+    float x;
+    float y;
+    vec2 pad;
+} viewSize;
+layout(location = 0) in vec3 vertex;
+layout(location = 1) in vec2 tcoord;
+out vec2 ftcoord;
+out vec2 fpos;
+void main() {
+    ftcoord = tcoord;
+    fpos = vertex.xy;
+    gl_Position = vec4(2.0 * vertex.x / viewSize.x - 1.0, 1.0 - 2.0 * vertex.y / viewSize.y, vertex.z, 1.0);
+}
+)";
+
+// Textures are drawn without the vertical flip.
+constexpr const char *VS_MAIN_TEXTURE = R"(#version 330 core
+layout(std140) uniform ViewSize {
+    float x;
+    float y;
+    vec2 pad;
+} viewSize;
+layout(location = 0) in vec3 vertex;
+layout(location = 1) in vec2 tcoord;
+out vec2 ftcoord;
+out vec2 fpos;
+void main() {
+    ftcoord = tcoord;
+    fpos = vertex.xy;
+    gl_Position = vec4(2.0 * vertex.x / viewSize.x - 1.0, 2.0 * vertex.y / viewSize.y - 1.0, vertex.z, 1.0);
+}
+)";
+
+constexpr const char *FS_MAIN = R"(#version 330 core
+layout(std140) uniform Params {
+    mat3x4 scissor_mat;
+    mat3x4 paint_mat;
+    vec4 inner_col;
+    vec4 outer_col;
+    vec2 scissor_ext;
+    vec2 scissor_scale;
+    vec2 extent;
+    float radius;
+    float feather;
+    float stroke_mult;
+    float stroke_thr;
+    float tex_type;
+    float shader_type;
+    float glyph_texture_type;
+    float image_blur_filter_sigma;
+    vec2 image_blur_filter_direction;
+    vec3 image_blur_filter_coeff;
+} params;
+uniform sampler2D image_texture;
+uniform sampler2D glyph_texture;
+in vec2 ftcoord;
+in vec2 fpos;
+layout(location = 0) out vec4 out_color;
+
+const int FILL_GRADIENT = 0;
+const int FILL_IMAGE = 1;
+const int STENCIL = 2;
+const int FILL_IMAGE_GRADIENT = 3;
+const int FILTER_IMAGE = 4;
+const int FILL_COLOR = 5;
+const int TEXTURE_COPY_UNCLIPPED = 6;
+const int FILL_COLOR_UNCLIPPED = 7;
+
+float sdroundrect(vec2 pt, vec2 ext, float rad) {
+    vec2 ext2 = ext - vec2(rad, rad);
+    vec2 d = abs(pt) - ext2;
+    return min(max(d.x, d.y), 0.0) + length(max(d, vec2(0.0))) - rad;
+}
+
+float scissor_mask(vec2 p) {
+    vec2 sc = abs((params.scissor_mat * vec3(p, 1.0)).xy) - params.scissor_ext;
+    sc = vec2(0.5, 0.5) - sc * params.scissor_scale;
+    return clamp(sc.x, 0.0, 1.0) * clamp(sc.y, 0.0, 1.0);
+}
+
+float stroke_mask() {
+    return min(1.0, (1.0 - abs(ftcoord.x * 2.0 - 1.0)) * params.stroke_mult) * min(1.0, ftcoord.y);
+}
+
+vec4 adjust(vec4 texel) {
+    int t = int(params.tex_type);
+    if (t == 1) {
+        return vec4(texel.rgb * texel.a, texel.a);
+    }
+    if (t == 2) {
+        return vec4(texel.r, texel.r, texel.r, texel.r);
+    }
+    return texel;
+}
+
+vec4 blur() {
+    int n = int(ceil(1.5 * params.image_blur_filter_sigma));
+    vec3 g = params.image_blur_filter_coeff;
+    vec2 direction = params.image_blur_filter_direction;
+    vec4 sum = adjust(texture(image_texture, fpos / params.extent)) * g.x;
+    float weight = g.x;
+    g.x = g.x * g.y;
+    g.y = g.y * g.z;
+    for (int i = 1; i <= 12; ++i) {
+        if (i >= n) {
+            break;
+        }
+        sum += adjust(texture(image_texture, (fpos - float(i) * direction) / params.extent)) * g.x;
+        sum += adjust(texture(image_texture, (fpos + float(i) * direction) / params.extent)) * g.x;
+        weight += 2.0 * g.x;
+        g.x = g.x * g.y;
+        g.y = g.y * g.z;
+    }
+    return sum / weight;
+}
+
+float gradient_position() {
+    vec2 pt = (params.paint_mat * vec3(fpos, 1.0)).xy;
+    return clamp((sdroundrect(pt, params.extent, params.radius) + params.feather * 0.5) / params.feather, 0.0,
+                 1.0);
+}
+
+void main() {
+    int t = int(params.shader_type);
+    float stroke_alpha = 1.0;
+    if (t != TEXTURE_COPY_UNCLIPPED && t != FILL_COLOR_UNCLIPPED && t != FILTER_IMAGE) {
+        stroke_alpha = stroke_mask();
+        if (stroke_alpha < params.stroke_thr) {
+            discard;
+        }
+    }
+    vec4 color;
+    if (t == FILL_GRADIENT) {
+        color = mix(params.inner_col, params.outer_col, gradient_position());
+    } else if (t == FILL_IMAGE_GRADIENT) {
+        color = texture(image_texture, vec2(gradient_position(), 0.0));
+    } else if (t == FILL_IMAGE) {
+        vec2 pt = (params.paint_mat * vec3(fpos, 1.0)).xy;
+        color = adjust(texture(image_texture, pt / params.extent)) * params.inner_col;
+    } else if (t == FILL_COLOR) {
+        color = params.inner_col;
+    } else if (t == STENCIL) {
+        color = vec4(1.0, 1.0, 1.0, 1.0);
+    } else if (t == TEXTURE_COPY_UNCLIPPED) {
+        out_color = adjust(texture(image_texture, ftcoord)) * params.inner_col;
+        return;
+    } else if (t == FILL_COLOR_UNCLIPPED) {
+        out_color = params.inner_col;
+        return;
+    } else if (t == FILTER_IMAGE) {
+        out_color = blur();
+        return;
+    } else {
+        color = vec4(0.0, 0.0, 1.0, 1.0);
+    }
+    float scissor = scissor_mask(fpos);
+    int glyph = int(params.glyph_texture_type);
+    if (glyph != 0) {
+        vec4 mask = texture(glyph_texture, ftcoord);
+        if (glyph == 1) {
+            mask = vec4(mask.r, mask.r, mask.r, mask.r);
+        } else {
+            color = vec4(1.0, 1.0, 1.0, 1.0);
+            mask = vec4(mask.rgb * mask.a, mask.a);
+        }
+        color = color * mask * scissor;
+    } else if (t != STENCIL && t != FILTER_IMAGE) {
+        color = color * stroke_alpha * scissor;
+    }
+    out_color = color;
+}
+)";
+
+} // namespace
+
+::gpu::ShaderModuleDescriptor shader_module_descriptor() {
+    using ::gpu::ShaderStage;
+    return {SHADER_LABEL,
+            {{"vs_main", ShaderStage::VERTEX, VS_MAIN},
+             {"vs_main_texture", ShaderStage::VERTEX, VS_MAIN_TEXTURE},
+             {"fs_main", ShaderStage::FRAGMENT, FS_MAIN}},
+            {{"ViewSize", 0, 0}, {"Params", 1, 0}},
+            {{"image_texture", 1, 1, 2}, {"glyph_texture", 1, 3, 4}}};
+}
+
+} // namespace pictor::renderer::gpu

@@ -1,0 +1,331 @@
+// Draw passes and image textures on a headless device, checked pixel by pixel.
+#include "gpu_fixture.hpp"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include <pictor/image_store.hpp>
+#include <pictor/paint.hpp>
+#include <pictor/renderer/gpu.hpp>
+
+namespace gpu_test {
+namespace {
+
+using pictor::Canvas;
+using pictor::FillRule;
+using pictor::color::Color;
+using pictor::image::ImageId;
+using pictor::image::ImageInfo;
+using pictor::image::ImageSource;
+using pictor::image::PixelFormat;
+using pictor::paint::Paint;
+using pictor::paint::StrokeSettings;
+using pictor::path::Path;
+using Rgba = testkit::Pixels::Rgba;
+using pictor::error::ErrorKind;
+namespace flags = pictor::image::flags;
+
+Path rect(float x, float y, float w, float h) {
+    Path path;
+    path.rounded_rect({x, y}, {w, h}, 0);
+    return path;
+}
+
+Path pentagram(float cx, float cy, float r) {
+    Path path;
+    for (int i = 0; i < 5; ++i) {
+        const float angle =
+            -std::numbers::pi_v<float> / 2 + 2 * std::numbers::pi_v<float> * float(i * 2) / 5.0f;
+        if (i == 0) {
+            path.move_to({cx + r * std::cos(angle), cy + r * std::sin(angle)});
+        } else {
+            path.line_to({cx + r * std::cos(angle), cy + r * std::sin(angle)});
+        }
+    }
+    path.close();
+    return path;
+}
+
+void white(Canvas &canvas, float size) {
+    canvas.clear_rect(0, 0, size, size, Color::white());
+}
+
+class Draw : public GpuCanvasTest {};
+
+TEST_F(Draw, FillRulesAndTheStencilIsZeroAfterEveryConcaveFill) {
+    for (bool anti_alias : {true, false}) {
+        SCOPED_TRACE(anti_alias);
+        const testkit::Pixels pixels = render(64, 64, [&](Canvas &c) {
+            white(c, 64);
+            Path even = pentagram(32, 34, 30);
+            Paint red = Paint::color(Color::rgb(1, 0, 0));
+            red.anti_alias = anti_alias;
+            c.fill_path(even, red, FillRule::EvenOdd);
+            // The even-odd fill left windings of 2 in the centre; a following fill sees zero there.
+            Path again = pentagram(32, 34, 30);
+            Paint blue = Paint::color(Color::rgba(0, 0, 1, 0.5f));
+            blue.anti_alias = anti_alias;
+            c.fill_path(again, blue, FillRule::NonZero);
+        });
+        // Centre: even-odd left it white, the non-zero fill covers it once with half blue.
+        EXPECT_TRUE(near(pixels.at(32, 34), {128, 128, 255, 255}));
+        // A point: red under half blue.
+        EXPECT_TRUE(near(pixels.at(32, 8), {128, 0, 128, 255}));
+        // Outside.
+        EXPECT_TRUE(near(pixels.at(2, 62), {255, 255, 255, 255}));
+    }
+}
+
+TEST_F(Draw, StencilStrokesCoverEachPixelOnceAndDirectStrokesTwice) {
+    for (bool stencil : {true, false}) {
+        SCOPED_TRACE(stencil);
+        const testkit::Pixels pixels = render(64, 64, [&](Canvas &c) {
+            white(c, 64);
+            Path cross;
+            cross.move_to({8, 8});
+            cross.line_to({56, 56});
+            cross.line_to({56, 8});
+            cross.line_to({8, 56});
+            StrokeSettings settings(8.0f);
+            settings.stencil_strokes = stencil;
+            c.stroke_path(cross, Paint::color(Color::rgba(0, 0, 0, 0.5f)), settings);
+        });
+        const Rgba single = pixels.at(16, 16);
+        EXPECT_TRUE(near(single, {128, 128, 128, 255}));
+        const Rgba crossing = pixels.at(32, 32);
+        if (stencil) {
+            EXPECT_TRUE(near(crossing, single));
+        } else {
+            EXPECT_TRUE(near(crossing, {64, 64, 64, 255}));
+        }
+    }
+}
+
+TEST_F(Draw, AClearReplacesColourAndAlphaWhateverTheCompositeOperation) {
+    const testkit::Pixels pixels = render(16, 16, [](Canvas &c) {
+        white(c, 16);
+        c.set_composite_operation(pictor::CompositeOperation::Lighter);
+        c.set_global_alpha(0.25f);
+        c.clear_rect(4, 4, 8, 8, Color::rgba(0.0f, 1.0f, 0.0f, 0.5f));
+    });
+    // Stored premultiplied: (0, 0.5, 0, 0.5).
+    EXPECT_TRUE(near(pixels.at(8, 8), {0, 128, 0, 128}));
+    EXPECT_TRUE(near(pixels.at(1, 1), {255, 255, 255, 255}));
+}
+
+TEST_F(Draw, LighterAddsColours) {
+    const testkit::Pixels pixels = render(16, 16, [](Canvas &c) {
+        c.clear_rect(0, 0, 16, 16, Color::rgb(0.25f, 0.0f, 0.5f));
+        c.set_composite_operation(pictor::CompositeOperation::Lighter);
+        Path r = rect(0, 0, 16, 16);
+        c.fill_path(r, Paint::color(Color::rgb(0.5f, 0.5f, 0.75f)));
+    });
+    EXPECT_TRUE(near(pixels.at(8, 8), {191, 128, 255, 255}));
+}
+
+TEST_F(Draw, ImagesDrawnIntoAreUpsideDownAndFlipYShowsThemUpright) {
+    testkit::GpuCanvas canvas = harness().canvas(32, 32);
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        auto id =
+            canvas.create_image({32, 32, flags::NEAREST | (flip ? flags::FLIP_Y : 0u), PixelFormat::Rgba8});
+        ASSERT_TRUE(id.has_value());
+        canvas.set_render_target(pictor::RenderTarget::image(*id));
+        canvas.clear_rect(0, 0, 32, 32, Color::rgb(0, 0, 1));
+        // A concave fill and a convex one in the image's top-left quarter: both pass culling.
+        Path top_left = rect(0, 0, 16, 16);
+        canvas.fill_path(top_left, Paint::color(Color::rgb(1, 0, 0)));
+        Path star = pentagram(24, 24, 6);
+        canvas.fill_path(star, Paint::color(Color::rgb(0, 1, 0)));
+        canvas.set_render_target(pictor::RenderTarget::screen());
+        Path all = rect(0, 0, 32, 32);
+        canvas.fill_path(all, Paint::image_tint(*id, {0, 0}, {32, 32}, 0.0f, Color::white()));
+        const testkit::Pixels pixels = flush(canvas, 32, 32);
+        EXPECT_EQ(pixels.at(4, flip ? 4 : 27), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixels.at(4, flip ? 27 : 4), (Rgba{0, 0, 255, 255}));
+        EXPECT_EQ(pixels.at(24, flip ? 24 : 7), (Rgba{0, 255, 0, 255}));
+        canvas.delete_image(*id);
+    }
+}
+
+TEST_F(Draw, CommandsNamingImagesNotInTheStoreAreSkipped) {
+    testkit::GpuCanvas canvas = harness().canvas(16, 16);
+    auto id = canvas.create_image({16, 16, 0, PixelFormat::Rgba8});
+    ASSERT_TRUE(id.has_value());
+    white(canvas, 16);
+    // Recorded while the image lives, deleted before the flush.
+    canvas.set_render_target(pictor::RenderTarget::image(*id));
+    canvas.set_render_target(pictor::RenderTarget::screen());
+    Path left = rect(0, 0, 8, 16);
+    canvas.fill_path(left, Paint::image_tint(*id, {0, 0}, {16, 16}, 0.0f, Color::white()));
+    canvas.delete_image(*id);
+    // A target switch to the gone image is skipped, so this draw still lands on the screen.
+    Path right = rect(8, 0, 8, 16);
+    canvas.fill_path(right, Paint::color(Color::rgb(0, 1, 0)));
+    const testkit::Pixels pixels = flush(canvas, 16, 16);
+    // Not the empty texture's red: the draw naming the gone image did not happen.
+    EXPECT_EQ(pixels.at(3, 8), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(pixels.at(12, 8), (Rgba{0, 255, 0, 255}));
+}
+
+class Blur : public GpuCanvasTest {
+protected:
+    // Source: top half red, bottom half blue (as texel rows); a blur of it into `target`.
+    testkit::Pixels blurred(float sigma, bool target_present) {
+        testkit::GpuCanvas canvas = harness().canvas(32, 32);
+        auto source = canvas.create_image({32, 32, flags::NEAREST, PixelFormat::Rgba8});
+        auto target = canvas.create_image({32, 32, flags::NEAREST, PixelFormat::Rgba8});
+        EXPECT_TRUE(source && target);
+        std::vector<std::uint8_t> texels(32 * 32 * 4);
+        for (std::size_t i = 0; i < 32 * 32; ++i) {
+            const bool top = i < 16 * 32;
+            texels[4 * i] = top ? 255 : 0;
+            texels[4 * i + 2] = top ? 0 : 255;
+            texels[4 * i + 3] = 255;
+        }
+        EXPECT_TRUE(canvas.update_image(*source, ImageSource::rgba(texels, 32, 32, 32), 0, 0));
+        canvas.update_image(*target,
+                            ImageSource::rgba(std::vector<std::uint8_t>(32 * 32 * 4, 255), 32, 32, 32), 0, 0);
+        if (!target_present) {
+            canvas.delete_image(*target);
+        }
+        const framegrab::Target output = gpu().target(32, 32, ::gpu::TextureFormat::Rgba8Unorm);
+        using pictor::renderer::Vertex;
+        const std::vector<Vertex> quad{{0, 0, 0, 0}, {32, 32, 1, 1}, {32, 0, 1, 0},
+                                       {0, 0, 0, 0}, {0, 32, 0, 1},  {32, 32, 1, 1}};
+        pictor::renderer::Command command(pictor::renderer::kind::FilterImage{sigma, *target});
+        command.image = *source;
+        command.triangles_range = pictor::renderer::VertexRange{0, 6};
+        command.composite = pictor::CompositeOperationState::of(pictor::CompositeOperation::Copy);
+        std::vector<pictor::renderer::Command> commands;
+        commands.push_back(std::move(command));
+        if (auto buffer =
+                canvas.renderer().render(output.texture, canvas.images(), quad, std::move(commands))) {
+            gpu().queue.submit(*buffer);
+        }
+        // Show the target (or, when it is gone, a white square) on the screen, texel rows as they are.
+        Path all = rect(0, 0, 32, 32);
+        if (target_present) {
+            canvas.fill_path(all, Paint::image_tint(*target, {0, 0}, {32, 32}, 0.0f, Color::white()));
+        } else {
+            canvas.fill_path(all, Paint::color(Color::white()));
+        }
+        auto pixels = harness().flush_into(canvas, output);
+        EXPECT_TRUE(pixels.has_value());
+        return pixels ? *pixels : testkit::Pixels{};
+    }
+};
+
+TEST_F(Blur, KeepsOrientationAndUniformAreasAndBlendsAcrossTheEdge) {
+    for (float sigma : {2.0f, 20.0f}) {
+        SCOPED_TRACE(sigma);
+        const testkit::Pixels pixels = blurred(sigma, true);
+        EXPECT_TRUE(near(pixels.at(16, 2), {255, 0, 0, 255}, 3));
+        EXPECT_TRUE(near(pixels.at(16, 29), {0, 0, 255, 255}, 3));
+        const Rgba above = pixels.at(16, 15);
+        const Rgba below = pixels.at(16, 16);
+        EXPECT_GT(above.r, above.b);
+        EXPECT_GT(below.b, below.r);
+        EXPECT_GT(above.b, 20);
+        EXPECT_GT(below.r, 20);
+    }
+}
+
+TEST_F(Blur, ABlurIntoAMissingImageIsSkipped) {
+    const testkit::Pixels pixels = blurred(2.0f, false);
+    EXPECT_EQ(pixels.at(16, 16), (Rgba{255, 255, 255, 255}));
+}
+
+class Images : public GpuCanvasTest {};
+
+TEST_F(Images, RgbRowsHonourTheirStrideAndGetOpaqueAlpha) {
+    testkit::GpuCanvas canvas = harness().canvas(3, 2);
+    auto id = canvas.create_image({3, 2, flags::NEAREST, PixelFormat::Rgb8});
+    ASSERT_TRUE(id.has_value());
+    // Width 3, stride 5: two padding pixels per row that must not be uploaded.
+    std::vector<std::uint8_t> rows(5 * 3 * 2, 7);
+    for (std::size_t y = 0; y < 2; ++y) {
+        for (std::size_t x = 0; x < 3; ++x) {
+            std::uint8_t *p = &rows[(y * 5 + x) * 3];
+            p[0] = std::uint8_t(40 * (x + 1));
+            p[1] = std::uint8_t(100 * y);
+            p[2] = 200;
+        }
+    }
+    ASSERT_TRUE(canvas.update_image(*id, ImageSource::rgb(rows, 3, 2, 5), 0, 0));
+    Path all = rect(0, 0, 3, 2);
+    canvas.clear_rect(0, 0, 3, 2, Color::transparent());
+    canvas.fill_path(all, Paint::image_tint(*id, {0, 0}, {3, 2}, 0.0f, Color::white()));
+    const testkit::Pixels pixels = flush(canvas, 3, 2);
+    for (std::uint32_t y = 0; y < 2; ++y) {
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(pixels.at(x, y), (Rgba{int(40 * (x + 1)), int(100 * y), 200, 255})) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(Images, GrayImagesSpreadTheirChannelAndPremultipliedFlagsChooseTheTexelAdjustment) {
+    testkit::GpuCanvas canvas = harness().canvas(3, 1);
+    const std::uint8_t gray[] = {200};
+    const std::uint8_t straight[] = {255, 0, 0, 128};
+    const std::uint8_t premultiplied[] = {128, 0, 0, 128};
+    struct Case {
+        ImageInfo info;
+        ImageSource source;
+    };
+    const Case cases[] = {
+        {{1, 1, 0, PixelFormat::Gray8}, ImageSource::gray(gray, 1, 1, 1)},
+        {{1, 1, 0, PixelFormat::Rgba8}, ImageSource::rgba(straight, 1, 1, 1)},
+        {{1, 1, flags::PREMULTIPLIED, PixelFormat::Rgba8}, ImageSource::rgba(premultiplied, 1, 1, 1)},
+    };
+    canvas.clear_rect(0, 0, 3, 1, Color::transparent());
+    for (int i = 0; i < 3; ++i) {
+        auto id = canvas.create_image(cases[i].info);
+        ASSERT_TRUE(id.has_value());
+        ASSERT_TRUE(canvas.update_image(*id, cases[i].source, 0, 0));
+        Path pixel = rect(float(i), 0, 1, 1);
+        canvas.fill_path(pixel, Paint::image_tint(*id, {float(i), 0}, {1, 1}, 0.0f, Color::white()));
+    }
+    const testkit::Pixels pixels = flush(canvas, 3, 1);
+    EXPECT_TRUE(near(pixels.at(0, 0), {200, 200, 200, 200}, 1));
+    EXPECT_TRUE(near(pixels.at(1, 0), {128, 0, 0, 128}, 1));
+    EXPECT_TRUE(near(pixels.at(2, 0), {128, 0, 0, 128}, 1));
+}
+
+TEST_F(Images, TheRendererRefusesBadSizesUpdatesOutsideAndMismatchedSources) {
+    pictor::renderer::gpu::GpuRenderer renderer(gpu().device, gpu().queue);
+    EXPECT_EQ(renderer.alloc_image({0, 4, 0, PixelFormat::Rgba8}).error(), ErrorKind::InvalidImageSize);
+    EXPECT_EQ(renderer.alloc_image({4, 0, 0, PixelFormat::Rgba8}).error(), ErrorKind::InvalidImageSize);
+    EXPECT_EQ(renderer.alloc_image({renderer.max_image_size() + 1, 4, 0, PixelFormat::Rgba8}).error(),
+              ErrorKind::InvalidImageSize);
+    auto image = renderer.alloc_image({4, 4, 0, PixelFormat::Rgba8});
+    ASSERT_TRUE(image.has_value());
+    const std::vector<std::uint8_t> bytes(4 * 4 * 4, 9);
+    struct Case {
+        ImageSource source;
+        std::size_t x, y;
+        ErrorKind error;
+    };
+    const Case cases[] = {
+        {ImageSource::rgba(bytes, 4, 4, 4), 1, 0, ErrorKind::ImageUpdateOutOfBounds},
+        {ImageSource::rgba(bytes, 4, 4, 4), 0, 1, ErrorKind::ImageUpdateOutOfBounds},
+        {ImageSource::rgba(bytes, 2, 2, 2), 3, 3, ErrorKind::ImageUpdateOutOfBounds},
+        {ImageSource::rgba(bytes, 1, 1, 1), std::size_t(-1), 0, ErrorKind::ImageUpdateOutOfBounds},
+        {ImageSource::rgba(bytes, 0, 4, 4), 0, 0, ErrorKind::InvalidImageSize},
+        {ImageSource::rgba(bytes, 4, 4, 3), 0, 0, ErrorKind::InvalidImageSize},
+        {ImageSource::rgba(std::span(bytes).first(10), 4, 4, 4), 0, 0, ErrorKind::InvalidImageSize},
+        {ImageSource::gray(bytes, 4, 4, 4), 0, 0, ErrorKind::UnsupportedImageFormat},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.source.width() << "x" << c.source.height() << " at " << c.x << ", " << c.y);
+        auto result = renderer.update_image(*image, c.source, c.x, c.y);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), c.error);
+    }
+    EXPECT_TRUE(renderer.update_image(*image, ImageSource::rgba(bytes, 2, 2, 2), 2, 2).has_value());
+}
+
+} // namespace
+} // namespace gpu_test
