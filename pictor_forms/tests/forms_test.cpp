@@ -298,3 +298,18 @@ TEST(Forms, SlotPaintsWithAColourTable) {
         render::resolve_paint(vellum::Paint::slot("ink"), palette, {{}, {}, std::span(values).first(1)}, 1));
     EXPECT_FALSE(render::resolve_paint(vellum::Paint::slot("none"), palette, {{}, {}, values}, 1));
 }
+
+TEST(Forms, HostilePosesDrawWithoutFault) {
+    const vellum::Shapes shapes = document(figure);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<Vector>> poses{
+        {}, {{nan, nan}}, {{inf, 0}, {0, -inf}, {1e30f, 1e30f}, {nan, 3}}, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
+    for (const auto &pose : poses) {
+        prepared::Prepared form = prepared::prepare(shapes, pose);
+        auto canvas = make_canvas();
+        form.draw_at(canvas, pictor::geometry::Transform2D{nan, 0, 0, 1, 0, 0}, nan);
+        render::render_with(canvas, shapes, pose, std::vector<float>{nan}, {});
+        EXPECT_EQ(canvas.state_count(), 1u);
+    }
+}

@@ -284,3 +284,40 @@ TEST(GroundDrawing, WorldUpFollowsGravityOrTheStoredDirection) {
     world.gravity_strength = 0.0f;
     EXPECT_EQ(up({0, 0}), (Vector{-3.0f, -4.0f}));
 }
+
+TEST(GroundDrawing, HostilePointsDrawWithoutFault) {
+    // Deterministic mix of ordinary, huge, infinite and NaN coordinates: drawing must stay bounded.
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1e30f,
+                              -1e30f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              5.0f,
+                              -7.5f,
+                              3e5f};
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const GroundKind kinds[] = {GroundKind::Solid, GroundKind::Open, GroundKind::Flip};
+    for (int round = 0; round < 60; ++round) {
+        GroundLayer layer;
+        for (int o = 0; o < 3; ++o) {
+            std::vector<Vector> points;
+            const std::uint32_t count = next() % 7;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                points.push_back({specials[next() % 10], specials[next() % 10]});
+            }
+            layer.objects.push_back(object(kinds[next() % 3], std::move(points)));
+        }
+        auto canvas = make_canvas();
+        canvas.translate(640, 360);
+        const float depth = specials[next() % 10] / 1e5f;
+        zoomfray::world::layer::render(layer, canvas, ViewTransform{{0, 0}, {1, 0}}, depth, distinct_theme(),
+                                       down_gravity);
+        EXPECT_EQ(canvas.state_count(), 1u);
+    }
+}

@@ -307,3 +307,23 @@ TEST(SceneryDecor, DepthTintRelativeToTheViewPosition) {
     expect_color(solid_color(d[0]), {expected.r, expected.g, expected.b, expected.a});
     EXPECT_NEAR(solid_color(d[0])[3], 127.0f / 255.0f, 1e-6f);
 }
+
+TEST(SceneryShape, HostileCurvesAndTransformsDrawWithoutFault) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<Vector>> outlines{{{0, 0}, {nan, 5}, {10, 10}},
+                                                    {{inf, 0}, {0, -inf}, {3, 3}},
+                                                    {{1e30f, 1e30f}, {-1e30f, 0}},
+                                                    {{0, 0}, {0, 0}}};
+    const std::vector<ViewTransform> views{
+        {{0, 0}, {0, 0}}, {{nan, 0}, {1, 0}}, {{0, 0}, {inf, 0}}, {{640, 360}, {1e20f, 1e20f}}};
+    for (const auto &outline : outlines) {
+        const Shape shape(polygon(outline), Fill{Fill::DirectedGradient{{1, 2, 3, 255}, {4, 5, 6, 255}, 201}},
+                          Outline{{0, 0, 0, 255}, nan});
+        for (const auto &view : views) {
+            auto canvas = make_canvas();
+            shape.draw(canvas, view, Tint::depth(nan, {1, 2, 3, 4}));
+            EXPECT_EQ(canvas.state_count(), 1u);
+        }
+    }
+}
