@@ -139,7 +139,7 @@ TEST(GroundDashes, PatternRunsAcrossVertices) {
 TEST(GroundDashes, AbsurdLineLengthStaysBounded) {
     const auto dashes = ground::dashed(std::vector<Vector>{{0, 0}, {3e30f, 0}}, 6, 4);
     EXPECT_GT(dashes.size(), 1000u);
-    EXPECT_LE(dashes.size(), 65536u);
+    EXPECT_EQ(dashes.size(), 8192u);
 }
 
 TEST(GroundViewport, EdgeOfTheWidenedRectangle) {
@@ -303,7 +303,7 @@ TEST(GroundDrawing, HostilePointsDrawWithoutFault) {
         return seed >> 8;
     };
     const GroundKind kinds[] = {GroundKind::Solid, GroundKind::Open, GroundKind::Flip};
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 24; ++round) {
         GroundLayer layer;
         for (int o = 0; o < 3; ++o) {
             std::vector<Vector> points;

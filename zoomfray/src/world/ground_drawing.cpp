@@ -15,7 +15,7 @@ namespace {
 constexpr float epsilon = 1.1920929e-7f;
 constexpr float infinity = std::numeric_limits<float>::infinity();
 // A bound on the dashes of one line, so a line of absurd length in a world file stays cheap.
-constexpr std::size_t max_dashes = 65536;
+constexpr std::size_t max_dashes = 8192;
 
 pictor::paint::Point point_of(Vector v) {
     return {v.x, v.y};
