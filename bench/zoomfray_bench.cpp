@@ -1,6 +1,8 @@
 // Loading and storing a world file of about 50 KB.
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <pictor/canvas.hpp>
+#include <zoomfray/scene/still.hpp>
 #include <zoomfray/world/world.hpp>
 
 namespace {
@@ -89,5 +91,40 @@ void LoadWorld(benchmark::State &state) {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(LoadWorld)->Unit(benchmark::kMicrosecond);
+
+// The ground of three layers and the sky, backdrops and decor of the generated level, one frame
+// per iteration while the view pans a pixel a frame; flushed into a renderer that drops the frame.
+class DroppingRenderer : public pictor::renderer::Renderer {
+public:
+    struct OutputTexture {};
+    std::size_t render(OutputTexture, const pictor::image::ImageStore &,
+                       std::span<const pictor::renderer::Vertex> vertices,
+                       std::vector<pictor::renderer::Command> commands) {
+        return vertices.size() + commands.size();
+    }
+    std::expected<pictor::renderer::Image, pictor::error::ErrorKind>
+    alloc_image(const pictor::image::ImageInfo &info) override {
+        return pictor::renderer::Image{info, nullptr};
+    }
+    std::expected<void, pictor::error::ErrorKind> update_image(pictor::renderer::Image &,
+                                                               const pictor::image::ImageSource &,
+                                                               std::size_t, std::size_t) override {
+        return {};
+    }
+    void delete_image(pictor::renderer::Image) override {}
+};
+
+void DrawLevelGroundAndScenery(benchmark::State &state) {
+    const World world = generated_level();
+    pictor::CanvasWith<DroppingRenderer> canvas{DroppingRenderer{}};
+    canvas.set_size(1280, 720, 1.0f);
+    int frame = 0;
+    for (auto _ : state) {
+        const zoomfray::scene::Still still{{2000.0f + static_cast<float>(frame++ % 2000), 0.0f}, 1.0f, 0.0f};
+        zoomfray::scene::draw_still(canvas, world, still);
+        benchmark::DoNotOptimize(canvas.flush_to_output({}));
+    }
+}
+BENCHMARK(DrawLevelGroundAndScenery)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 // The look of a world: theme colours, backdrops, sources and decor shapes.
 #include <binpack/stream.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <quadrel/vector.hpp>
@@ -9,7 +10,12 @@
 #include <variant>
 #include <vector>
 #include <zoomfray/world/curve.hpp>
+#include <zoomfray/world/tint.hpp>
+#include <zoomfray/world/view.hpp>
 
+namespace pictor {
+class Canvas;
+}
 namespace pictor::path::prepared {
 class PreparedPath;
 }
@@ -108,6 +114,12 @@ public:
     // Drawing fills the cache; nothing else about a shape changes after it is made.
     Retained &retained() const { return retained_; }
 
+    // The flattened points as a canvas path, closed when the curve is; empty without points.
+    pictor::path::prepared::PreparedPath path() const;
+    // Draws the shape in its own units under the view transform, when its bounds (widened by the
+    // outline) reach the visible part of the canvas; builds the cached path at the first such draw.
+    void draw(pictor::Canvas &canvas, const view::ViewTransform &view, const Tint &tint) const;
+
     // The curve, the fill tag and colours, the optional outline.
     binpack::WriteResult to_stream(binpack::Sink &sink) const;
     static binpack::ReadResult<Shape> from_stream(binpack::Source &source);
@@ -186,12 +198,28 @@ struct LayeredDecor {
     Decor to_decor() &&;
 };
 
+// The view transform of a fractional layer position.
+using LayerTransform = std::function<view::ViewTransform(float)>;
+
 struct Scenery {
     Theme theme;
     std::vector<Backdrop> back;
     std::vector<Backdrop> front;
     std::vector<Source> sources;
     std::vector<Decor> decor;
+
+    // The sky gradient over (0, 0)–(w, h) in canvas pixels, whatever transform is set.
+    void draw_sky(pictor::Canvas &canvas, float width, float height) const;
+    // The backdrops with parallax: depth c moves by c·(c + 1)/2 and scales by (c + 1)/2 of the view.
+    void draw_back(pictor::Canvas &canvas, const view::ViewTransform &view) const;
+    void draw_front(pictor::Canvas &canvas, const view::ViewTransform &view) const;
+    // The decor on layer i, under that layer's transform and the depth tint of d.
+    void draw_decor(pictor::Canvas &canvas, const view::ViewTransform &view, std::size_t layer,
+                    float depth) const;
+    // The decor strictly between layer i and i + 1, farther positions first, each at its own
+    // transform and depth relative to the view's layer position.
+    void draw_gap(pictor::Canvas &canvas, float layer, const LayerTransform &transform_of,
+                  float view_position) const;
 
     // With float decor layer positions.
     binpack::WriteResult to_stream(binpack::Sink &sink) const;
