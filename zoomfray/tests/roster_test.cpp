@@ -300,3 +300,25 @@ TEST(LoadFighters, EmptyGalleryGivesNoFighters) {
 }
 
 } // namespace
+
+TEST(LoadFighters, RealShapeDocuments) {
+    const path dir = testkit::scratch_dir("roster_real_documents");
+    std::filesystem::create_directories(dir / "pip");
+    std::filesystem::copy_file(testkit::source_dir() / "tools/scene-render/fixtures/figure.shapes",
+                               dir / "pip" / "pip.shapes");
+    write_file(dir / "wisp" / "wisp.shapes", "# Paths\n## body\nfill nowhere\n");
+    const GalleryDir gallery(dir);
+    std::vector<std::string> lines;
+    const auto fighters = zoomfray::load_fighters([&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_EQ(fighters.size(), 1u);
+    EXPECT_EQ(fighters[0].id, "pip");
+    EXPECT_FALSE(fighters[0].shapes.points.empty());
+    ASSERT_EQ(lines.size(), 13u);
+    const std::string wisp = (dir / "wisp" / "wisp.shapes").string();
+    const auto found = std::find_if(lines.begin(), lines.end(),
+                                    [&](const std::string &line) { return line.find(wisp) != std::string::npos; });
+    ASSERT_NE(found, lines.end());
+    const std::string &wisp_line = *found;
+    EXPECT_TRUE(wisp_line.starts_with(fmt::format("Error: loading character {} failed: ", wisp))) << wisp_line;
+    EXPECT_GT(wisp_line.size(), fmt::format("Error: loading character {} failed: \n", wisp).size());
+}

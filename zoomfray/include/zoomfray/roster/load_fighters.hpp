@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+#include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/fighter.hpp>
@@ -42,5 +43,13 @@ auto load_fighters_with(LoadShapes &&load_shapes, const FighterReport &report = 
     }
     return fighters;
 }
+
+namespace shell {
+using Fighter = FighterOf<vellum::Shapes>;
+} // namespace shell
+
+// Every roster fighter whose document loads through the shape document reader with the game's file
+// source, in roster order; each failure is reported as an "Error: " line.
+std::vector<shell::Fighter> load_fighters(const FighterReport &report = report_to_stderr);
 
 } // namespace zoomfray
