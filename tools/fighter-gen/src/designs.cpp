@@ -335,24 +335,24 @@ std::vector<Design> designs() {
             float r = b.head_r;
             float wing = super ? 1.35f : 1.0f;
             f.note("the wings, their tips spring links");
-            std::string w1 = f.point("wing_sec1", torso_at(1.1f, -8.0f * wing, 6.0f * wing));
-            std::string w2 = f.point("wing_sec2", torso_at(1.1f, -15.0f * wing, 1.0f * wing));
-            std::string wl = f.point("wing_low", torso_at(0.55f, -9.0f * wing));
+            std::string w1 = f.point("wing_sec1", torso_at(1.1f, -9.0f * wing, 16.0f * wing));
+            std::string w2 = f.point("wing_sec2", torso_at(1.1f, -18.0f * wing, 3.0f * wing));
+            std::string wl = f.point("wing_low", torso_at(1.0f, -9.0f * wing, 6.0f * wing));
             f.fill("wing_far", shade(c.accent, super ? 0.9f : 1.6f),
-                   fmt::format("M chest Q {} {} Q {} {} Z", w1, w2, wl,
+                   fmt::format("M chest L {} L {} Q {} {} Z", w1, w2, wl,
                                f.point("wing_root", torso_at(0.6f, -1.0f))),
                    c.dark, 1.0f);
             f.note("the very big tail: three spring links sweeping back and up");
-            std::string t1 = f.point("tail_sec1", {"chest", "hip", 1.0f, 1.0f, 7.0f});
-            std::string t2 = f.point("tail_sec2", {"chest", "hip", 1.0f, -2.0f, 15.0f});
-            std::string t3 = f.point("tail_sec3", {"chest", "hip", 1.0f, -10.0f, 19.0f});
+            std::string t1 = f.point("tail_sec1", {"chest", "hip", 1.0f, 2.0f, 6.0f});
+            std::string t2 = f.point("tail_sec2", {"chest", "hip", 1.0f, 1.0f, 13.0f});
+            std::string t3 = f.point("tail_sec3", {"chest", "hip", 1.0f, -6.0f, 20.0f});
             std::string draw = fmt::format("M hip C {} {} {}", t1, t2, t3);
-            f.stroke("tail_outline", c.dark, 7.6f, draw);
-            f.stroke("tail", c.main, 6.0f, draw);
+            f.stroke("tail_outline", c.dark, 5.6f, draw);
+            f.stroke("tail", c.main, 4.0f, draw);
             f.fill("tail_fin", c.accent,
                    fmt::format("M {} L {} L {} Z", t3,
-                               f.point("tail_fin_a", {"chest", "hip", 1.0f, -14.0f, 16.0f}),
-                               f.point("tail_fin_b", {"chest", "hip", 1.0f, -8.0f, 24.0f})),
+                               f.point("tail_fin_a", {"chest", "hip", 1.0f, -11.0f, 17.0f}),
+                               f.point("tail_fin_b", {"chest", "hip", 1.0f, -5.0f, 25.0f})),
                    c.dark, 0.8f);
             far_limbs(f, c, 2.6f, 2.0f);
             torso(f, c, 4.0f, 5.0f);
@@ -372,11 +372,11 @@ std::vector<Design> designs() {
             }
             near_leg(f, c, 2.8f);
             f.note("the near wing over the body");
-            std::string n1 = f.point("wing_near_sec1", torso_at(1.1f, -5.0f * wing, 7.0f * wing));
-            std::string n2 = f.point("wing_near_sec2", torso_at(1.1f, -12.0f * wing, 3.0f * wing));
+            std::string n1 = f.point("wing_near_sec1", torso_at(1.1f, -6.0f * wing, 14.0f * wing));
+            std::string n2 = f.point("wing_near_sec2", torso_at(1.1f, -14.0f * wing, 2.0f * wing));
             f.fill("wing_near", c.accent,
-                   fmt::format("M chest Q {} {} Q {} chest Z", n1, n2,
-                               f.point("wing_near_low", torso_at(0.6f, -6.0f * wing))),
+                   fmt::format("M chest L {} L {} Q {} chest Z", n1, n2,
+                               f.point("wing_near_low", torso_at(1.0f, -6.0f * wing, 5.0f * wing))),
                    c.dark, 1.0f);
             near_arm(f, c, 2.2f);
         };
@@ -544,7 +544,7 @@ std::vector<Design> designs() {
          {"Strider: a teal stick built for the straightaway: legs two thirds of its height, a short body,",
           "a small head with a visor cap."},
          [](Figure &f, const Build &b) {
-             Palette c = palette_of(*find("strider"), "f2f2f2");
+             Palette c = palette_of(*find("strider"), "ffc830");
              float r = b.head_r;
              stick(f, c, b, 1.8f, 1.4f);
              f.note("the cap and its long visor");
@@ -552,7 +552,7 @@ std::vector<Design> designs() {
                     f.blob("cap", {head_at(r * 1.1f, -r * 0.9f), head_at(r * 1.1f, r * 0.8f),
                                    head_at(r * 0.2f, r * 2.0f), head_at(r * 0.2f, -r * 1.0f)}),
                     c.dark, 0.8f);
-             f.note("sneakers with white soles");
+             f.note("bright sneakers");
              f.stroke("sneaker_far", c.accent, 2.2f, "M foot_b L foot_b_tip");
              f.stroke("sneaker_near", c.accent, 2.4f, "M foot_f L foot_f_tip");
          }});
