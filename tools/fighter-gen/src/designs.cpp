@@ -685,9 +685,11 @@ std::vector<Output> catalogue() {
     DocumentText base;
     base.title = "Fighter base";
     base.about = {
-        "The shared base every fighter imports: the fourteen skeleton joints every fighter poses and every",
-        "animation key for both sides, on an average 32-tall body. A fighter's own points and animations",
-        "come first and win; these are the fallbacks."};
+        "The shared base every fighter imports: the fourteen skeleton joints every fighter poses, and",
+        "every animation key for both sides on an average 32-tall body, each as one telling pose held",
+        "for the clip's length (turn_right and turn_left both end facing front). A fighter's own points",
+        "and animations come first and win; these are the fallbacks of a document still in the making."};
+    base.key_poses_only = true;
     base.build = base_build();
     out.push_back({"common/fighter-base.shapes", write_document(base)});
     for (const Design &d : designs()) {

@@ -160,9 +160,17 @@ std::string write_document(const DocumentText &doc) {
             out += fmt::format("\n## {}_{}\n", clip.name, side);
             out += fmt::format("{}{}; the figure faces right, the game mirrors it for the left side.\n",
                                clip.loops ? "Loops: " : "Plays once and holds its last frame: ", clip.note);
-            for (std::size_t f = 0; f < clip.frames.size(); ++f) {
-                out += fmt::format("\n### {}\nduration {}\n", f, num(clip.frames[f].duration));
-                const Joints j = solve(doc.build, clip.frames[f].pose);
+            std::vector<KeyFrame> frames = clip.frames;
+            if (doc.key_poses_only) {
+                float length = 0.0f;
+                for (const KeyFrame &k : frames) {
+                    length += k.duration;
+                }
+                frames = {{frames[frames.size() > 2 ? 1 : 0].pose, length}};
+            }
+            for (std::size_t f = 0; f < frames.size(); ++f) {
+                out += fmt::format("\n### {}\nduration {}\n", f, num(frames[f].duration));
+                const Joints j = solve(doc.build, frames[f].pose);
                 for (std::size_t i = 0; i < joint_names.size(); ++i) {
                     out += fmt::format("{} {} {}\n", joint_names[i], num(j[i].x), num(j[i].y));
                 }

@@ -68,6 +68,9 @@ struct DocumentText {
     MotionStyle style;
     float attack_time_scale = 1.0f;
     const Figure *figure = nullptr; // none for the base: joints and animations only
+    // Each clip as one frame, its telling pose held for the clip's whole length: the base's
+    // fallbacks, kept small since every fighter load reads them.
+    bool key_poses_only = false;
 };
 
 // The whole document text.
