@@ -1,0 +1,64 @@
+// fighter-gen [DIR]: writes the shared fighter base and every fighter document under DIR (default:
+// pose-gallery/characters), each replaced atomically.
+#include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+#include <fightergen/catalogue.hpp>
+
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: fighter-gen [DIR]\n"
+    "Writes every fighter document under DIR (default: pose-gallery/characters)\n";
+
+// Writes a sibling temporary file, syncs it and renames it over the target.
+bool write_atomically(const std::filesystem::path &path, const std::string &text) {
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = ::fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    std::error_code code;
+    if (ok) {
+        std::filesystem::rename(temporary, path, code);
+    }
+    if (!ok || code) {
+        std::filesystem::remove(temporary, code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 2 ||
+        (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help"))) {
+        std::fputs(usage.data(), argc > 2 ? stderr : stdout);
+        return argc > 2 ? 1 : 0;
+    }
+    const std::filesystem::path root = argc == 2 ? argv[1] : "pose-gallery/characters";
+    for (const auto &doc : fightergen::catalogue()) {
+        const std::filesystem::path path = root / doc.path;
+        std::error_code code;
+        std::filesystem::create_directories(path.parent_path(), code);
+        if (code) {
+            fmt::print(stderr, "Error: cannot create {}: {}\n", path.parent_path().string(), code.message());
+            return 1;
+        }
+        if (!write_atomically(path, doc.text)) {
+            fmt::print(stderr, "Error: cannot write {}\n", path.string());
+            return 1;
+        }
+        fmt::print("{}\n", path.string());
+    }
+    return 0;
+}
