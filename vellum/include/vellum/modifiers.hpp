@@ -3,6 +3,7 @@
 // the rule of a point a modifier added.
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -86,6 +87,9 @@ struct Generated {
     };
     Matrix matrix;
     quadrel::vector::Vector translation;
+
+    // The point's position over a position list; indices past the list stand for (0, 0).
+    quadrel::vector::Vector place(std::span<const quadrel::vector::Vector> positions) const;
 
     bool operator==(const Generated &) const = default;
 };

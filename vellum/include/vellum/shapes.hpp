@@ -3,7 +3,11 @@
 // to exist. Built once by loading and assembly, read-only afterwards; copies share nothing.
 #include <array>
 #include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,6 +17,8 @@
 #include <tincture/color.hpp>
 
 #include <vellum/command.hpp>
+#include <vellum/error.hpp>
+#include <vellum/geometry.hpp>
 #include <vellum/keywords.hpp>
 #include <vellum/modifiers.hpp>
 #include <vellum/ordered_map.hpp>
@@ -37,6 +43,12 @@ struct ShapePath {
     // which may use generated points.
     std::vector<Command> commands;
     std::optional<modifiers::Stack> stack; // present when the path has modifier lines
+
+    // The path flattened with `curve_segments` per curve; when `distance` is above 0 every polyline
+    // is replaced by its offset ring (closed) with `corner_segments` per round corner.
+    std::vector<geometry::Polyline> fattened(std::span<const quadrel::vector::Vector> positions,
+                                             std::uint16_t curve_segments, float distance,
+                                             std::uint16_t corner_segments) const;
 
     bool operator==(const ShapePath &) const = default;
 };
@@ -159,8 +171,42 @@ struct Shapes {
     NameMap<std::vector<quadrel::vector::Vector>> lists; // fixed point lists
     NameMap<modifiers::Generated> generated;
 
+    // Given a file path and the refresh flag of the import being read (false for the root), the
+    // file's whole text, or nothing when there is none to read.
+    using SourceReader = std::function<std::optional<std::string>(const std::filesystem::path &, bool)>;
+
+    // Loads the document whose root file is at `path` with its imports, every file read through
+    // `reader`, and assembles it.
+    static std::expected<Shapes, Error> load(const std::filesystem::path &path, const SourceReader &reader);
+
     // The index of the point with exactly that name.
     std::optional<std::size_t> point_index(std::string_view name) const;
+
+    // Sampling. Given values stand for the parameters (or colour slots) by position: a shorter list
+    // leaves the rest at their defaults, values past the end are ignored. Nothing here fails.
+
+    // The parameter value list: one value per parameter, given or default.
+    std::vector<float> parameter_values(std::span<const float> given = {}) const;
+    // The colour value list: one colour per slot, given or default.
+    std::vector<tincture::Color> color_values(std::span<const tincture::Color> given = {}) const;
+
+    // The rest pose: one position per point, derived and generated points placed.
+    std::vector<quadrel::vector::Vector> base_points() const;
+    // The pose of one frame: its point and parameter overrides applied, then settled.
+    std::vector<quadrel::vector::Vector> frame_points(const Frame &frame) const;
+    std::vector<quadrel::vector::Vector> frame_points_with(const Frame &frame,
+                                                           std::span<const float> given) const;
+    // Recomputes the derived and generated points of a position list in place, in point order.
+    void settle(std::vector<quadrel::vector::Vector> &positions, std::span<const float> given = {}) const;
+    // Settles the stored positions under the default parameter values (the end of assembly).
+    void refresh();
+
+    // The product of the opacities of the path's group chain; 1 without a group.
+    float path_opacity_with(const ShapePath &path, std::span<const float> given = {}) const;
+    // True when the path, or a group on its chain, serves as a clip, mask or pattern tile.
+    bool is_stencil(const ShapePath &path) const;
+    // True when the name is the clip or mask of a path or group, or a tile of a pattern.
+    bool stencil_target(std::string_view name) const;
 
     bool operator==(const Shapes &) const = default;
 };

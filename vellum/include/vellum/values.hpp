@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <variant>
+
+#include <quadrel/vector.hpp>
 
 #include <vellum/keywords.hpp>
 
@@ -57,6 +60,12 @@ public:
     const Kind &kind() const { return kind_; }
     template <class V> const V *get_if() const { return std::get_if<V>(&kind_); }
 
+    // The value under the given parameter values (by parameter index); a parameter past the list is
+    // 0, "div" by zero is 0, "min" and "max" ignore a NaN operand. Never fails, never allocates.
+    float resolve(std::span<const float> parameters) const;
+    // True when the tree names no parameter.
+    bool is_constant() const;
+
     bool operator==(const Value &) const = default;
 
 private:
@@ -70,6 +79,11 @@ struct Derivation {
     Value orthogonal; // distance across it, a quarter turn from the direction
     std::size_t from = 0;
     std::size_t to = 0;
+
+    // A + t·d + p·u + q·(−u.y, u.x) with d = B − A and u its unit direction (none for a zero-length
+    // segment); a point index past the list stands for (0, 0).
+    quadrel::vector::Vector place(std::span<const quadrel::vector::Vector> points,
+                                  std::span<const float> parameters) const;
 
     bool operator==(const Derivation &) const = default;
 };
