@@ -34,6 +34,11 @@ std::string to_string(const ModifierError &error) {
                 return fmt::format("the modifiers of '{}' make more than {} draw commands in the document",
                                    e.path, max_modified_commands);
             },
+            [](const E::TooMuchScatter &e) {
+                return fmt::format("the scatter in '{}' needs too many inside tests (samples times region "
+                                   "edges at most {}, at most {} edges)",
+                                   e.path, max_scatter_work, max_region_edges);
+            },
         },
         error.kind());
 }

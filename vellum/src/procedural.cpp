@@ -2,6 +2,7 @@
 // another path.
 #include <vellum/stacking.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -261,6 +262,14 @@ std::expected<std::vector<Command>, Error> Stacking::scatter(const std::vector<C
         return std::vector<Command>{};
     }
 
+    // Flattening gives at most 16 points per curve and one per other command.
+    std::size_t edges = 0;
+    for (const auto &command : region.commands) {
+        edges += command.get_if<Command::Quad>() || command.get_if<Command::Cubic>() ? 16 : 1;
+    }
+    if (edges > max_region_edges || count->whole > max_scatter_work / std::max<std::size_t>(edges, 1)) {
+        return std::unexpected(to_error(ModifierError::TooMuchScatter{std::string(path)}));
+    }
     const std::vector<geometry::Polyline> polylines = geometry::flatten(region.commands, positions, 16);
     Vector min{INFINITY, INFINITY};
     Vector max{-INFINITY, -INFINITY};

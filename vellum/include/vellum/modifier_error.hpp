@@ -38,7 +38,12 @@ public:
     struct TooManyCommands {
         std::string path;
     };
-    using Kind = std::variant<Invalid, Count, Seed, Negative, CountAbove, TooManyPoints, TooManyCommands>;
+    // A scatter whose samples times the edges of its flattened region pass the bound.
+    struct TooMuchScatter {
+        std::string path;
+    };
+    using Kind =
+        std::variant<Invalid, Count, Seed, Negative, CountAbove, TooManyPoints, TooManyCommands, TooMuchScatter>;
 
     template <class V>
     requires std::constructible_from<Kind, V> ModifierError(V kind) : kind_(std::move(kind)) {}
@@ -59,6 +64,10 @@ Error to_error(ModifierError error);
 inline constexpr std::size_t max_generated_points = std::size_t{1} << 18;
 // Points named after one point with one suffix ("knee_mid", "knee_mid_", ...) are at most this many.
 inline constexpr std::size_t max_same_name_points = 256;
+// A scatter tests at most 32 spots per sample against every edge of its region: samples times
+// region edges are at most this many, and a region has at most `max_region_edges` edges.
+inline constexpr std::size_t max_scatter_work = std::size_t{1} << 25;
+inline constexpr std::size_t max_region_edges = std::size_t{1} << 22;
 inline constexpr std::size_t max_modified_commands = std::size_t{1} << 20;
 
 } // namespace vellum::modifiers
