@@ -87,7 +87,8 @@ std::expected<Generation, Error> generate(const Paths &paths, Points &points,
             stack.modifiers.push_back(std::move(*modifier));
         }
 
-        const RegionLookup region = [&](std::string_view name, const Stacking &) -> std::expected<Region, Error> {
+        const RegionLookup region = [&](std::string_view name,
+                                        const Stacking &) -> std::expected<Region, Error> {
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 if (paths[i].name != name) {
                     continue;

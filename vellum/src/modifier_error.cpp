@@ -15,7 +15,9 @@ std::string to_string(const ModifierError &error) {
     return std::visit(
         Overloaded{
             [](const E::Invalid &e) { return fmt::format("invalid modifier '{}'", e.text); },
-            [](const E::Count &e) { return fmt::format("modifier '{}' needs a count of at least one", e.path); },
+            [](const E::Count &e) {
+                return fmt::format("modifier '{}' needs a count of at least one", e.path);
+            },
             [](const E::Seed &e) {
                 return fmt::format("a seed in '{}' must be a whole number from 0 to 16777216", e.path);
             },

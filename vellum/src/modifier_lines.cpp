@@ -20,7 +20,9 @@ std::string joined(std::span<const std::string> tokens) {
     return out;
 }
 
-Error invalid(std::string_view text) { return to_error(ModifierError::Invalid{std::string(text)}); }
+Error invalid(std::string_view text) {
+    return to_error(ModifierError::Invalid{std::string(text)});
+}
 
 struct LineReader {
     std::string_view line;
@@ -209,7 +211,8 @@ std::expected<Modifier, Error> parse_scatter(std::span<const std::string> tokens
     if (!spacing) {
         return std::unexpected(std::move(spacing.error()));
     }
-    return Modifier{Modifier::Scatter{std::move(*count), std::move(*seed), std::move(region), std::move(*spacing)}};
+    return Modifier{
+        Modifier::Scatter{std::move(*count), std::move(*seed), std::move(region), std::move(*spacing)}};
 }
 
 } // namespace procedural

@@ -99,8 +99,8 @@ bool inside(std::span<const geometry::Polyline> polylines, Vector position, Fill
 
 } // namespace procedural
 
-std::expected<std::vector<Command>, Error> Stacking::jitter(const std::vector<Command> &current,
-                                                            const Modifier::Jitter &jitter, std::string_view path) {
+std::expected<std::vector<Command>, Error>
+Stacking::jitter(const std::vector<Command> &current, const Modifier::Jitter &jitter, std::string_view path) {
     auto seed = procedural::seed_of(jitter.seed, parameters, path);
     if (!seed) {
         return std::unexpected(std::move(seed.error()));
@@ -212,7 +212,9 @@ private:
     std::vector<Vector> placed_;
 };
 
-float cross(Vector e, Vector r) { return std::fma(e.x, r.y, -(r.x * e.y)); }
+float cross(Vector e, Vector r) {
+    return std::fma(e.x, r.y, -(r.x * e.y));
+}
 
 } // namespace
 

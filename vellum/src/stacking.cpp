@@ -15,7 +15,9 @@ using quadrel::vector::Vector;
 namespace {
 
 // -0 and 0 compare equal, so they must hash alike.
-std::size_t bits(float value) { return std::bit_cast<std::uint32_t>(value + 0.0f); }
+std::size_t bits(float value) {
+    return std::bit_cast<std::uint32_t>(value + 0.0f);
+}
 
 std::size_t combine(std::size_t seed, std::size_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));

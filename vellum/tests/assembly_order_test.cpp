@@ -237,7 +237,8 @@ TEST(AssemblyOrder, ModifierLinesAreReadAfterTheirDrawLineIsChecked) {
     EXPECT_EQ(assembly_message(doc("## arm\ndraw through ring\nmirror x")),
               "path 'arm' has modifiers and draws through a point list");
     EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L b\nmirror x")), "<ok>");
-    EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L zz\nmirror z")), "unknown point 'zz' referenced in 'arm'");
+    EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L zz\nmirror z")),
+              "unknown point 'zz' referenced in 'arm'");
     EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L b\nmirror z")),
               "failed to parse shapes: invalid modifier 'mirror z'");
     // Before gradients: a modifier fault wins over a later gradient fault.

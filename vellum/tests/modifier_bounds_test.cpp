@@ -62,10 +62,11 @@ TEST(ModifierBounds, ParameterCountsAreClamped) {
 }
 
 TEST(ModifierBounds, OutlinesPastTheCommandBoundAreRefusedBeforeTheyAreBuilt) {
-    EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L b L c L a L b L c L a L b L c L a L b L c L a L b L c L a\n"
-                                   "array huge step 0 0")),
-              "failed to parse shapes: the modifiers of 'arm' make more than 1048576 draw commands in the "
-              "document");
+    EXPECT_EQ(
+        assembly_message(doc("## arm\ndraw M a L b L c L a L b L c L a L b L c L a L b L c L a L b L c L a\n"
+                             "array huge step 0 0")),
+        "failed to parse shapes: the modifiers of 'arm' make more than 1048576 draw commands in the "
+        "document");
     // The bound is for the whole document: two paths of 550000 commands each do not fit.
     const std::string many = "draw M a L b L c L a L b L c L a L b L c Z\narray 55000 step 0 0";
     EXPECT_EQ(assembly_message(doc(fmt::format("## one\n{}", many))), "<ok>");
@@ -81,10 +82,12 @@ TEST(ModifierBounds, ScatterWorkIsBounded) {
         region += " Q b c Q c a";
     }
     region += "\n";
-    EXPECT_EQ(assembly_message(doc(region + "## arm\ndraw M a\nscatter 60000 seed 1 within blob spacing 0")),
-              "failed to parse shapes: the scatter in 'arm' needs too many inside tests (samples times region "
-              "edges at most 33554432, at most 4194304 edges)");
-    EXPECT_EQ(assembly_message(doc(region + "## arm\ndraw M a\nscatter 100 seed 1 within blob spacing 0")), "<ok>");
+    EXPECT_EQ(
+        assembly_message(doc(region + "## arm\ndraw M a\nscatter 60000 seed 1 within blob spacing 0")),
+        "failed to parse shapes: the scatter in 'arm' needs too many inside tests (samples times region "
+        "edges at most 33554432, at most 4194304 edges)");
+    EXPECT_EQ(assembly_message(doc(region + "## arm\ndraw M a\nscatter 100 seed 1 within blob spacing 0")),
+              "<ok>");
 }
 
 TEST(ModifierBounds, PointsOfOneNameAreBounded) {
@@ -136,9 +139,9 @@ TEST(ModifierSubpaths, SplittingAndReversing) {
     using vellum::modifiers::split_subpaths;
     using vellum::modifiers::Subpath;
     const std::vector<Command> commands{
-        {Command::Close{}},       {Command::Line{5}}, {Command::Move{0}},      {Command::Move{1}},
-        {Command::Line{2}},       {Command::Close{}}, {Command::Close{}},      {Command::Move{3}},
-        {Command::Quad{4, 5}},    {Command::Cubic{6, 7, 8}},
+        {Command::Close{}},    {Command::Line{5}},        {Command::Move{0}}, {Command::Move{1}},
+        {Command::Line{2}},    {Command::Close{}},        {Command::Close{}}, {Command::Move{3}},
+        {Command::Quad{4, 5}}, {Command::Cubic{6, 7, 8}},
     };
     const auto subpaths = split_subpaths(commands);
     ASSERT_EQ(subpaths.size(), 3u);
@@ -152,10 +155,11 @@ TEST(ModifierSubpaths, SplittingAndReversing) {
 
 // Random modifier lines over a small document load or fail with a message; never crash or hang.
 TEST(ModifierBounds, RandomLinesLoadOrFail) {
-    const std::vector<std::string> words{"mirror", "array", "subdivide", "smooth", "scatter", "jitter", "x",
-                                         "y", "about", "around", "step", "seed", "within", "spacing", "a",
-                                         "b", "c", "arm", "blob", "huge", "0", "1", "2.5", "-1", "16", "40",
-                                         "(", ")", "mul", "add", "1e30", "nan", "within"};
+    const std::vector<std::string> words{
+        "mirror", "array", "subdivide", "smooth", "scatter", "jitter", "x",  "y",  "about",
+        "around", "step",  "seed",      "within", "spacing", "a",      "b",  "c",  "arm",
+        "blob",   "huge",  "0",         "1",      "2.5",     "-1",     "16", "40", "(",
+        ")",      "mul",   "add",       "1e30",   "nan",     "within"};
     std::mt19937 random(17);
     for (int round = 0; round < 400; ++round) {
         std::string paths = "## blob\ndraw M a L b L c Z\n## arm\ndraw M a L b Q c a\n";

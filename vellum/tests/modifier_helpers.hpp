@@ -59,7 +59,8 @@ inline const vellum::ShapePath *path_named(const vellum::Shapes &shapes, std::st
 }
 
 // The outline of the named path, or a note saying why there is none.
-inline std::string outline(const std::expected<vellum::Shapes, vellum::Error> &shapes, std::string_view path) {
+inline std::string outline(const std::expected<vellum::Shapes, vellum::Error> &shapes,
+                           std::string_view path) {
     if (!shapes) {
         return "error: " + vellum::to_string(shapes.error());
     }

@@ -39,7 +39,9 @@ Modifier parsed(std::string_view line) {
     return result ? *result : Modifier{Modifier::Smooth{}};
 }
 
-Value num(float v) { return Value::number(v); }
+Value num(float v) {
+    return Value::number(v);
+}
 
 TEST(ModifierLines, EveryKeywordReadsItsFields) {
     struct Case {
@@ -61,8 +63,9 @@ TEST(ModifierLines, EveryKeywordReadsItsFields) {
         {"smooth", {Modifier::Smooth{}}},
         {"scatter 20 seed 7 within leaf spacing 3", {Modifier::Scatter{num(20), num(7), "leaf", num(3)}}},
         {"jitter 2 seed 1", {Modifier::Jitter{num(2), num(1)}}},
-        {"jitter   (add n 1)   seed  gap", {Modifier::Jitter{Value::operation(Operator::Add, Value::parameter(0), num(1)),
-                                                              Value::parameter(1)}}},
+        {"jitter   (add n 1)   seed  gap",
+         {Modifier::Jitter{Value::operation(Operator::Add, Value::parameter(0), num(1)),
+                           Value::parameter(1)}}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parsed(c.line), c.expected) << c.line;
@@ -100,7 +103,8 @@ TEST(ModifierLines, EveryFaultHasItsText) {
         {"scatter 5 seed 1 inside blob spacing 0",
          "failed to parse shapes: invalid modifier 'scatter 5 seed 1 inside blob spacing 0'"},
         {"scatter 5 seed 1 within", "failed to parse shapes: invalid modifier 'scatter 5 seed 1 within'"},
-        {"scatter 5 seed 1 within blob", "failed to parse shapes: invalid modifier 'scatter 5 seed 1 within blob'"},
+        {"scatter 5 seed 1 within blob",
+         "failed to parse shapes: invalid modifier 'scatter 5 seed 1 within blob'"},
         {"scatter 5 seed 1 within blob gap 0",
          "failed to parse shapes: invalid modifier 'scatter 5 seed 1 within blob gap 0'"},
         {"scatter  5 seed 1 within blob spacing", "failed to parse shapes: invalid value expression "

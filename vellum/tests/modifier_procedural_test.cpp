@@ -78,13 +78,15 @@ TEST(ModifierJitter, SeedsAndAmounts) {
         {"jitter 1 seed 16777216", "<ok>"},
         {"jitter -0 seed -0", "<ok>"},
         {"jitter neg seed neg", "<ok>"},
-        {"scatter 0 seed -1 within arm spacing -1", "failed to parse shapes: modifier 'arm' needs a count of at least one"},
+        {"scatter 0 seed -1 within arm spacing -1",
+         "failed to parse shapes: modifier 'arm' needs a count of at least one"},
         {"scatter 1 seed -1 within arm spacing -1", seed},
         {"scatter 1 seed 1 within arm spacing -1", negative},
         {"scatter 1 seed 1 within nowhere spacing -1", "unknown region 'nowhere' scattered within in 'arm'"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(vellum_test::assembly_message(doc(fmt::format("## arm\ndraw M a L b\n{}", c.line))), c.message)
+        EXPECT_EQ(vellum_test::assembly_message(doc(fmt::format("## arm\ndraw M a L b\n{}", c.line))),
+                  c.message)
             << c.line;
     }
 }
@@ -110,9 +112,9 @@ TEST(ModifierScatter, CopiesInsideTheRegionWithStableNames) {
     auto shapes = assemble(text);
     ASSERT_TRUE(shapes) << vellum::to_string(shapes.error());
     EXPECT_EQ(generated_names(*shapes),
-              (std::vector<std::string>{"leaf_scatter_0", "stem_scatter_0", "leaf_scatter_1", "stem_scatter_1",
-                                        "leaf_scatter_2", "stem_scatter_2", "leaf_scatter_3", "stem_scatter_3",
-                                        "leaf_scatter_4", "stem_scatter_4"}));
+              (std::vector<std::string>{
+                  "leaf_scatter_0", "stem_scatter_0", "leaf_scatter_1", "stem_scatter_1", "leaf_scatter_2",
+                  "stem_scatter_2", "leaf_scatter_3", "stem_scatter_3", "leaf_scatter_4", "stem_scatter_4"}));
     EXPECT_EQ(outline(*shapes, vellum_test::path_named(*shapes, "leaves")->commands),
               "M leaf_scatter_0 L stem_scatter_0 M leaf_scatter_1 L stem_scatter_1 M leaf_scatter_2 L "
               "stem_scatter_2 M leaf_scatter_3 L stem_scatter_3 M leaf_scatter_4 L stem_scatter_4");
@@ -134,10 +136,11 @@ TEST(ModifierScatter, CopiesInsideTheRegionWithStableNames) {
 
 TEST(ModifierScatter, DegenerateRegionsAndSpacing) {
     const auto leaves = [](std::string_view region, std::string_view spacing) {
-        return outline(assemble(doc(fmt::format("## blob\n{}\n## leaves\ndraw M leaf\nscatter 6 seed 3 within blob "
-                                                "spacing {}",
-                                                region, spacing))),
-                       "leaves");
+        return outline(
+            assemble(doc(fmt::format("## blob\n{}\n## leaves\ndraw M leaf\nscatter 6 seed 3 within blob "
+                                     "spacing {}",
+                                     region, spacing))),
+            "leaves");
     };
     EXPECT_EQ(leaves("draw M l1 L l2 L l3 Z", "0"), "");
     EXPECT_EQ(leaves("draw", "0"), "");
@@ -163,9 +166,10 @@ TEST(ModifierScatter, DegenerateRegionsAndSpacing) {
 
 TEST(ModifierScatter, HolesUnderEvenOdd) {
     const auto inside_hole = [](std::string_view rule) {
-        auto shapes = assemble(doc(fmt::format("## blob\nfill-rule {}\ndraw M p L q L r L s Z M h1 L h2 L h3 L h4 Z\n"
-                                               "## leaves\ndraw M leaf\nscatter 60 seed 9 within blob spacing 0",
-                                               rule)));
+        auto shapes =
+            assemble(doc(fmt::format("## blob\nfill-rule {}\ndraw M p L q L r L s Z M h1 L h2 L h3 L h4 Z\n"
+                                     "## leaves\ndraw M leaf\nscatter 60 seed 9 within blob spacing 0",
+                                     rule)));
         EXPECT_TRUE(shapes) << vellum::to_string(shapes.error());
         int in_hole = 0;
         int all = 0;

@@ -51,7 +51,8 @@ TEST(ModifierSubdivide, AFractionalCountAddsAPassAtAQuarter) {
 TEST(ModifierSubdivide, CountsCurvesAndDegenerateLines) {
     EXPECT_EQ(outline(assemble(doc("## arm\ndraw M a L b Z\nsubdivide 0")), "arm"),
               "error: failed to parse shapes: modifier 'arm' needs a count of at least one");
-    EXPECT_EQ(outline(assemble(doc("## arm\ndraw M a Q b c L c L a\nsubdivide")), "arm"), "M a Q b c L c L c_mid L a");
+    EXPECT_EQ(outline(assemble(doc("## arm\ndraw M a Q b c L c L a\nsubdivide")), "arm"),
+              "M a Q b c L c L c_mid L a");
     // A constant count above 16 is refused (a parameter count is clamped: see the bound tests).
     EXPECT_EQ(outline(assemble(doc("## arm\ndraw M a L b\nsubdivide 17")), "arm"),
               "error: failed to parse shapes: modifier 'arm' needs a count of at most 16");
@@ -78,8 +79,9 @@ TEST(ModifierSmooth, OpenPolylinesAndSubpathsThatStay) {
 TEST(ModifierSmooth, OrderWithSubdivideMatters) {
     const std::string first = outline(assemble(doc("## p\ndraw M A L B L C L D Z\nsubdivide\nsmooth")), "p");
     const std::string second = outline(assemble(doc("## p\ndraw M A L B L C L D Z\nsmooth\nsubdivide")), "p");
-    EXPECT_EQ(first, "M D_mid_mid Q A A_mid_ Q A_mid A_mid_mid Q B B_mid_ Q B_mid B_mid_mid Q C C_mid_ Q C_mid "
-                     "C_mid_mid Q D D_mid_ Q D_mid D_mid_mid Z");
+    EXPECT_EQ(first,
+              "M D_mid_mid Q A A_mid_ Q A_mid A_mid_mid Q B B_mid_ Q B_mid B_mid_mid Q C C_mid_ Q C_mid "
+              "C_mid_mid Q D D_mid_ Q D_mid D_mid_mid Z");
     // Curves are never split: smoothing first leaves nothing straight but the closing segment.
     EXPECT_EQ(second, "M D_mid Q A A_mid Q B B_mid Q C C_mid Q D D_mid Z");
 }

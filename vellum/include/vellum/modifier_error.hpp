@@ -42,8 +42,8 @@ public:
     struct TooMuchScatter {
         std::string path;
     };
-    using Kind =
-        std::variant<Invalid, Count, Seed, Negative, CountAbove, TooManyPoints, TooManyCommands, TooMuchScatter>;
+    using Kind = std::variant<Invalid, Count, Seed, Negative, CountAbove, TooManyPoints, TooManyCommands,
+                              TooMuchScatter>;
 
     template <class V>
     requires std::constructible_from<Kind, V> ModifierError(V kind) : kind_(std::move(kind)) {}

@@ -103,7 +103,8 @@ public:
     std::size_t add(const Generated &rule, std::string_view suffix);
     // `p` itself when the rule leaves it in place (within 0.0001), else `add`.
     std::size_t image(std::size_t p, const Generated &rule, std::string_view suffix);
-    std::expected<Count, Error> count(const values::Value &value, std::size_t bound, std::string_view path) const;
+    std::expected<Count, Error> count(const values::Value &value, std::size_t bound,
+                                      std::string_view path) const;
 
     std::vector<Command> mirror(const Modifier::Mirror &mirror, const std::vector<Subpath> &subpaths);
     // The unchanged subpaths followed by every copy (k, t) of them under `rule_of(p, k, t)`.
@@ -134,8 +135,9 @@ private:
 
     std::expected<std::vector<Command>, Error> array(const std::vector<Subpath> &subpaths,
                                                      const Modifier::Array &array, std::string_view path);
-    std::expected<std::vector<Command>, Error>
-    array_around(const std::vector<Subpath> &subpaths, const Modifier::ArrayAround &around, std::string_view path);
+    std::expected<std::vector<Command>, Error> array_around(const std::vector<Subpath> &subpaths,
+                                                            const Modifier::ArrayAround &around,
+                                                            std::string_view path);
     std::expected<std::vector<Command>, Error> subdivide(const std::vector<Subpath> &subpaths,
                                                          const Modifier::Subdivide &subdivide,
                                                          std::string_view path);
