@@ -164,6 +164,34 @@ TEST(ModifierScatter, DegenerateRegionsAndSpacing) {
     }
 }
 
+TEST(ModifierScatter, SpacingMatchesATestAgainstEverySample) {
+    // Inside the square every candidate is inside, so only the spacing decides; the samples placed
+    // must be exactly those a test against every earlier sample accepts.
+    auto shapes = assemble(doc("## blob\ndraw M p L q L r L s Z\n## leaves\ndraw M leaf\n"
+                               "scatter 300 seed 4 within blob spacing 1.5"));
+    ASSERT_TRUE(shapes) << vellum::to_string(shapes.error());
+    std::vector<Vector> placed;
+    std::vector<std::string> names;
+    for (std::uint32_t k = 0; k < 300; ++k) {
+        for (std::uint32_t t = 0; t < 32; ++t) {
+            const Vector c{std::fma(20.0f, vellum::random::unit(4, k, 2 * t), 0.0f),
+                           std::fma(20.0f, vellum::random::unit(4, k, 2 * t + 1), 0.0f)};
+            bool clear = c.x > 0 && c.y > 0;
+            for (const auto &p : placed) {
+                clear = clear && std::hypot(c.x - p.x, c.y - p.y) >= 1.5f;
+            }
+            if (clear) {
+                placed.push_back(c);
+                names.push_back(fmt::format("leaf_scatter_{}", k));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(generated_names(*shapes), names);
+    EXPECT_GT(names.size(), 50u);
+    EXPECT_LT(names.size(), 300u);
+}
+
 TEST(ModifierScatter, HolesUnderEvenOdd) {
     const auto inside_hole = [](std::string_view rule) {
         auto shapes =
