@@ -231,15 +231,16 @@ TEST(AssemblyOrder, Animations) {
               "'skin' is both a group and a path");
 }
 
-TEST(AssemblyOrder, ModifierLinesAreRefusedAfterTheirDrawLineIsChecked) {
+TEST(AssemblyOrder, ModifierLinesAreReadAfterTheirDrawLineIsChecked) {
     EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L zz\nmirror x")),
               "unknown point 'zz' referenced in 'arm'");
     EXPECT_EQ(assembly_message(doc("## arm\ndraw through ring\nmirror x")),
               "path 'arm' has modifiers and draws through a point list");
-    const std::string refused = assembly_message(doc("## arm\ndraw M a L b\nmirror x"));
-    EXPECT_NE(refused, "<ok>");
-    EXPECT_NE(refused.find("'arm'"), std::string::npos) << refused;
-    EXPECT_NE(refused.find("mirror x"), std::string::npos) << refused;
+    EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L b\nmirror x")), "<ok>");
+    EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L zz\nmirror z")),
+              "unknown point 'zz' referenced in 'arm'");
+    EXPECT_EQ(assembly_message(doc("## arm\ndraw M a L b\nmirror z")),
+              "failed to parse shapes: invalid modifier 'mirror z'");
     // Before gradients: a modifier fault wins over a later gradient fault.
     EXPECT_EQ(assembly_message(
                   "# Points\na 0 0\n# Gradients\n## g\nlinear a z\n# Paths\n## p\ndraw M q\nmirror x\n"),

@@ -44,6 +44,27 @@ struct Command {
 
     template <class V> const V *get_if() const { return std::get_if<V>(&kind); }
     bool operator==(const Command &) const = default;
+
+    // The command with each point operand mapped through `f`, in operand order (controls before the
+    // end point); "close", "through" and "curve" come back unchanged.
+    template <class F> Command remap(F &&f) const {
+        if (const auto *move = get_if<Move>()) {
+            return Command{Move{f(move->to)}};
+        }
+        if (const auto *line = get_if<Line>()) {
+            return Command{Line{f(line->to)}};
+        }
+        if (const auto *quad = get_if<Quad>()) {
+            std::size_t control = f(quad->control);
+            return Command{Quad{control, f(quad->to)}};
+        }
+        if (const auto *cubic = get_if<Cubic>()) {
+            std::size_t first = f(cubic->control1);
+            std::size_t second = f(cubic->control2);
+            return Command{Cubic{first, second, f(cubic->to)}};
+        }
+        return *this;
+    }
 };
 
 } // namespace vellum
