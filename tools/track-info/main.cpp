@@ -14,6 +14,11 @@
 
 #include <fmt/format.h>
 
+#include <tunesmith/song/layer.hpp>
+#include <tunesmith/song/sound.hpp>
+#include <tunesmith/track/format/clips.hpp>
+#include <tunesmith/track/format/curves.hpp>
+#include <tunesmith/track/format/effects.hpp>
 #include <tunesmith/track/format/lexical.hpp>
 #include <tunesmith/track/multisong/checks.hpp>
 #include <tunesmith/track/multisong/track_sections.hpp>
@@ -92,11 +97,93 @@ void print_tuning(const sectdoc::Named<tunesmith::song::Tuning> &entry) {
                steps.size(), format_number(entry.value.period), fmt::join(steps, " "));
 }
 
-template <class List> void print_names(std::string_view kind, const List &list) {
-    for (const auto &item : list.items) {
-        fmt::print("  {} {}{}\n", kind, item.name, origin_note(item.origin));
+std::string trimmed_line(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
+
+void print_layer(const sectdoc::Named<tunesmith::song::note::Layer> &entry) {
+    namespace tf = tunesmith::track::format;
+    const auto &layer = entry.value;
+    const std::string gain =
+        layer.volume_binding ? fmt::format("volume param {} x {}", layer.volume_binding->param,
+                                           format_number(layer.volume_binding->scale))
+                             : fmt::format("volume {}", format_number(layer.volume));
+    fmt::print("  layer {}{}: {} notes, {} motif and {} subtrack placements, {}, pan {}, root {} Hz\n", entry.name,
+               origin_note(entry.origin), layer.notes.size(), layer.motifs.size(), layer.subtracks.size(), gain,
+               format_number(layer.pan), format_number(layer.root));
+    if (layer.mute || layer.solo) {
+        fmt::print("    {}{}\n", layer.mute ? "muted " : "", layer.solo ? "solo" : "");
+    }
+    if (layer.loop_length) {
+        fmt::print("    loop {} beats, repeats from beat {}\n", format_number(*layer.loop_length),
+                   format_number(layer.loop_skip));
+    }
+    if (layer.tuning) {
+        fmt::print("    tuning '{}'\n", *layer.tuning);
+    }
+    for (const auto &effect : layer.effects) {
+        fmt::print("    effect {}\n", tf::write_effect(effect));
+    }
+    for (const auto &note : layer.notes) {
+        std::string text;
+        tf::write_note(text, note, true);
+        std::size_t start = 0;
+        bool first = true;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            fmt::print("    {}{}\n", first ? "note " : "  ", tunesmith::track::format::trim(line));
+            first = false;
+            start = end + 1;
+        }
+    }
+    for (const auto &placement : layer.motifs) {
+        std::string text;
+        tf::write_motif_instance(text, placement);
+        fmt::print("    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
+        if (!placement.overrides.empty() || placement.trim) {
+            fmt::print("      {} overrides{}\n", placement.overrides.size(), placement.trim ? ", trimmed" : "");
+        }
+    }
+    for (const auto &placement : layer.subtracks) {
+        std::string text;
+        tf::write_subtrack_instance(text, placement);
+        fmt::print("    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
+        if (!placement.overrides.empty() || placement.trim) {
+            fmt::print("      {} overrides{}\n", placement.overrides.size(), placement.trim ? ", trimmed" : "");
+        }
     }
 }
+
+std::string stage_text(const tunesmith::song::sound::EnvelopeStage &stage) {
+    return fmt::format("{} s {}", format_number(stage.seconds),
+                       tunesmith::track::format::sounds::curve_word(stage.curve));
+}
+
+void print_sound(const sectdoc::Named<tunesmith::song::sound::Sound> &entry) {
+    const auto &sound = entry.value;
+    fmt::print("  sound {}{}: {} harmonics, {} sample zones, volume {}\n", entry.name, origin_note(entry.origin),
+               sound.harmonics.size(), sound.samples.size(), format_number(sound.volume));
+    for (const auto &h : sound.harmonics) {
+        fmt::print("    harmonic {} x{} weight {}{}\n", h.wave, format_number(h.multiplier), format_number(h.weight),
+                   h.duty > 0.0f ? fmt::format(" duty {}", format_number(h.duty)) : std::string());
+    }
+    for (const auto &zone : sound.samples) {
+        fmt::print("    sample '{}'{}\n", zone.file,
+                   zone.covers_all() ? std::string()
+                                     : fmt::format(" for pitches {}..{}", format_number(zone.low),
+                                                   format_number(zone.high)));
+    }
+    fmt::print("    envelope attack {}, decay {}, release {}, sustain {}\n", stage_text(sound.attack),
+               stage_text(sound.decay), stage_text(sound.release), format_number(sound.sustain));
+    if (!sound.voice_preset.empty()) {
+        fmt::print("    voice preset '{}' (cannot be rendered)\n", sound.voice_preset);
+    }
+}
+
 
 struct NamedSources {
     const std::map<std::string, std::string> *texts;
@@ -164,16 +251,35 @@ int main(int argc, char **argv) {
         for (const auto &song : s.songs.items) {
             print_song(song);
         }
-        print_names("layer", s.layers);
-        print_names("sound", s.sounds);
+        for (const auto &layer : s.layers.items) {
+            print_layer(layer);
+        }
+        for (const auto &sound : s.sounds.items) {
+            print_sound(sound);
+        }
         for (const auto &tuning : s.tunings.items) {
             print_tuning(tuning);
         }
-        print_names("wave", s.waves);
-        print_names("subtitles", s.subtitles);
-        print_names("motif", s.motifs);
-        print_names("snapshot", s.snapshots);
-        print_names("reverb", s.reverb_presets);
+        for (const auto &wave : s.waves.items) {
+            fmt::print("  wave {}{}: {} points\n", wave.name, origin_note(wave.origin), wave.value.points.size());
+        }
+        for (const auto &track : s.subtitles.items) {
+            fmt::print("  subtitles {}{}: {} texts\n", track.name, origin_note(track.origin),
+                       track.value.subtitles.size());
+        }
+        for (const auto &motif : s.motifs.items) {
+            fmt::print("  motif {}{}: {} notes\n", motif.name, origin_note(motif.origin), motif.value.notes.size());
+        }
+        for (const auto &snapshot : s.snapshots.items) {
+            fmt::print("  snapshot {}{}: {} values\n", snapshot.name, origin_note(snapshot.origin),
+                       snapshot.value.values.size());
+        }
+        for (const auto &reverb : s.reverb_presets.items) {
+            const auto &r = reverb.value;
+            fmt::print("  reverb {}{}: room {}, decay {}, mix {}, predelay {} s\n", reverb.name,
+                       origin_note(reverb.origin), format_number(r.room_size), format_number(r.decay),
+                       format_number(r.mix), format_number(r.predelay));
+        }
         for (const auto &unknown : document->unknown) {
             if (unknown.name != "Imports") {
                 fmt::print("  unread section '{}'\n", unknown.name);

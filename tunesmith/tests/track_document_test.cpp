@@ -98,13 +98,13 @@ TEST(TrackSections, BlockErrorsReachTheUserWithTheirLineNumbers) {
 
 TEST(TrackSections, ImportsMergeFirstWins) {
     const std::string entry =
-        "@import drums.track\n# Sounds\n## kick\nown\n# Songs\n## main\n@jump fill via m sound kick\n";
-    const Sources sources{{{"drums.track", "# Sounds\n## kick\ntheirs\n## snare\n# Songs\n## fill\n"
+        "@import drums.track\n# Sounds\n## kick\nsine 1\n# Songs\n## main\n@jump fill via m sound kick\n";
+    const Sources sources{{{"drums.track", "# Sounds\n## kick\nsaw 1\n## snare\n# Songs\n## fill\n"
                                            "@jump main via m sound kick\n## main\n"}}};
     const auto document = load(entry, sources);
     const auto &s = document.sections;
     EXPECT_EQ(names(s.sounds), (std::vector<std::string>{"kick", "snare"}));
-    EXPECT_EQ(s.sounds.get("kick")->lines, std::vector<std::string>{"own"});
+    EXPECT_EQ(s.sounds.get("kick")->harmonics.at(0).wave, "sine");
     EXPECT_FALSE(s.sounds.items[0].origin);
     EXPECT_EQ(s.sounds.items[1].origin, std::filesystem::path("drums.track"));
     EXPECT_EQ(names(s.songs), (std::vector<std::string>{"main", "fill"}));
@@ -112,14 +112,14 @@ TEST(TrackSections, ImportsMergeFirstWins) {
 }
 
 TEST(TrackSections, AnAliasQualifiesClashingNamesAndTheImportsReferences) {
-    const std::string entry = "# Imports\ndrums.track as drums\n# Sounds\n## kick\nown\n# Songs\n## main\n"
+    const std::string entry = "# Imports\ndrums.track as drums\n# Sounds\n## kick\nsine 1\n# Songs\n## main\n"
                               "@jump fill via m sound kick\n";
-    const Sources sources{{{"drums.track", "# Sounds\n## kick\ntheirs\n## snare\n# Songs\n## fill\n"
+    const Sources sources{{{"drums.track", "# Sounds\n## kick\nsaw 1\n## snare\n# Songs\n## fill\n"
                                            "@jump main via m sound kick\n"}}};
     const auto document = load(entry, sources);
     const auto &s = document.sections;
     EXPECT_EQ(names(s.sounds), (std::vector<std::string>{"kick", "drums::kick", "snare"}));
-    EXPECT_EQ(s.sounds.get("drums::kick")->lines, std::vector<std::string>{"theirs"});
+    EXPECT_EQ(s.sounds.get("drums::kick")->harmonics.at(0).wave, "saw");
     // The import's own song now plays its renamed sound; the importing document's keeps its own.
     EXPECT_EQ(s.songs.get("fill")->jumps[0].transition->sound, "drums::kick");
     EXPECT_EQ(s.songs.get("main")->jumps[0].transition->sound, "kick");
@@ -207,7 +207,7 @@ TEST(TrackSections, ParseSerializeParseGivesEqualRecords) {
         "if random < 0.25\n",
         "# Tunings\n## just\n1 9/8 5/4 4/3 3/2 5/3 15/8\n## tri\nperiod 3\nequal 13\n## five\nequal 5\n## "
         "one\n",
-        "# Songs\nstray line\n## a\n# Layers\n## l\nc4 1\n  pitch 0 0, 1 2\n# Sounds\nkick: sine\n## "
+        "# Songs\nstray line\n## a\n# Layers\n## l\nc4 1 0 2\n  pitch 0 0, 1 2\n# Sounds\nkick: sine\n## "
         "kick\nsine 1\n"
         "# Reverb\n## hall\nmix 0.5\n# Songs\n## b\n@jump a\n",
     };

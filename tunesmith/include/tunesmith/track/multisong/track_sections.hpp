@@ -10,7 +10,13 @@
 #include <tunesmith/song/tuning.hpp>
 #include <tunesmith/track/multisong/jump.hpp>
 #include <tunesmith/track/multisong/song.hpp>
-#include <tunesmith/track/multisong/unread_block.hpp>
+#include <tunesmith/song/layer.hpp>
+#include <tunesmith/song/sound.hpp>
+#include <tunesmith/track/multisong/motif.hpp>
+#include <tunesmith/track/multisong/reverb_preset.hpp>
+#include <tunesmith/track/multisong/snapshot.hpp>
+#include <tunesmith/track/multisong/subtitle.hpp>
+#include <tunesmith/track/multisong/wave.hpp>
 
 namespace tunesmith::track::multisong {
 
@@ -18,14 +24,14 @@ namespace tunesmith::track::multisong {
 // order; names need not be unique, and every lookup takes the first entry of a name.
 struct TrackSections : sectdoc::SectionSet<TrackSections> {
     sectdoc::SectionList<Song> songs;
-    sectdoc::SectionList<UnreadBlock> layers;
-    sectdoc::SectionList<UnreadBlock> sounds;
+    sectdoc::SectionList<song::note::Layer> layers;
+    sectdoc::SectionList<song::sound::Sound> sounds;
     sectdoc::SectionList<song::Tuning> tunings;
-    sectdoc::SectionList<UnreadBlock> waves;
-    sectdoc::SectionList<UnreadBlock> subtitles;
-    sectdoc::SectionList<UnreadBlock> motifs;
-    sectdoc::SectionList<UnreadBlock> snapshots;
-    sectdoc::SectionList<UnreadBlock> reverb_presets;
+    sectdoc::SectionList<wave::Wave> waves;
+    sectdoc::SectionList<subtitle::SubtitleTrack> subtitles;
+    sectdoc::SectionList<motif::Motif> motifs;
+    sectdoc::SectionList<snapshot::Snapshot> snapshots;
+    sectdoc::SectionList<ReverbPreset> reverb_presets;
 
     static constexpr auto section_titles() {
         return std::tuple{
