@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <tunesmith/song/layer.hpp>
 #include <tunesmith/track/multisong/checks.hpp>
 #include <tunesmith/track/multisong/track_sections.hpp>
 
@@ -91,5 +92,69 @@ void BM_SerializeDocument(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_SerializeDocument)->Unit(benchmark::kMillisecond);
+
+// A layer block of 2,000 notes, a quarter with a pitch curve and an eighth with a volume curve, plus 100
+// motif placements with three overrides and a trim each.
+std::vector<std::string> large_layer() {
+    std::vector<std::string> lines{"@volume param energy 0.8 @pan -0.25", "@loop 64 skip 8",
+                                   "@effect echo 0.25 0.4 0.3", "@effect reverb hall"};
+    for (int note = 0; note < 2000; ++note) {
+        lines.push_back(fmt::format("lead{} {} {} 0.5 volume 0.8 glide {} ease-in", note % 7,
+                                    (note * 7) % 1999 * 0.5, note % 24 - 12, note % 5 - 2));
+        if (note % 4 == 0) {
+            lines.push_back("  pitch 0 0, 0.25 2 linear, 0.5 -1, 1 0 ease-out");
+        }
+        if (note % 8 == 0) {
+            lines.push_back("  volume 0 1, 0.5 0.6, 1 0");
+        }
+    }
+    for (int placement = 0; placement < 100; ++placement) {
+        lines.push_back(
+            fmt::format("motif riff{} {} bass transpose {}", placement % 5, placement * 4, placement % 7));
+        lines.push_back("  note 1 skip");
+        lines.push_back("  note 2 pitch 3 duration 2 text \"hey there\"");
+        lines.push_back("  note 3 pitch-curve 0 0, 0.5 2, 1 0 linear");
+        lines.push_back("  trim 0 8");
+    }
+    return lines;
+}
+
+void BM_ReadAndWriteLargeLayer(benchmark::State &state) {
+    const auto lines = large_layer();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto layer = tunesmith::song::note::Layer::parse(lines);
+        if (!layer) {
+            state.SkipWithError("layer failed to read");
+            break;
+        }
+        std::string out;
+        layer->serialize(out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["written_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ReadAndWriteLargeLayer)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargeLayer(benchmark::State &state) {
+    const auto lines = large_layer();
+    for (auto _ : state) {
+        auto layer = tunesmith::song::note::Layer::parse(lines);
+        benchmark::DoNotOptimize(layer);
+    }
+}
+BENCHMARK(BM_ReadLargeLayer)->Unit(benchmark::kMillisecond);
+
+void BM_WriteLargeLayer(benchmark::State &state) {
+    const auto layer = tunesmith::song::note::Layer::parse(large_layer());
+    for (auto _ : state) {
+        std::string out;
+        layer->serialize(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_WriteLargeLayer)->Unit(benchmark::kMillisecond);
 
 } // namespace

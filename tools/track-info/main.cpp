@@ -107,13 +107,13 @@ std::string trimmed_line(std::string text) {
 void print_layer(const sectdoc::Named<tunesmith::song::note::Layer> &entry) {
     namespace tf = tunesmith::track::format;
     const auto &layer = entry.value;
-    const std::string gain =
-        layer.volume_binding ? fmt::format("volume param {} x {}", layer.volume_binding->param,
-                                           format_number(layer.volume_binding->scale))
-                             : fmt::format("volume {}", format_number(layer.volume));
-    fmt::print("  layer {}{}: {} notes, {} motif and {} subtrack placements, {}, pan {}, root {} Hz\n", entry.name,
-               origin_note(entry.origin), layer.notes.size(), layer.motifs.size(), layer.subtracks.size(), gain,
-               format_number(layer.pan), format_number(layer.root));
+    const std::string gain = layer.volume_binding
+                                 ? fmt::format("volume param {} x {}", layer.volume_binding->param,
+                                               format_number(layer.volume_binding->scale))
+                                 : fmt::format("volume {}", format_number(layer.volume));
+    fmt::print("  layer {}{}: {} notes, {} motif and {} subtrack placements, {}, pan {}, root {} Hz\n",
+               entry.name, origin_note(entry.origin), layer.notes.size(), layer.motifs.size(),
+               layer.subtracks.size(), gain, format_number(layer.pan), format_number(layer.root));
     if (layer.mute || layer.solo) {
         fmt::print("    {}{}\n", layer.mute ? "muted " : "", layer.solo ? "solo" : "");
     }
@@ -145,7 +145,8 @@ void print_layer(const sectdoc::Named<tunesmith::song::note::Layer> &entry) {
         tf::write_motif_instance(text, placement);
         fmt::print("    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
         if (!placement.overrides.empty() || placement.trim) {
-            fmt::print("      {} overrides{}\n", placement.overrides.size(), placement.trim ? ", trimmed" : "");
+            fmt::print("      {} overrides{}\n", placement.overrides.size(),
+                       placement.trim ? ", trimmed" : "");
         }
     }
     for (const auto &placement : layer.subtracks) {
@@ -153,7 +154,8 @@ void print_layer(const sectdoc::Named<tunesmith::song::note::Layer> &entry) {
         tf::write_subtrack_instance(text, placement);
         fmt::print("    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
         if (!placement.overrides.empty() || placement.trim) {
-            fmt::print("      {} overrides{}\n", placement.overrides.size(), placement.trim ? ", trimmed" : "");
+            fmt::print("      {} overrides{}\n", placement.overrides.size(),
+                       placement.trim ? ", trimmed" : "");
         }
     }
 }
@@ -165,10 +167,12 @@ std::string stage_text(const tunesmith::song::sound::EnvelopeStage &stage) {
 
 void print_sound(const sectdoc::Named<tunesmith::song::sound::Sound> &entry) {
     const auto &sound = entry.value;
-    fmt::print("  sound {}{}: {} harmonics, {} sample zones, volume {}\n", entry.name, origin_note(entry.origin),
-               sound.harmonics.size(), sound.samples.size(), format_number(sound.volume));
+    fmt::print("  sound {}{}: {} harmonics, {} sample zones, volume {}\n", entry.name,
+               origin_note(entry.origin), sound.harmonics.size(), sound.samples.size(),
+               format_number(sound.volume));
     for (const auto &h : sound.harmonics) {
-        fmt::print("    harmonic {} x{} weight {}{}\n", h.wave, format_number(h.multiplier), format_number(h.weight),
+        fmt::print("    harmonic {} x{} weight {}{}\n", h.wave, format_number(h.multiplier),
+                   format_number(h.weight),
                    h.duty > 0.0f ? fmt::format(" duty {}", format_number(h.duty)) : std::string());
     }
     for (const auto &zone : sound.samples) {
@@ -183,7 +187,6 @@ void print_sound(const sectdoc::Named<tunesmith::song::sound::Sound> &entry) {
         fmt::print("    voice preset '{}' (cannot be rendered)\n", sound.voice_preset);
     }
 }
-
 
 struct NamedSources {
     const std::map<std::string, std::string> *texts;
@@ -261,14 +264,16 @@ int main(int argc, char **argv) {
             print_tuning(tuning);
         }
         for (const auto &wave : s.waves.items) {
-            fmt::print("  wave {}{}: {} points\n", wave.name, origin_note(wave.origin), wave.value.points.size());
+            fmt::print("  wave {}{}: {} points\n", wave.name, origin_note(wave.origin),
+                       wave.value.points.size());
         }
         for (const auto &track : s.subtitles.items) {
             fmt::print("  subtitles {}{}: {} texts\n", track.name, origin_note(track.origin),
                        track.value.subtitles.size());
         }
         for (const auto &motif : s.motifs.items) {
-            fmt::print("  motif {}{}: {} notes\n", motif.name, origin_note(motif.origin), motif.value.notes.size());
+            fmt::print("  motif {}{}: {} notes\n", motif.name, origin_note(motif.origin),
+                       motif.value.notes.size());
         }
         for (const auto &snapshot : s.snapshots.items) {
             fmt::print("  snapshot {}{}: {} values\n", snapshot.name, origin_note(snapshot.origin),

@@ -29,14 +29,15 @@ struct Mixer {
 };
 
 const std::vector<std::string> vocabulary{
-    "@volume", "@pan",     "@mute",     "@solo",    "@loop",    "skip",      "@tuning",    "@root",   "@effect",
-    "param",   "lowpass",  "highpass",  "echo",     "reverb",   "eq",        "compressor", "motif",   "subtrack",
-    "glide",   "vol-ramp", "arpeggio",  "rate",     "repeat",   "volume",    "pitch",      "note",    "trim",
-    "skip",    "text",     "start",     "duration", "pitch-curve", "\"",     "\"a",        "b\"",     "'",
-    "kick",    "sine",     "sub@2",     "wave",     "wave@0.5", "duty",      "@attack",    "@decay",  "@sample",
-    "\"k.wav\"", "@",      "@-1..2",    "@steps",   "@vibrato", "@voice",    "tilt",       "ensemble", "@filter",
-    "@arpeggio", "ease",   "linear",    "ease-in",  "0",        "1",         "-1",         "0.5",     "2",
-    "nan",     "inf",      "+3",        ",",        "0 0,",     "1 2",       "x.WAV",      "\t",      "\xff",
+    "@volume",  "@pan",     "@mute",   "@solo",    "@loop",    "skip",      "@tuning",   "@root",
+    "@effect",  "param",    "lowpass", "highpass", "echo",     "reverb",    "eq",        "compressor",
+    "motif",    "subtrack", "glide",   "vol-ramp", "arpeggio", "rate",      "repeat",    "volume",
+    "pitch",    "note",     "trim",    "skip",     "text",     "start",     "duration",  "pitch-curve",
+    "\"",       "\"a",      "b\"",     "'",        "kick",     "sine",      "sub@2",     "wave",
+    "wave@0.5", "duty",     "@attack", "@decay",   "@sample",  "\"k.wav\"", "@",         "@-1..2",
+    "@steps",   "@vibrato", "@voice",  "tilt",     "ensemble", "@filter",   "@arpeggio", "ease",
+    "linear",   "ease-in",  "0",       "1",        "-1",       "0.5",       "2",         "nan",
+    "inf",      "+3",       ",",       "0 0,",     "1 2",      "x.WAV",     "\t",        "\xff",
 };
 
 std::string random_line(Mixer &mix) {
@@ -106,19 +107,26 @@ TEST(ClipFuzz, RandomLayerSoundAndMotifBlocks) {
 
 TEST(ClipFuzz, TruncatedBlocksNeverCrash) {
     const std::vector<std::string> layer{
-        "@volume param energy 2 @pan -0.5", "@loop 8 skip 2", "@effect reverb 0.5 0.5 0.5 0.1",
+        "@volume param energy 2 @pan -0.5",
+        "@loop 8 skip 2",
+        "@effect reverb 0.5 0.5 0.5 0.1",
         "lead 0 3 2 \"'la la\" glide 2 ease-in volume 0.5 vol-ramp 0 arpeggio 0 4 rate 8 repeat 2",
-        "  pitch 0 0, 0.5 2 linear, 1 0", "motif riff 4 bass transpose 2 tuning just",
-        "  note 1 skip pitch 2 text \"hey\" pitch-curve 0 0, 1 2", "  trim 0 4", "subtrack drums 8 kit"};
-    const std::vector<std::string> sound{"sub@2 0.5 duty 0.25", "wave@0.5 pad 0.8", "@sample \"k.wav\" @ -12..0",
-                                         "@filter 800 1200 0.3 ease", "@voice alto tilt 2 ensemble 3",
-                                         "@vibrato 5 0.3 tri", "@arpeggio 0 4 7 rate 12"};
+        "  pitch 0 0, 0.5 2 linear, 1 0",
+        "motif riff 4 bass transpose 2 tuning just",
+        "  note 1 skip pitch 2 text \"hey\" pitch-curve 0 0, 1 2",
+        "  trim 0 4",
+        "subtrack drums 8 kit"};
+    const std::vector<std::string> sound{"sub@2 0.5 duty 0.25",           "wave@0.5 pad 0.8",
+                                         "@sample \"k.wav\" @ -12..0",    "@filter 800 1200 0.3 ease",
+                                         "@voice alto tilt 2 ensemble 3", "@vibrato 5 0.3 tri",
+                                         "@arpeggio 0 4 7 rate 12"};
     std::size_t accepted = 0;
     for (const auto *full : {&layer, &sound}) {
         for (std::size_t row = 0; row < full->size(); ++row) {
             const std::string &line = (*full)[row];
             for (std::size_t cut = 0; cut <= line.size(); ++cut) {
-                std::vector<std::string> block(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(row));
+                std::vector<std::string> block(full->begin(),
+                                               full->begin() + static_cast<std::ptrdiff_t>(row));
                 block.push_back(line.substr(0, cut));
                 if (full == &layer) {
                     check_block<note::Layer>(block, accepted);

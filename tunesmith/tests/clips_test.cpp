@@ -173,16 +173,16 @@ TEST(PitchMotion, TrajectoriesAndBreakpoints) {
 
     const std::vector<WavePoint> held{{0.5f, 3, Curve::ease()}};
     const auto b = note::trajectory_from_curve(held, 4.0f);
-    EXPECT_EQ(b.segments, (std::vector<note::NoteSegment>{{3.0f, 0.0f, Curve::linear()},
-                                                          {0.0f, 2.0f, Curve::ease()}}));
+    EXPECT_EQ(b.segments,
+              (std::vector<note::NoteSegment>{{3.0f, 0.0f, Curve::linear()}, {0.0f, 2.0f, Curve::ease()}}));
     EXPECT_EQ(b.last_segment, (note::NoteSegment{0.0f, 2.0f, Curve::ease()}));
 
     note::Note n;
     n.segments = b.segments;
     n.last_segment = b.last_segment;
-    EXPECT_EQ(n.pitch_curve(), (std::vector<WavePoint>{{0, 3, Curve::ease()},
-                                                       {0.5f, 3, Curve::ease()},
-                                                       {1, 3, Curve::linear()}}));
+    EXPECT_EQ(
+        n.pitch_curve(),
+        (std::vector<WavePoint>{{0, 3, Curve::ease()}, {0.5f, 3, Curve::ease()}, {1, 3, Curve::linear()}}));
     EXPECT_EQ(note::trajectory_from_curve({}, 3.0f).last_segment,
               (note::NoteSegment{0.0f, 3.0f, Curve::ease()}));
     // Points past x = 1 lengthen the note.

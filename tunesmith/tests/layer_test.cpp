@@ -64,8 +64,9 @@ TEST(LayerBlocks, Directives) {
     EXPECT_EQ(bound.volume, 0.25f);
     EXPECT_FALSE(bound.volume_binding);
 
-    const auto layer = read_ok({"@pan -0.5 @mute", "@ solo", "@solo yes", "@loop 8 skip 2", "@tuning   just  fifths ",
-                                "@root 220", "@effect lowpass 800", "@effect reverb hall"});
+    const auto layer =
+        read_ok({"@pan -0.5 @mute", "@ solo", "@solo yes", "@loop 8 skip 2", "@tuning   just  fifths ",
+                 "@root 220", "@effect lowpass 800", "@effect reverb hall"});
     EXPECT_EQ(layer.pan, -0.5f);
     EXPECT_FALSE(layer.mute);
     EXPECT_TRUE(layer.solo);
@@ -103,7 +104,8 @@ TEST(LayerBlocks, Directives) {
 TEST(LayerBlocks, IndentedLinesAttachToTheCurrentClip) {
     EXPECT_EQ(read_error({"motif m 0 lead", "  pitch 0 0, 1 2"}),
               "line 2: indented pitch/volume curve without a preceding note");
-    EXPECT_EQ(read_error({"  volume 0 1, 1 0"}), "line 1: indented pitch/volume curve without a preceding note");
+    EXPECT_EQ(read_error({"  volume 0 1, 1 0"}),
+              "line 1: indented pitch/volume curve without a preceding note");
     EXPECT_EQ(read_error({"s 0 0 1", "  note 0 skip"}),
               "line 2: indented override without a preceding motif or subtrack instance");
     EXPECT_EQ(read_error({"\tnote 0 skip"}),
@@ -128,7 +130,8 @@ TEST(LayerBlocks, IndentedLinesAttachToTheCurrentClip) {
 }
 
 TEST(LayerBlocks, NotesSortStablyByStart) {
-    const auto layer = read_ok({"a 2 0 1", "b 0 0 1", "c 2 0 1", "d 1 0 1", "e -0 0 1", "f 0 0 1", "g nan 0 1"});
+    const auto layer =
+        read_ok({"a 2 0 1", "b 0 0 1", "c 2 0 1", "d 1 0 1", "e -0 0 1", "f 0 0 1", "g nan 0 1"});
     std::string order;
     for (const auto &n : layer.notes) {
         order += n.sound;
@@ -197,10 +200,10 @@ TEST(LayerEffects, Grammar) {
 }
 
 TEST(LayerEffects, WriterReadsBack) {
-    for (const char *text : {"lowpass 800", "highpass 120.5", "lowpass param cut 2000 100", "highpass param x 1 2",
-                             "echo 0.25 0.4 0.3", "tremolo 4 0.5", "bitcrusher 8", "compressor 0.5 4 0.01 0.2",
-                             "eq 6 -3 200 4000", "delay_sync 0.5 0.3 0.2", "reverb 0.5 0.7 0.4 0.01",
-                             "reverb hall"}) {
+    for (const char *text :
+         {"lowpass 800", "highpass 120.5", "lowpass param cut 2000 100", "highpass param x 1 2",
+          "echo 0.25 0.4 0.3", "tremolo 4 0.5", "bitcrusher 8", "compressor 0.5 4 0.01 0.2",
+          "eq 6 -3 200 4000", "delay_sync 0.5 0.3 0.2", "reverb 0.5 0.7 0.4 0.01", "reverb hall"}) {
         const auto effect = effect_of(text);
         EXPECT_EQ(tf::write_effect(effect), text);
         EXPECT_EQ(effect_of(tf::write_effect(effect)), effect);
@@ -208,11 +211,12 @@ TEST(LayerEffects, WriterReadsBack) {
 }
 
 TEST(LayerBlocks, RenameReferences) {
-    auto layer = read_ok({"@tuning just", "@effect reverb hall", "@effect lowpass 1", "kick 0 0 1", "snare 1 0 1",
-                          "motif riff 0 kick tuning just", "subtrack kick 0 kick tuning other"});
+    auto layer =
+        read_ok({"@tuning just", "@effect reverb hall", "@effect lowpass 1", "kick 0 0 1", "snare 1 0 1",
+                 "motif riff 0 kick tuning just", "subtrack kick 0 kick tuning other"});
     layer.name = "kick";
-    const sectdoc::RenameMap renames{{"kick", "drums::kick"}, {"just", "drums::just"}, {"hall", "drums::hall"},
-                                     {"riff", "drums::riff"}};
+    const sectdoc::RenameMap renames{
+        {"kick", "drums::kick"}, {"just", "drums::just"}, {"hall", "drums::hall"}, {"riff", "drums::riff"}};
     layer.rename_references(renames);
     EXPECT_EQ(layer.name, "drums::kick");
     EXPECT_EQ(layer.tuning, "drums::just");
@@ -280,13 +284,28 @@ TEST(VolumeBindings, Evaluation) {
 
 TEST(LayerBlocks, ParseSerializeParse) {
     const std::vector<std::vector<std::string>> fixtures{
-        {"@volume 0.5 @pan -0.25", "@volume param energy 2", "@mute true", "@loop 16 skip 4", "@tuning just",
-         "@root 220", "@effect echo 0.25 0.4 0.3", "@effect reverb hall", "lead 0 0 1 \"'la la\" glide 3 linear",
-         "lead 1 2 0.5 volume 0.5 vol-ramp 0 ease-in arpeggio 0 4 7 rate 12 repeat 3", "lead 2 0 2",
-         "  pitch 0 0, 0.5 2 linear, 1 0", "  volume 0 1, 0.5 0.2, 1 1", "lead -1 0 1 \"plain\"",
-         "motif riff 4 bass transpose 2 tuning just", "  note 1 skip", "  note 2 pitch 3 duration 2 text \"hey\"",
-         "  note 3 pitch-curve 0 0, 1 2 linear", "  trim 0 4", "subtrack drums 8 kit transpose -12",
-         "  note 0 glide 2 volume 0.5", "subtrack fill 16"},
+        {"@volume 0.5 @pan -0.25",
+         "@volume param energy 2",
+         "@mute true",
+         "@loop 16 skip 4",
+         "@tuning just",
+         "@root 220",
+         "@effect echo 0.25 0.4 0.3",
+         "@effect reverb hall",
+         "lead 0 0 1 \"'la la\" glide 3 linear",
+         "lead 1 2 0.5 volume 0.5 vol-ramp 0 ease-in arpeggio 0 4 7 rate 12 repeat 3",
+         "lead 2 0 2",
+         "  pitch 0 0, 0.5 2 linear, 1 0",
+         "  volume 0 1, 0.5 0.2, 1 1",
+         "lead -1 0 1 \"plain\"",
+         "motif riff 4 bass transpose 2 tuning just",
+         "  note 1 skip",
+         "  note 2 pitch 3 duration 2 text \"hey\"",
+         "  note 3 pitch-curve 0 0, 1 2 linear",
+         "  trim 0 4",
+         "subtrack drums 8 kit transpose -12",
+         "  note 0 glide 2 volume 0.5",
+         "subtrack fill 16"},
         {},
         {"s 0 0 0 glide 1", "s 0 0 1", "  pitch 0 3, 0.5 3"},
     };

@@ -65,8 +65,8 @@ TEST(NoteCurves, PitchAndVolumeLines) {
     EXPECT_EQ(n.last_segment, (note::NoteSegment{-2.0f, 1.0f, Curve::linear()}));
     // The second pitch line wins and keeps the duration.
     ASSERT_TRUE(tf::apply_note_curve(n, "pitch 0 3, 0.5 3", 1));
-    EXPECT_EQ(n.segments, (std::vector<note::NoteSegment>{{3.0f, 0.0f, Curve::linear()},
-                                                          {0.0f, 1.0f, Curve::ease()}}));
+    EXPECT_EQ(n.segments,
+              (std::vector<note::NoteSegment>{{3.0f, 0.0f, Curve::linear()}, {0.0f, 1.0f, Curve::ease()}}));
     EXPECT_EQ(n.last_segment, (note::NoteSegment{0.0f, 1.0f, Curve::ease()}));
     EXPECT_EQ(n.duration(), 2.0f);
     ASSERT_TRUE(tf::apply_note_curve(n, "volume 0 1, 1 0 ease-out", 1));

@@ -35,7 +35,8 @@ TEST(SmallBlocks, SubtitlesSortStablyByBeat) {
     EXPECT_EQ(track.subtitles[2].text, "c");
     EXPECT_EQ(track.subtitles[3].text, "");
     EXPECT_EQ(track.subtitles[3].beat, 12.0f);
-    EXPECT_EQ(read_error<ms::subtitle::SubtitleTrack>({"1 a", "x b"}), "line 2: invalid number for subtitle beat: 'x'");
+    EXPECT_EQ(read_error<ms::subtitle::SubtitleTrack>({"1 a", "x b"}),
+              "line 2: invalid number for subtitle beat: 'x'");
     std::string out;
     track.serialize(out);
     EXPECT_EQ(out, "4 a\n8 b\n8 c\n12\n");
@@ -45,8 +46,10 @@ TEST(SmallBlocks, Snapshots) {
     const auto snap = read_ok<ms::snapshot::Snapshot>({"energy 0.5", "calm 1", "energy 0.75"});
     EXPECT_EQ(snap.values.size(), 2u);
     EXPECT_EQ(snap.values.at("energy"), 0.75f);
-    EXPECT_EQ(read_error<ms::snapshot::Snapshot>({"calm 0.25 0.5"}), "line 1: invalid snapshot value '0.25 0.5'");
-    EXPECT_EQ(read_error<ms::snapshot::Snapshot>({"", "calm"}), "line 2: snapshot entry needs '<param> <value>'");
+    EXPECT_EQ(read_error<ms::snapshot::Snapshot>({"calm 0.25 0.5"}),
+              "line 1: invalid snapshot value '0.25 0.5'");
+    EXPECT_EQ(read_error<ms::snapshot::Snapshot>({"", "calm"}),
+              "line 2: snapshot entry needs '<param> <value>'");
     std::string out;
     snap.serialize(out);
     EXPECT_EQ(out, "calm 1\nenergy 0.75\n");
@@ -71,7 +74,8 @@ TEST(SmallBlocks, Waves) {
                                                    {0.5f, 1, Curve::linear()},
                                                    {0.5f, -1, Curve::ease()},
                                                    {1, 0, Curve::ease()}}));
-    EXPECT_EQ(read_error<ms::wave::Wave>({"0.7 1", "0.6 0"}), "line 2: line 2: wave vertices must run in non-decreasing x");
+    EXPECT_EQ(read_error<ms::wave::Wave>({"0.7 1", "0.6 0"}),
+              "line 2: line 2: wave vertices must run in non-decreasing x");
     EXPECT_EQ(read_error<ms::wave::Wave>({"", "", "1.2 0"}), "line 3: line 3: wave x must be within 0..=1");
     EXPECT_EQ(read_error<ms::wave::Wave>({"0 0 linear extra"}),
               "line 1: line 1: wave vertex needs '<x> <y>' plus an optional curve");

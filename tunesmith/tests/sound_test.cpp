@@ -137,8 +137,9 @@ TEST(SoundBlocks, Directives) {
     EXPECT_EQ(sound.arpeggio.rate, 12.0f);
     // Repeated "@voice" lines replace the preset and accumulate overrides.
     EXPECT_EQ(sound.voice_preset, "bass");
-    EXPECT_EQ(sound.voice_overrides, (std::vector<snd::VoiceOverride>{{2.0f, snd::VoiceOverrideKind::Tilt},
-                                                                      {0.5f, snd::VoiceOverrideKind::Breathiness}}));
+    EXPECT_EQ(sound.voice_overrides,
+              (std::vector<snd::VoiceOverride>{{2.0f, snd::VoiceOverrideKind::Tilt},
+                                               {0.5f, snd::VoiceOverrideKind::Breathiness}}));
     EXPECT_EQ(sound.ensemble, 3u);
     EXPECT_EQ(sound.duty_sweep, -0.2f);
 
@@ -174,7 +175,8 @@ TEST(SoundBlocks, FallbacksAndPresets) {
 }
 
 TEST(SoundBlocks, WriterKeepsNamesThatTheAliasesWouldChange) {
-    const auto sound = read_ok({"sub@1 0.5", "wave square 0.25", "wave@2 wave 1", "sine 0.5", "saw@3 1 duty 0.5"});
+    const auto sound =
+        read_ok({"sub@1 0.5", "wave square 0.25", "wave@2 wave 1", "sine 0.5", "saw@3 1 duty 0.5"});
     std::string out;
     sound.serialize(out);
     std::vector<std::string> lines;

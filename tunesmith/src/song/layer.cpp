@@ -26,8 +26,38 @@ std::uint32_t total_order_key(float value) {
     return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
+// Stable by start. Notes are large records: sorts (key, line index) pairs, then moves every note into
+// place along the permutation's cycles, with no second buffer of notes.
 void sort_notes(std::vector<Note> &notes) {
-    std::ranges::stable_sort(notes, {}, [](const Note &n) { return total_order_key(n.start); });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
+    order.reserve(notes.size());
+    bool sorted = true;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        order.emplace_back(total_order_key(notes[i].start), static_cast<std::uint32_t>(i));
+        sorted = sorted && (i == 0 || order[i - 1].first <= order[i].first);
+    }
+    if (sorted) {
+        return;
+    }
+    std::ranges::sort(order);
+    std::vector<bool> placed(notes.size(), false);
+    for (std::size_t start = 0; start < notes.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        Note held = std::move(notes[start]);
+        std::size_t target = start;
+        while (true) {
+            placed[target] = true;
+            const std::size_t source = order[target].second;
+            if (source == start) {
+                notes[target] = std::move(held);
+                break;
+            }
+            notes[target] = std::move(notes[source]);
+            target = source;
+        }
+    }
 }
 
 bool is_indented(std::string_view line) {
@@ -106,6 +136,13 @@ std::expected<void, sectdoc::ParseError> read_line(Layer &layer, CurrentClip &cu
 
 std::expected<Layer, sectdoc::ParseError> Layer::parse(std::span<const std::string> lines) {
     Layer layer;
+    // Every clip line may be a note: one allocation instead of a growth of large records.
+    std::size_t clip_lines = 0;
+    for (const auto &line : lines) {
+        const std::string_view text = tf::trim(line);
+        clip_lines += !text.empty() && text.front() != '@' && !is_indented(line) ? 1 : 0;
+    }
+    layer.notes.reserve(clip_lines);
     CurrentClip current;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         if (auto read = read_line(layer, current, lines[index], index + 1); !read) {

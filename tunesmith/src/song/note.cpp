@@ -8,27 +8,30 @@ Trajectory trajectory_from_curve(std::span<const WavePoint> points, float length
         trajectory.last_segment = NoteSegment{0.0f, length, Curve::ease()};
         return trajectory;
     }
-    std::vector<NoteSegment> made;
-    made.reserve(points.size() + 2);
+    // The segment made last is held back: it becomes `last_segment`, the ones before it `segments`.
+    std::optional<NoteSegment> held;
+    const auto emit = [&](NoteSegment segment) {
+        if (held) {
+            trajectory.segments.push_back(*held);
+        }
+        held = segment;
+    };
     const WavePoint &first = points.front();
     if (first.y != 0.0f) {
-        made.push_back(NoteSegment{first.y, 0.0f, Curve::linear()});
+        emit(NoteSegment{first.y, 0.0f, Curve::linear()});
     }
     if (first.x * length > 0.0f) {
-        made.push_back(NoteSegment{0.0f, first.x * length, Curve::ease()});
+        emit(NoteSegment{0.0f, first.x * length, Curve::ease()});
     }
     for (std::size_t i = 1; i < points.size(); ++i) {
         const WavePoint &previous = points[i - 1];
-        made.push_back(
-            NoteSegment{points[i].y - previous.y, (points[i].x - previous.x) * length, previous.curve});
+        emit(NoteSegment{points[i].y - previous.y, (points[i].x - previous.x) * length, previous.curve});
     }
     const float reached = points.back().x * length;
-    if (length > reached || made.empty()) {
-        made.push_back(NoteSegment{0.0f, length - reached, Curve::ease()});
+    if (length > reached || !held) {
+        emit(NoteSegment{0.0f, length - reached, Curve::ease()});
     }
-    trajectory.last_segment = made.back();
-    made.pop_back();
-    trajectory.segments = std::move(made);
+    trajectory.last_segment = *held;
     return trajectory;
 }
 

@@ -212,8 +212,9 @@ Sound Sound::bass_dirty() {
 }
 
 Sound Sound::bass() {
-    return preset({{"sine", 1.0f, 0.5f, 0.0f}, {"triangle", 1.0f, 0.3f, 0.0f}, {"triangle", 0.5f, 0.2f, 0.0f}},
-                  0.0f, 0.06f);
+    return preset(
+        {{"sine", 1.0f, 0.5f, 0.0f}, {"triangle", 1.0f, 0.3f, 0.0f}, {"triangle", 0.5f, 0.2f, 0.0f}}, 0.0f,
+        0.06f);
 }
 
 Sound Sound::guitar() {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,11 @@ namespace tunesmith::track::format {
 namespace {
 
 using song::note::Note;
+
+// Appends the number as `format_number` writes it, without a temporary string.
+void append_number(std::string &out, float value) {
+    fmt::format_to(std::back_inserter(out), "{}", value);
+}
 
 // A glide from the start pitch: one segment that moves.
 bool is_glide(const Note &note) {
@@ -46,36 +52,46 @@ void append_placement_tail(std::string &out, float transpose, const std::optiona
 
 } // namespace
 
-std::string write_points(std::span<const song::WavePoint> points) {
-    std::string out;
+namespace {
+void append_points(std::string &out, std::span<const song::WavePoint> points) {
+    bool first = true;
     for (const auto &point : points) {
-        if (!out.empty()) {
+        if (!first) {
             out += ", ";
         }
-        out += format_number(point.x) + " " + format_number(point.y);
+        first = false;
+        append_number(out, point.x);
+        out += ' ';
+        append_number(out, point.y);
         if (point.curve != song::Curve::ease()) {
             out += ' ';
             out += sounds::curve_word(point.curve);
         }
     }
+}
+} // namespace
+
+std::string write_points(std::span<const song::WavePoint> points) {
+    std::string out;
+    append_points(out, points);
     return out;
 }
 
 void write_note(std::string &out, const Note &note, bool with_sound) {
     if (with_sound) {
-        out += note.sound + ' ';
+        out += note.sound;
+        out += ' ';
     }
-    out += fmt::format("{} {} {}", format_number(note.start), format_number(note.pitch),
-                       format_number(note.duration()));
+    fmt::format_to(std::back_inserter(out), "{} {} {}", note.start, note.pitch, note.duration());
     if (!note.text.empty() || note.text_marked) {
         out += fmt::format(" \"{}{}\"", note.text_marked ? "'" : "", note.text);
     }
     if (is_glide(note)) {
-        out += fmt::format(" glide {} {}", format_number(note.last_segment.delta),
-                           sounds::curve_word(note.last_segment.curve));
+        fmt::format_to(std::back_inserter(out), " glide {} {}", note.last_segment.delta,
+                       sounds::curve_word(note.last_segment.curve));
     }
     if (note.volume != 1.0f) {
-        out += fmt::format(" volume {}", format_number(note.volume));
+        fmt::format_to(std::back_inserter(out), " volume {}", note.volume);
     }
     const bool ramp = is_volume_ramp(note.volume_curve);
     if (ramp) {
@@ -94,10 +110,14 @@ void write_note(std::string &out, const Note &note, bool with_sound) {
     }
     out += '\n';
     if (!is_glide(note) && !is_flat(note)) {
-        out += "  pitch " + write_points(note.pitch_curve()) + "\n";
+        out += "  pitch ";
+        append_points(out, note.pitch_curve());
+        out += '\n';
     }
     if (!ramp && !note.volume_curve.empty()) {
-        out += "  volume " + write_points(note.volume_curve) + "\n";
+        out += "  volume ";
+        append_points(out, note.volume_curve);
+        out += '\n';
     }
 }
 

@@ -1,10 +1,8 @@
 #include <tunesmith/track/format/clips.hpp>
 
-#include <algorithm>
-#include <cctype>
-
 #include <fmt/format.h>
 
+#include <tunesmith/song/pitch.hpp>
 #include <tunesmith/track/format/curves.hpp>
 
 namespace tunesmith::track::format {
@@ -16,22 +14,6 @@ namespace {
 using song::note::MotifInstance;
 using song::note::Note;
 using song::note::SubtrackInstance;
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool names_audio_file(std::string_view word) {
-    const std::size_t dot = word.rfind('.');
-    if (dot == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view extension = word.substr(dot + 1);
-    return equals_ignoring_case(extension, "flac") || equals_ignoring_case(extension, "mp3") ||
-           equals_ignoring_case(extension, "ogg") || equals_ignoring_case(extension, "wav");
-}
 
 std::expected<float, ParseError> required_float(Tokens &tokens, std::size_t line, std::string_view missing,
                                                 std::string_view label) {
@@ -126,17 +108,20 @@ std::expected<TrackLine, ParseError> parse_subtrack_line(Tokens &tokens, std::si
 }
 
 // Start, pitch, duration and options; the sound is left to the caller.
-std::expected<Note, ParseError> read_note(Tokens &tokens, std::size_t line, std::string_view prefix) {
+std::expected<Note, ParseError> read_note(Tokens &tokens, std::size_t line, bool in_motif) {
     Note note;
-    auto start = required_float(tokens, line, fmt::format("{} needs start", prefix), "start");
+    auto start =
+        required_float(tokens, line, in_motif ? "motif note needs start" : "note needs start", "start");
     if (!start) {
         return std::unexpected(start.error());
     }
-    auto pitch = required_float(tokens, line, fmt::format("{} needs pitch", prefix), "pitch");
+    auto pitch =
+        required_float(tokens, line, in_motif ? "motif note needs pitch" : "note needs pitch", "pitch");
     if (!pitch) {
         return std::unexpected(pitch.error());
     }
-    auto duration = required_float(tokens, line, fmt::format("{} needs duration", prefix), "duration");
+    auto duration = required_float(
+        tokens, line, in_motif ? "motif note needs duration" : "note needs duration", "duration");
     if (!duration) {
         return std::unexpected(duration.error());
     }
@@ -188,13 +173,13 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line, std
     if (*first == "subtrack") {
         return parse_subtrack_line(tokens, line_number);
     }
-    if (names_audio_file(*first)) {
+    if (song::is_audio_filename(*first)) {
         return std::unexpected(err(
             line_number, fmt::format("audio clips were replaced by sampler sounds: define '<name>: sample "
                                      "\"{}\"' under '# Sounds' and place it as a note",
                                      *first)));
     }
-    auto note = read_note(tokens, line_number, "note");
+    auto note = read_note(tokens, line_number, false);
     if (!note) {
         return std::unexpected(note.error());
     }
@@ -204,7 +189,7 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line, std
 
 std::expected<Note, ParseError> parse_motif_note(std::string_view line, std::size_t line_number) {
     Tokens tokens(line);
-    return read_note(tokens, line_number, "motif note");
+    return read_note(tokens, line_number, true);
 }
 
 std::expected<NoteOptions, ParseError> parse_note_options(Tokens &tokens, std::size_t line) {

@@ -221,7 +221,8 @@ std::string write_effect(const Effect &effect) {
                 return fmt::format("compressor {} {} {} {}", n(e.threshold), n(e.ratio), n(e.attack),
                                    n(e.release));
             } else if constexpr (std::is_same_v<T, Effect::Eq>) {
-                return fmt::format("eq {} {} {} {}", n(e.low_db), n(e.high_db), n(e.low_freq), n(e.high_freq));
+                return fmt::format("eq {} {} {} {}", n(e.low_db), n(e.high_db), n(e.low_freq),
+                                   n(e.high_freq));
             } else if constexpr (std::is_same_v<T, Effect::DelaySync>) {
                 return fmt::format("delay_sync {} {} {}", n(e.beats), n(e.feedback), n(e.mix));
             } else if constexpr (std::is_same_v<T, Effect::Reverb>) {

@@ -48,8 +48,17 @@ Decoded decode_at(std::string_view text, std::size_t i) {
     return {code, length};
 }
 
+// ASCII whitespace: tab, line feed, vertical tab, form feed, carriage return and space.
+bool is_ascii_white_space(unsigned char b) {
+    return b == ' ' || (b >= 0x09 && b <= 0x0D);
+}
+
 // Byte length of the whitespace character starting at i, or 0.
 std::size_t white_space_at(std::string_view text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+        return is_ascii_white_space(b) ? 1 : 0;
+    }
     const Decoded d = decode_at(text, i);
     return is_white_space(d.code) ? d.length : 0;
 }
@@ -70,6 +79,14 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 std::size_t first_white_space(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if (is_ascii_white_space(b)) {
+                return i;
+            }
+            ++i;
+            continue;
+        }
         const Decoded d = decode_at(text, i);
         if (is_white_space(d.code)) {
             return i;

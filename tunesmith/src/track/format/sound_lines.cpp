@@ -296,8 +296,9 @@ std::expected<void, ParseError> apply_sound_directive(Sound &sound, std::string_
         return {};
     }
     const std::pair<std::string_view, float Sound::*> numbers[] = {
-        {"sustain", &Sound::sustain},   {"volume", &Sound::volume},         {"noise", &Sound::noise},
-        {"detune", &Sound::detune},     {"distortion", &Sound::distortion}, {"vol-jitter", &Sound::vol_jitter},
+        {"sustain", &Sound::sustain},       {"volume", &Sound::volume},
+        {"noise", &Sound::noise},           {"detune", &Sound::detune},
+        {"distortion", &Sound::distortion}, {"vol-jitter", &Sound::vol_jitter},
         {"duty_sweep", &Sound::duty_sweep},
     };
     for (const auto &[word, field] : numbers) {

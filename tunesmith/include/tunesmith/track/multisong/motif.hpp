@@ -39,6 +39,7 @@ struct Motif {
 template <>
 struct fmt::formatter<tunesmith::track::multisong::motif::MotifBodyError> : fmt::formatter<std::string_view> {
     auto format(tunesmith::track::multisong::motif::MotifBodyError e, fmt::format_context &ctx) const {
-        return fmt::formatter<std::string_view>::format(tunesmith::track::multisong::motif::to_string(e), ctx);
+        return fmt::formatter<std::string_view>::format(tunesmith::track::multisong::motif::to_string(e),
+                                                        ctx);
     }
 };

@@ -7,14 +7,14 @@
 #include <sectdoc/section.hpp>
 #include <sectdoc/sections.hpp>
 
-#include <tunesmith/song/tuning.hpp>
-#include <tunesmith/track/multisong/jump.hpp>
-#include <tunesmith/track/multisong/song.hpp>
 #include <tunesmith/song/layer.hpp>
 #include <tunesmith/song/sound.hpp>
+#include <tunesmith/song/tuning.hpp>
+#include <tunesmith/track/multisong/jump.hpp>
 #include <tunesmith/track/multisong/motif.hpp>
 #include <tunesmith/track/multisong/reverb_preset.hpp>
 #include <tunesmith/track/multisong/snapshot.hpp>
+#include <tunesmith/track/multisong/song.hpp>
 #include <tunesmith/track/multisong/subtitle.hpp>
 #include <tunesmith/track/multisong/wave.hpp>
 
