@@ -44,6 +44,13 @@ note::NoteOverride override_of(std::string_view line) {
     return overrides.empty() ? note::NoteOverride{} : overrides.front();
 }
 
+// An override with the fields the setter fills in.
+template <class Setter> note::NoteOverride override_with(Setter set) {
+    note::NoteOverride o;
+    set(o);
+    return o;
+}
+
 TEST(NoteCurves, Failures) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"pitch", "note curve needs points"},
@@ -110,7 +117,7 @@ TEST(PlacementOverrides, FieldsTrimAndText) {
     const auto curve = override_of("note 0 pitch-curve 0 0,  1 2 linear");
     ASSERT_TRUE(curve.pitch_curve);
     EXPECT_EQ(*curve.pitch_curve, (std::vector<WavePoint>{{0, 0, Curve::ease()}, {1, 2, Curve::linear()}}));
-    EXPECT_EQ(override_of("note 3"), (note::NoteOverride{.index = 3}));
+    EXPECT_EQ(override_of("note 3"), override_with([](auto &o) { o.index = 3; }));
 
     note::MotifInstance placement;
     ASSERT_TRUE(tf::clips::apply_motif_override(placement, "trim 1 2", 1));
@@ -130,16 +137,21 @@ TEST(PlacementOverrides, Applying) {
     glide.set_pitch_curve(tunesmith::song::ramp_curve(3.0f, Curve::ease()));
 
     // A duration override stretches the glide over the new length.
-    const note::NoteOverride stretch{.duration = 4.0f};
+    const auto stretch = override_with([](auto &o) { o.duration = 4.0f; });
     const auto longer = glide.apply_override(&stretch);
     EXPECT_TRUE(longer.segments.empty());
     EXPECT_EQ(longer.last_segment, (note::NoteSegment{3.0f, 4.0f, Curve::ease()}));
     EXPECT_EQ(glide.duration(), 2.0f);
 
-    const note::NoteOverride flat{.glide = 0.0f};
+    const auto flat = override_with([](auto &o) { o.glide = 0.0f; });
     const auto still = glide.apply_override(&flat);
     EXPECT_EQ(still.last_segment, (note::NoteSegment{0.0f, 2.0f, Curve::ease()}));
-    const note::NoteOverride fields{.pitch = 5.0f, .start = 2.0f, .volume = 0.5f, .text = "new"};
+    const auto fields = override_with([](auto &o) {
+        o.pitch = 5.0f;
+        o.start = 2.0f;
+        o.volume = 0.5f;
+        o.text = "new";
+    });
     const auto changed = glide.apply_override(&fields);
     EXPECT_EQ(changed.pitch, 5.0f);
     EXPECT_EQ(changed.start, 2.0f);
@@ -148,11 +160,18 @@ TEST(PlacementOverrides, Applying) {
     EXPECT_TRUE(changed.text_marked);
     EXPECT_EQ(changed.last_segment, glide.last_segment);
     EXPECT_EQ(glide.apply_override(nullptr), glide);
-    const note::NoteOverride index_only{.index = 0};
+    const auto index_only = override_with([](auto &o) { o.index = 0; });
     EXPECT_EQ(glide.apply_override(&index_only), glide);
 
     // The first override for an index is the one used.
-    const std::vector<note::NoteOverride> list{{.index = 1, .pitch = 7.0f}, {.index = 1, .pitch = 9.0f}};
+    const std::vector<note::NoteOverride> list{override_with([](auto &o) {
+                                                   o.index = 1;
+                                                   o.pitch = 7.0f;
+                                               }),
+                                               override_with([](auto &o) {
+                                                   o.index = 1;
+                                                   o.pitch = 9.0f;
+                                               })};
     ASSERT_NE(note::first_override(list, 1), nullptr);
     EXPECT_EQ(note::first_override(list, 1)->pitch, 7.0f);
     EXPECT_EQ(note::first_override(list, 0), nullptr);

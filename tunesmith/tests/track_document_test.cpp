@@ -210,6 +210,13 @@ TEST(TrackSections, ParseSerializeParseGivesEqualRecords) {
         "# Songs\nstray line\n## a\n# Layers\n## l\nc4 1 0 2\n  pitch 0 0, 1 2\n# Sounds\nkick: sine\n## "
         "kick\nsine 1\n"
         "# Reverb\n## hall\nmix 0.5\n# Songs\n## b\n@jump a\n",
+        "# Layers\n## lead\n@volume 0.5 @pan -0.25\n@effect reverb hall\nkick 1 0 1 \"'hey\"\nkick 0 2 1 "
+        "glide 2\n"
+        "motif riff 4 bass\n  note 1 skip\n  trim 0 2\n# Sounds\n## bass\nsub 0.5\n@attack 0.01 linear\n"
+        "@sample \"b.wav\" @ -12..0\n# Waves\n## w\n0 0\n0.5 1 linear\n1 0\n# Subtitles\n## intro\n8 b\n4 a\n"
+        "# Motifs\n## riff\n0 0 1\n  volume 0 1, 1 0\n1 2 1 glide -1 linear\n# Snapshots\n## calm\nenergy "
+        "0.25\n"
+        "# Reverb\n## hall\nroom_size 0.9\npredelay 0.05\n",
     };
     for (const auto &text : fixtures) {
         const auto first = parse_ok(text);
@@ -230,6 +237,10 @@ TEST(TrackSections, ParseSerializeParseGivesEqualRecords) {
         same_items(first.sections.sounds, second.sections.sounds);
         same_items(first.sections.tunings, second.sections.tunings);
         same_items(first.sections.reverb_presets, second.sections.reverb_presets);
+        same_items(first.sections.waves, second.sections.waves);
+        same_items(first.sections.subtitles, second.sections.subtitles);
+        same_items(first.sections.motifs, second.sections.motifs);
+        same_items(first.sections.snapshots, second.sections.snapshots);
     }
 }
 

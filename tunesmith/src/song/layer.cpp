@@ -192,6 +192,8 @@ void Layer::rename_references(const sectdoc::RenameMap &renames) {
 
 void Layer::serialize(std::string &out) const {
     using tf::format_number;
+    // About a short note line per note, and a few lines per placement.
+    out.reserve(out.size() + 40 * notes.size() + 80 * (motifs.size() + subtracks.size()));
     // A binding leaves the plain volume as it was: the plain one goes first so that reading back keeps
     // both.
     if (volume != 1.0f) {
