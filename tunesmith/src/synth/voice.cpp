@@ -43,10 +43,14 @@ std::uint64_t duration_samples(std::chrono::nanoseconds duration) {
     return static_cast<std::uint64_t>(samples);
 }
 
+// The angle less its whole turns, keeping its sign as fmod does; cheaper than fmod, and exact to well
+// under a millionth of a radian for any note length.
+double reduce_angle(double theta) { return theta - std::trunc(theta * (1.0 / two_pi)) * two_pi; }
+
 // A modulator's angle at sample n, in double so that long notes keep their modulation rate.
 float lfo_angle(float rate, std::uint64_t n, std::uint32_t fs) {
     const double angle = two_pi * static_cast<double>(rate) * static_cast<double>(n) / static_cast<double>(fs);
-    return static_cast<float>(std::fmod(angle, two_pi));
+    return static_cast<float>(reduce_angle(angle));
 }
 
 } // namespace
@@ -191,7 +195,7 @@ std::optional<float> Voice::next() {
         big_n == 0 ? 0.0f : std::min(static_cast<float>(n) / static_cast<float>(big_n), 1.0f);
     for (std::size_t i = 0; i < sound.harmonics.size(); ++i) {
         const auto &harmonic = sound.harmonics[i];
-        double theta = std::fmod(static_cast<double>(harmonic.multiplier) * phase, two_pi);
+        double theta = reduce_angle(static_cast<double>(harmonic.multiplier) * phase);
         if (steps != 0) {
             const double s = static_cast<double>(steps);
             theta = std::floor(theta / two_pi * s) / s * two_pi;
@@ -225,7 +229,12 @@ std::optional<float> Voice::next() {
         }
         u = sound.filter_envelope.curve.eased(u);
         const float cutoff = sound.filter_cutoff + sound.filter_env_amount * u;
-        const float a = std::exp(-2.0f * std::numbers::pi_v<float> * std::max(cutoff, 0.0f) / fs);
+        // The coefficient only changes while the filter envelope runs.
+        if (!(cutoff == filter_cutoff_cached)) {
+            filter_cutoff_cached = cutoff;
+            filter_coefficient = std::exp(-2.0f * std::numbers::pi_v<float> * std::max(cutoff, 0.0f) / fs);
+        }
+        const float a = filter_coefficient;
         filter_state = filter_state + (y - filter_state) * (1.0f - a);
         y = filter_state;
     }

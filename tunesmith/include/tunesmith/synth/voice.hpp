@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -100,6 +101,9 @@ private:
     double phase = 0.0;
     std::uint32_t noise_state = 0x12345678u;
     float filter_state = 0.0f;
+    // The last cutoff and its coefficient (NaN: none yet).
+    float filter_cutoff_cached = std::numeric_limits<float>::quiet_NaN();
+    float filter_coefficient = 0.0f;
     bool is_sustained = false;
     bool ended = false;
 };
