@@ -47,6 +47,28 @@ std::uint64_t duration_samples(std::chrono::nanoseconds duration) {
 // under a millionth of a radian for any note length.
 double reduce_angle(double theta) { return theta - std::trunc(theta * (1.0 / two_pi)) * two_pi; }
 
+// The table read of `table_sample` for an angle already within one turn either side of 0, without its
+// general-purpose fmod: the same interpolation, also from the last entry back to the first.
+float read_reduced(const std::vector<float> &table, float theta) {
+    if (table.empty()) {
+        return 0.0f;
+    }
+    constexpr float turn = 2.0f * std::numbers::pi_v<float>;
+    float u = theta;
+    if (u < 0.0f) {
+        u += turn;
+    }
+    if (u >= turn) {
+        u -= turn;
+    }
+    const std::size_t n = table.size();
+    const float pos = static_cast<float>(n) * u / turn;
+    const float whole = pos >= 0.0f ? std::floor(pos) : 0.0f;
+    const std::size_t i = whole < static_cast<float>(n - 1) ? static_cast<std::size_t>(whole) : n - 1;
+    const std::size_t j = i + 1 == n ? 0 : i + 1;
+    return table[i] + (table[j] - table[i]) * (pos - static_cast<float>(i));
+}
+
 // A modulator's angle at sample n, in double so that long notes keep their modulation rate.
 float lfo_angle(float rate, std::uint64_t n, std::uint32_t fs) {
     const double angle = two_pi * static_cast<double>(rate) * static_cast<double>(n) / static_cast<double>(fs);
@@ -176,7 +198,7 @@ std::optional<float> Voice::next() {
     if (sound.tremolo.depth > 0.0f) {
         const float q = tremolo_table.empty()
                             ? 0.5f
-                            : 0.5f * table_sample(tremolo_table, lfo_angle(sound.tremolo.rate, n, sample_rate)) +
+                            : 0.5f * read_reduced(tremolo_table, lfo_angle(sound.tremolo.rate, n, sample_rate)) +
                                   0.5f;
         tremolo = 1.0f - sound.tremolo.depth * q;
     }
@@ -206,7 +228,7 @@ std::optional<float> Voice::next() {
             const double fraction = cycles - std::trunc(cycles);
             sum += fraction < static_cast<double>(duty) ? harmonic.weight : -harmonic.weight;
         } else if (i < harmonic_tables.size()) {
-            sum += table_sample(harmonic_tables[i], static_cast<float>(theta)) * harmonic.weight;
+            sum += read_reduced(harmonic_tables[i], static_cast<float>(theta)) * harmonic.weight;
         }
     }
 
@@ -227,7 +249,10 @@ std::optional<float> Voice::next() {
         if (filter_env_samples != 0) {
             u = 1.0f - std::min(static_cast<float>(n) / static_cast<float>(filter_env_samples), 1.0f);
         }
-        u = sound.filter_envelope.curve.eased(u);
+        // Every curve maps 0 to 0, so the common case after the filter envelope skips the easing.
+        if (u != 0.0f) {
+            u = sound.filter_envelope.curve.eased(u);
+        }
         const float cutoff = sound.filter_cutoff + sound.filter_env_amount * u;
         // The coefficient only changes while the filter envelope runs.
         if (!(cutoff == filter_cutoff_cached)) {
@@ -247,7 +272,7 @@ std::optional<float> Voice::next() {
         p += std::max(1.0f - seconds / sound.slide_time, 0.0f) * sound.slide_amount;
     }
     if (sound.vibrato.depth > 0.0f) {
-        p += sound.vibrato.depth * table_sample(vibrato_table, lfo_angle(sound.vibrato.rate, n, sample_rate));
+        p += sound.vibrato.depth * read_reduced(vibrato_table, lfo_angle(sound.vibrato.rate, n, sample_rate));
     }
     const auto &arp = sound.arpeggio;
     if (!arp.offsets.empty() && arp.rate > 0.0f) {
