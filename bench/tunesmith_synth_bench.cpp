@@ -37,7 +37,8 @@ void VoiceNext(benchmark::State &state) {
     constexpr int block = 44100;
     for (auto _ : state) {
         state.PauseTiming();
-        Voice voice = Voice(sound, 440.0f, std::chrono::seconds(1)).with_tables(tables).with_lfo_tables(vibrato, {});
+        Voice voice =
+            Voice(sound, 440.0f, std::chrono::seconds(1)).with_tables(tables).with_lfo_tables(vibrato, {});
         state.ResumeTiming();
         float sum = 0.0f;
         for (int i = 0; i < block; ++i) {
@@ -46,8 +47,8 @@ void VoiceNext(benchmark::State &state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * block);
-    state.counters["realtime_x"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * block / 44100.0, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * block / 44100.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(VoiceNext)->Unit(benchmark::kMillisecond);
 

@@ -81,13 +81,15 @@ std::expected<Options, std::string> parse_options(int argc, char **argv) {
             } else if (arg == "--pitch") {
                 const auto pitch = number(*text);
                 if (!pitch || std::fabs(*pitch) > 1000.0) {
-                    return std::unexpected(fmt::format("--pitch needs a number from -1000 to 1000, not '{}'", *text));
+                    return std::unexpected(
+                        fmt::format("--pitch needs a number from -1000 to 1000, not '{}'", *text));
                 }
                 options.pitch = static_cast<float>(*pitch);
             } else {
                 const auto seconds = number(*text);
                 if (!seconds || *seconds < 0.0 || *seconds > max_seconds) {
-                    return std::unexpected(fmt::format("--seconds needs a number from 0 to 3600, not '{}'", *text));
+                    return std::unexpected(
+                        fmt::format("--seconds needs a number from 0 to 3600, not '{}'", *text));
                 }
                 options.seconds = *seconds;
             }
@@ -156,8 +158,8 @@ std::expected<tunesmith::track::multisong::TrackDocument, std::string> load(cons
 }
 
 // The note as mono samples: a synthesized voice, or a sampled sound's buffer.
-std::expected<std::vector<float>, std::string> render_sound(const Options &options,
-                                                            const tunesmith::track::multisong::TrackDocument &document) {
+std::expected<std::vector<float>, std::string>
+render_sound(const Options &options, const tunesmith::track::multisong::TrackDocument &document) {
     const player::DocumentBank bank(document.sections);
     auto sound = player::resolve_sound(bank, *options.sound);
     if (!sound) {
@@ -178,8 +180,8 @@ std::expected<std::vector<float>, std::string> render_sound(const Options &optio
         }
         return std::move(buffer->samples);
     }
-    const auto duration = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(options.seconds));
+    const auto duration =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(options.seconds));
     auto voice = player::voices::sound_oneshot(bank, *options.sound, options.pitch, duration, 0);
     if (!voice) {
         return std::unexpected(to_string(voice.error()));
@@ -206,7 +208,8 @@ std::uint64_t fnv1a64(const unsigned char *bytes, std::size_t size, std::uint64_
 }
 
 // Writes beside the target, syncs and renames over it.
-std::expected<void, std::string> write_atomically(const std::filesystem::path &out, const std::vector<float> &bytes_source) {
+std::expected<void, std::string> write_atomically(const std::filesystem::path &out,
+                                                  const std::vector<float> &bytes_source) {
     const std::filesystem::path temp = out.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

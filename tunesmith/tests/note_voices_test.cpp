@@ -21,7 +21,8 @@ namespace voices = tunesmith::track::player::voices;
 using namespace std::chrono_literals;
 
 // A 16-bit PCM WAV file of the given frames.
-void write_wav(const std::filesystem::path &path, const std::vector<std::int16_t> &frames, std::uint32_t rate) {
+void write_wav(const std::filesystem::path &path, const std::vector<std::int16_t> &frames,
+               std::uint32_t rate) {
     std::ofstream out(path, std::ios::binary);
     const auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -88,13 +89,15 @@ TEST_F(NoteVoices, ZoneChoiceAndPlaybackRate) {
     };
     // Pitch 5 is 5 from the first zone and 7 from the second; pitch 6 ties and the first wins. Pitch 12
     // plays the second file at double rate, pitch -12 the first at half.
-    for (const Case c : {Case{5.0f, 1000u * 1000u / 1335u}, Case{6.0f, static_cast<std::size_t>(1000.0 / std::sqrt(2.0))},
-                         Case{12.0f, 200u}, Case{-12.0f, 2000u}, Case{0.0f, 1000u}}) {
+    for (const Case c :
+         {Case{5.0f, 1000u * 1000u / 1335u}, Case{6.0f, static_cast<std::size_t>(1000.0 / std::sqrt(2.0))},
+          Case{12.0f, 200u}, Case{-12.0f, 2000u}, Case{0.0f, 1000u}}) {
         auto buffer = voices::sample_oneshot(bank.bank, "zones", c.pitch, dir, 0);
         ASSERT_TRUE(buffer) << to_string(buffer.error());
         EXPECT_EQ(buffer->channels, 1);
         EXPECT_EQ(buffer->sample_rate, 44100u);
-        EXPECT_NEAR(static_cast<double>(buffer->samples.size()), static_cast<double>(c.length), 1.0) << c.pitch;
+        EXPECT_NEAR(static_cast<double>(buffer->samples.size()), static_cast<double>(c.length), 1.0)
+            << c.pitch;
         EXPECT_NEAR(buffer->samples.front(), 8000.0f / 32768.0f, 1e-4);
     }
 }
@@ -114,11 +117,12 @@ TEST_F(NoteVoices, SampleLoadFailures) {
     Bank bank("## missing\n@sample \"nowhere.wav\"\n## junk\n@sample \"junk.wav\"\n");
     auto missing = voices::sample_oneshot(bank.bank, "missing", 0.0f, dir, 0);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(to_string(missing.error()),
-              "could not open audio file '" + (dir / "nowhere.wav").string() + "': No such file or directory");
+    EXPECT_EQ(to_string(missing.error()), "could not open audio file '" + (dir / "nowhere.wav").string() +
+                                              "': No such file or directory");
     auto junk = voices::sample_oneshot(bank.bank, "junk", 0.0f, dir, 0);
     ASSERT_FALSE(junk);
-    EXPECT_EQ(to_string(junk.error()).rfind("could not decode audio file '" + (dir / "junk.wav").string() + "': ", 0),
+    EXPECT_EQ(to_string(junk.error())
+                  .rfind("could not decode audio file '" + (dir / "junk.wav").string() + "': ", 0),
               0u)
         << to_string(junk.error());
     player::SampleCache cache;
@@ -126,8 +130,9 @@ TEST_F(NoteVoices, SampleLoadFailures) {
 }
 
 TEST_F(NoteVoices, WhichBuilderAcceptsWhichSound) {
-    Bank bank("## hiss\n@noise 1\n@decay 0.01\n## sampled\n@sample \"low.wav\"\n## tone\nsine 1\n## odd\nzigzag 1\n"
-              "## wobble\nsine 1\n@vibrato 5 1 zigzag\n");
+    Bank bank(
+        "## hiss\n@noise 1\n@decay 0.01\n## sampled\n@sample \"low.wav\"\n## tone\nsine 1\n## odd\nzigzag 1\n"
+        "## wobble\nsine 1\n@vibrato 5 1 zigzag\n");
     auto hiss = voices::sound_oneshot(bank.bank, "hiss", 0.0f, 100ms, 0);
     ASSERT_TRUE(hiss);
     EXPECT_EQ(drained(*hiss), 4410u);
@@ -138,9 +143,12 @@ TEST_F(NoteVoices, WhichBuilderAcceptsWhichSound) {
     auto tone_sample = voices::sample_oneshot(bank.bank, "tone", 0.0f, dir, 0);
     ASSERT_FALSE(tone_sample);
     EXPECT_EQ(to_string(tone_sample.error()), "unknown sound 'tone'");
-    EXPECT_EQ(to_string(voices::sound_oneshot(bank.bank, "nothing", 0.0f, 1s, 0).error()), "unknown sound 'nothing'");
-    EXPECT_EQ(to_string(voices::sound_oneshot(bank.bank, "odd", 0.0f, 1s, 0).error()), "unknown wave 'zigzag'");
-    EXPECT_EQ(to_string(voices::sound_oneshot(bank.bank, "wobble", 0.0f, 1s, 0).error()), "unknown wave 'zigzag'");
+    EXPECT_EQ(to_string(voices::sound_oneshot(bank.bank, "nothing", 0.0f, 1s, 0).error()),
+              "unknown sound 'nothing'");
+    EXPECT_EQ(to_string(voices::sound_oneshot(bank.bank, "odd", 0.0f, 1s, 0).error()),
+              "unknown wave 'zigzag'");
+    EXPECT_EQ(to_string(voices::sound_oneshot(bank.bank, "wobble", 0.0f, 1s, 0).error()),
+              "unknown wave 'zigzag'");
     // A bare standard wave name is the default instrument.
     auto saw = voices::sound_oneshot(bank.bank, "saw", 0.0f, 1s, 0);
     ASSERT_TRUE(saw);
@@ -190,7 +198,8 @@ TEST(NoteVoiceCurves, SustainedVoiceAndPitchRatio) {
     auto scrape = voices::sound_sustained(bank.bank, "scrape", 0.0f);
     ASSERT_TRUE(scrape);
     EXPECT_TRUE(scrape->first.sustained_voice());
-    EXPECT_EQ(to_string(voices::sound_sustained(bank.bank, "silent", 0.0f).error()), "unknown sound 'silent'");
+    EXPECT_EQ(to_string(voices::sound_sustained(bank.bank, "silent", 0.0f).error()),
+              "unknown sound 'silent'");
     EXPECT_FLOAT_EQ(voices::pitch_ratio(12.0f), 2.0f);
     EXPECT_FLOAT_EQ(voices::pitch_ratio(-12.0f), 0.5f);
     EXPECT_NEAR(voices::pitch_ratio(11.5f), std::sqrt(std::exp2(11.0f / 12.0f) * 2.0f), 1e-5);
@@ -199,7 +208,8 @@ TEST(NoteVoiceCurves, SustainedVoiceAndPitchRatio) {
 
 TEST(NoteVoiceCurves, WaveOscillatorFades) {
     Bank bank("## unused\nsine 1\n");
-    auto short_wave = voices::wave_oscillator(bank.bank, "hard_square", 441.0f, std::chrono::microseconds(5000));
+    auto short_wave =
+        voices::wave_oscillator(bank.bank, "hard_square", 441.0f, std::chrono::microseconds(5000));
     ASSERT_TRUE(short_wave);
     ASSERT_EQ(short_wave->samples.size(), 220u);
     // Fades over 110 samples each way; sampled a quarter period away from the square's edges.
@@ -215,8 +225,8 @@ TEST(NoteVoiceCurves, WaveOscillatorFades) {
 }
 
 TEST(NoteTables, RepeatsAndEnvelopes) {
-    using tunesmith::song::WavePoint;
     using tunesmith::song::Curve;
+    using tunesmith::song::WavePoint;
     const std::vector<WavePoint> points{{0.0f, 1.0f, Curve::linear()}, {1.0f, 0.0f, Curve::ease()}};
     const auto twice = player::repeat_envelope(points, 2);
     ASSERT_EQ(twice.size(), 4u);

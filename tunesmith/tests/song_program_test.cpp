@@ -27,7 +27,8 @@ std::vector<std::string> sound_names(const SongProgram &program) {
 const std::vector<std::string> drum_names{"kick", "tom", "snare", "clap", "rim", "hihat", "openhat"};
 
 TEST(SongProgram, DrumsThroughImportsSectionOrPreamble) {
-    for (const std::string text : {"# Imports\nstd:drums\n# Songs\n## s\n", "@import std:drums\n# Songs\n## s\n"}) {
+    for (const std::string text :
+         {"# Imports\nstd:drums\n# Songs\n## s\n", "@import std:drums\n# Songs\n## s\n"}) {
         auto program = SongProgram::from_sources("a.track", {{"a.track", text}});
         ASSERT_TRUE(program) << to_string(program.error());
         EXPECT_EQ(sound_names(*program), drum_names);
@@ -72,13 +73,15 @@ TEST(SongProgram, EntrySongMayComeFromAnImport) {
     ASSERT_TRUE(program) << to_string(program.error());
     EXPECT_EQ(program->entry, "x");
     ASSERT_NE(program->entry_song(), nullptr);
-    EXPECT_EQ(program->entry_song(), tunesmith::track::multisong::resolve_song(program->document.sections, "x"));
+    EXPECT_EQ(program->entry_song(),
+              tunesmith::track::multisong::resolve_song(program->document.sections, "x"));
 }
 
 TEST(SongProgram, ImportsMatchByFileNameAndTheLaterSourceWins) {
-    auto program = SongProgram::from_sources("a.track", {{"a.track", "@import folder/bank.track\n# Songs\n## s\n"},
-                                                         {"bank.track", "# Sounds\n## old\nsine 1\n"},
-                                                         {"bank.track", "# Sounds\n## bell\nsine 1\n"}});
+    auto program =
+        SongProgram::from_sources("a.track", {{"a.track", "@import folder/bank.track\n# Songs\n## s\n"},
+                                              {"bank.track", "# Sounds\n## old\nsine 1\n"},
+                                              {"bank.track", "# Sounds\n## bell\nsine 1\n"}});
     ASSERT_TRUE(program) << to_string(program.error());
     EXPECT_EQ(sound_names(*program), (std::vector<std::string>{"bell"}));
 }
@@ -91,9 +94,12 @@ TEST(SongProgram, Failures) {
     };
     const std::vector<Case> cases{
         // The entry is missing: nothing is read, not even the broken text.
-        {"nope.track", {{"a.track", "# Sounds\n## x\nbogus\n"}}, "line 0: entry 'nope.track' is not among the given sources"},
+        {"nope.track",
+         {{"a.track", "# Sounds\n## x\nbogus\n"}},
+         "line 0: entry 'nope.track' is not among the given sources"},
         {"a.track", {{"a.track", "# Sounds\n## x\nsine 1\n"}}, "line 0: the entry document defines no song"},
-        {"a.track", {{"a.track", "@import b.track\n# Songs\n## s\n"}, {"b.track", "# Sounds\n## x\nsine\n"}},
+        {"a.track",
+         {{"a.track", "@import b.track\n# Songs\n## s\n"}, {"b.track", "# Sounds\n## x\nsine\n"}},
          "in import b.track: line 3: line 1: missing weight for 'sine'"},
         {"a.track", {{"a.track", "@tempo 120\n# Songs\n## s\n"}}, ""},
     };
@@ -141,9 +147,9 @@ TEST(StdLibraries, PathsAndTexts) {
         bool library;
     };
     const std::vector<Case> cases{
-        {"std:drums", true, true},       {"std:instruments", true, true}, {"std:", true, false},
-        {"std", false, false},           {"std:pianos", true, false},     {"Std:drums", false, false},
-        {"std:\xff", false, false},      {"std:drums ", true, false},     {"", false, false},
+        {"std:drums", true, true},  {"std:instruments", true, true}, {"std:", true, false},
+        {"std", false, false},      {"std:pianos", true, false},     {"Std:drums", false, false},
+        {"std:\xff", false, false}, {"std:drums ", true, false},     {"", false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(source::is_std_path(c.path), c.std_path) << c.path;
@@ -164,18 +170,28 @@ TEST(StdLibraries, MetaAndSoundsOfEachLibrary) {
         std::vector<std::string> sounds;
     };
     const std::vector<Library> libraries{
-        {"std:orchestral", "Orchestral Sounds",
-         "Acoustic-style instrument palette: mallets, winds, reed/sax, piano and pads", "orchestral",
-         {"lead", "marimba", "glock", "pluck", "pad", "bass", "drone", "reed", "flute", "sax", "piano", "panflute",
-          "horn", "strings", "timpani"}},
-        {"std:chiptune", "Chiptune Sounds", "8-bit style square/saw leads, bass and blips for retro or action tracks",
-         "chiptune", {"pulse1", "pulse2", "tri_bass", "blip", "arp", "lead_saw", "noise_hit"}},
-        {"std:drums", "Drum Sounds", "Synthesized percussion kit: kick, snare, toms, hats, claps and rim", "drums",
-         drum_names},
-        {"std:electronic", "Electronic Sounds",
-         "Dark synth palette: pulse and grit bass, stabs, a razor lead, ping, sub boom and a riser", "electronic",
+        {"std:orchestral",
+         "Orchestral Sounds",
+         "Acoustic-style instrument palette: mallets, winds, reed/sax, piano and pads",
+         "orchestral",
+         {"lead", "marimba", "glock", "pluck", "pad", "bass", "drone", "reed", "flute", "sax", "piano",
+          "panflute", "horn", "strings", "timpani"}},
+        {"std:chiptune",
+         "Chiptune Sounds",
+         "8-bit style square/saw leads, bass and blips for retro or action tracks",
+         "chiptune",
+         {"pulse1", "pulse2", "tri_bass", "blip", "arp", "lead_saw", "noise_hit"}},
+        {"std:drums", "Drum Sounds", "Synthesized percussion kit: kick, snare, toms, hats, claps and rim",
+         "drums", drum_names},
+        {"std:electronic",
+         "Electronic Sounds",
+         "Dark synth palette: pulse and grit bass, stabs, a razor lead, ping, sub boom and a riser",
+         "electronic",
          {"pulse", "grit", "stab", "razor", "ping", "boom", "riser"}},
-        {"std:japanese", "Japanese Sounds", "Koto, shamisen, shakuhachi, wind bell and taiko", "japanese",
+        {"std:japanese",
+         "Japanese Sounds",
+         "Koto, shamisen, shakuhachi, wind bell and taiko",
+         "japanese",
          {"koto", "shamisen", "shaku", "furin", "taiko"}},
     };
     for (const auto &library : libraries) {
@@ -193,15 +209,17 @@ TEST(StdLibraries, MetaAndSoundsOfEachLibrary) {
         EXPECT_EQ(names, library.sounds) << library.path;
         EXPECT_TRUE(document->sections.songs.items.empty());
     }
-    auto instruments = tunesmith::track::multisong::parse_track_document(*source::std_source("std:instruments"));
+    auto instruments =
+        tunesmith::track::multisong::parse_track_document(*source::std_source("std:instruments"));
     ASSERT_TRUE(instruments);
     EXPECT_FALSE(instruments->meta.title);
     EXPECT_TRUE(instruments->sections.sounds.items.empty());
 }
 
 TEST(SongProgram, TruncatedAndScrambledTextsNeverCrash) {
-    const std::string full = "@import b.track as k\n@import std:drums\n# Songs\n## s\n@layer a\n# Layers\n## a\n"
-                             "subtrack a 0\nnote kick 0 0 1\n# Sounds\n## kick\nsine 1\n@decay 0.1\n";
+    const std::string full =
+        "@import b.track as k\n@import std:drums\n# Songs\n## s\n@layer a\n# Layers\n## a\n"
+        "subtrack a 0\nnote kick 0 0 1\n# Sounds\n## kick\nsine 1\n@decay 0.1\n";
     const std::string other = "@import a.track\n# Sounds\n## kick\nsaw 1\n# Songs\n## t\n";
     std::uint32_t state = 7;
     for (std::size_t cut = 0; cut <= full.size(); ++cut) {
@@ -213,7 +231,8 @@ TEST(SongProgram, TruncatedAndScrambledTextsNeverCrash) {
                 mutated[(state >> 8) % mutated.size()] = static_cast<char>(state >> 24);
             }
             for (const auto &candidate : {text, mutated}) {
-                auto program = SongProgram::from_sources("a.track", {{"a.track", candidate}, {"b.track", other}});
+                auto program =
+                    SongProgram::from_sources("a.track", {{"a.track", candidate}, {"b.track", other}});
                 if (program) {
                     EXPECT_NE(program->entry_song(), nullptr);
                     (void)program->cyclic_subtracks();

@@ -60,7 +60,8 @@ resolve_waves(const std::vector<song::sound::Harmonic> &harmonics, const SoundBa
     return tables;
 }
 
-std::filesystem::path resolve_path(const std::optional<std::filesystem::path> &base_dir, std::string_view file) {
+std::filesystem::path resolve_path(const std::optional<std::filesystem::path> &base_dir,
+                                   std::string_view file) {
     std::filesystem::path path(file);
     if (path.is_absolute() || !base_dir) {
         return path;
@@ -72,7 +73,8 @@ std::vector<song::WavePoint> repeat_envelope(const std::vector<song::WavePoint> 
     if (n <= 1 || points.empty()) {
         return points;
     }
-    n = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::max<std::size_t>(max_repeated_points / points.size(), 1)));
+    n = static_cast<std::uint32_t>(
+        std::min<std::size_t>(n, std::max<std::size_t>(max_repeated_points / points.size(), 1)));
     std::vector<song::WavePoint> repeated;
     repeated.reserve(points.size() * n);
     const float width = 1.0f / static_cast<float>(n);

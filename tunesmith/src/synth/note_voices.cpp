@@ -25,9 +25,13 @@ std::uint32_t mix(std::uint32_t v) {
     return v;
 }
 
-float unit(std::uint32_t z) { return 2.0f * (static_cast<float>(z) * 0x1p-32f) - 1.0f; }
+float unit(std::uint32_t z) {
+    return 2.0f * (static_cast<float>(z) * 0x1p-32f) - 1.0f;
+}
 
-PlayerError unknown_sound(std::string_view name) { return PlayerError(PlayerError::UnknownSound{std::string(name)}); }
+PlayerError unknown_sound(std::string_view name) {
+    return PlayerError(PlayerError::UnknownSound{std::string(name)});
+}
 
 std::uint64_t samples_of(std::chrono::nanoseconds duration) {
     if (duration.count() <= 0) {
@@ -64,7 +68,8 @@ float pitch_ratio(float q) {
 std::expected<LfoTables, PlayerError> lfo_tables(const SoundBank &bank, const song::sound::Sound &sound) {
     LfoTables tables;
     const auto table_of = [&](const song::sound::Lfo &lfo) {
-        return resolve_table(bank, lfo.shape.empty() ? std::string_view("sine") : std::string_view(lfo.shape));
+        return resolve_table(bank,
+                             lfo.shape.empty() ? std::string_view("sine") : std::string_view(lfo.shape));
     };
     if (sound.vibrato.depth > 0.0f) {
         auto table = table_of(sound.vibrato);
@@ -95,8 +100,9 @@ std::expected<synth::Voice, PlayerError> with_all_tables(const SoundBank &bank, 
     if (!lfo) {
         return std::unexpected(std::move(lfo.error()));
     }
-    return std::move(built).with_tables(std::move(*harmonics)).with_lfo_tables(std::move(lfo->vibrato),
-                                                                                 std::move(lfo->tremolo));
+    return std::move(built)
+        .with_tables(std::move(*harmonics))
+        .with_lfo_tables(std::move(lfo->vibrato), std::move(lfo->tremolo));
 }
 
 } // namespace
@@ -106,8 +112,9 @@ std::expected<synth::Voice, PlayerError> voice(const SoundBank &bank, const song
     return with_all_tables(bank, synth::Voice(sound, frequency, duration));
 }
 
-std::expected<synth::Voice, PlayerError> sound_oneshot(const SoundBank &bank, std::string_view name, float pitch,
-                                                       std::chrono::nanoseconds duration, std::uint32_t seed) {
+std::expected<synth::Voice, PlayerError> sound_oneshot(const SoundBank &bank, std::string_view name,
+                                                       float pitch, std::chrono::nanoseconds duration,
+                                                       std::uint32_t seed) {
     auto sound = resolve_sound(bank, name);
     if (!sound) {
         return std::unexpected(std::move(sound.error()));
@@ -130,13 +137,14 @@ std::expected<synth::Voice, PlayerError> sound_oneshot(const SoundBank &bank, st
 }
 
 std::expected<synth::Voice, PlayerError> sound_oneshot_varied(const SoundBank &bank, std::string_view name,
-                                                              float pitch, std::chrono::nanoseconds duration) {
+                                                              float pitch,
+                                                              std::chrono::nanoseconds duration) {
     return sound_oneshot(bank, name, pitch, duration, ONESHOT_SEED.fetch_add(1));
 }
 
-std::expected<SampleBuffer, PlayerError> sample_oneshot(const SoundBank &bank, std::string_view name, float pitch,
-                                                        const std::optional<std::filesystem::path> &document_dir,
-                                                        std::uint32_t seed) {
+std::expected<SampleBuffer, PlayerError>
+sample_oneshot(const SoundBank &bank, std::string_view name, float pitch,
+               const std::optional<std::filesystem::path> &document_dir, std::uint32_t seed) {
     auto sound = resolve_sound(bank, name);
     if (!sound) {
         return std::unexpected(std::move(sound.error()));
@@ -157,7 +165,8 @@ std::expected<SampleBuffer, PlayerError> sample_oneshot(const SoundBank &bank, s
     if (zone == nullptr) {
         float best = std::numeric_limits<float>::infinity();
         for (const auto &candidate : sound->samples) {
-            const float distance = std::min(std::fabs(candidate.low - pitch), std::fabs(candidate.high - pitch));
+            const float distance =
+                std::min(std::fabs(candidate.low - pitch), std::fabs(candidate.high - pitch));
             if (zone == nullptr || distance < best) {
                 zone = &candidate;
                 best = distance;
@@ -193,9 +202,9 @@ std::expected<SampleBuffer, PlayerError> sample_oneshot(const SoundBank &bank, s
     return out;
 }
 
-std::expected<SampleBuffer, PlayerError> sample_oneshot_varied(const SoundBank &bank, std::string_view name,
-                                                               float pitch,
-                                                               const std::optional<std::filesystem::path> &document_dir) {
+std::expected<SampleBuffer, PlayerError>
+sample_oneshot_varied(const SoundBank &bank, std::string_view name, float pitch,
+                      const std::optional<std::filesystem::path> &document_dir) {
     return sample_oneshot(bank, name, pitch, document_dir, ONESHOT_SEED.fetch_add(1));
 }
 
@@ -210,8 +219,9 @@ voice_sustained(const SoundBank &bank, const song::sound::Sound &sound, float fr
         return std::unexpected(std::move(lfo.error()));
     }
     auto [built, handle] = synth::Voice::sustained(sound, frequency);
-    auto ready = std::move(built).with_tables(std::move(*harmonics)).with_lfo_tables(std::move(lfo->vibrato),
-                                                                                       std::move(lfo->tremolo));
+    auto ready = std::move(built)
+                     .with_tables(std::move(*harmonics))
+                     .with_lfo_tables(std::move(lfo->vibrato), std::move(lfo->tremolo));
     return std::pair<synth::Voice, synth::VoiceHandle>(std::move(ready), std::move(handle));
 }
 

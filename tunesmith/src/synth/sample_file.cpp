@@ -45,10 +45,15 @@ sf_count_t file_seek(sf_count_t offset, int whence, void *user) {
     return std::ftell(file);
 }
 sf_count_t file_read(void *ptr, sf_count_t count, void *user) {
-    return static_cast<sf_count_t>(std::fread(ptr, 1, static_cast<std::size_t>(count), static_cast<std::FILE *>(user)));
+    return static_cast<sf_count_t>(
+        std::fread(ptr, 1, static_cast<std::size_t>(count), static_cast<std::FILE *>(user)));
 }
-sf_count_t file_write(const void *, sf_count_t, void *) { return 0; }
-sf_count_t file_tell(void *user) { return std::ftell(static_cast<std::FILE *>(user)); }
+sf_count_t file_write(const void *, sf_count_t, void *) {
+    return 0;
+}
+sf_count_t file_tell(void *user) {
+    return std::ftell(static_cast<std::FILE *>(user));
+}
 
 PlayerError decode_error(const std::filesystem::path &path, std::string message) {
     return PlayerError(PlayerError::DecodeAudioFile{path, std::move(message)});
@@ -79,22 +84,23 @@ std::expected<std::vector<float>, std::string> to_target_rate(std::vector<float>
 
 } // namespace
 
-std::expected<std::shared_ptr<const std::vector<float>>, PlayerError> load_sample(const std::filesystem::path &path,
-                                                                                  SampleCache &cache) {
+std::expected<std::shared_ptr<const std::vector<float>>, PlayerError>
+load_sample(const std::filesystem::path &path, SampleCache &cache) {
     const std::string key = path.string();
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        return std::unexpected(PlayerError(
-            PlayerError::OpenAudioFile{path, std::make_error_code(std::errc::is_a_directory)}));
+        return std::unexpected(
+            PlayerError(PlayerError::OpenAudioFile{path, std::make_error_code(std::errc::is_a_directory)}));
     }
     errno = 0;
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         const int code = errno != 0 ? errno : EIO;
-        return std::unexpected(PlayerError(PlayerError::OpenAudioFile{path, std::error_code(code, std::generic_category())}));
+        return std::unexpected(
+            PlayerError(PlayerError::OpenAudioFile{path, std::error_code(code, std::generic_category())}));
     }
     std::setvbuf(file.get(), nullptr, _IOFBF, read_buffer_bytes);
 

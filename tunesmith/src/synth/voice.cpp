@@ -45,7 +45,9 @@ std::uint64_t duration_samples(std::chrono::nanoseconds duration) {
 
 // The angle less its whole turns, keeping its sign as fmod does; cheaper than fmod, and exact to well
 // under a millionth of a radian for any note length.
-double reduce_angle(double theta) { return theta - std::trunc(theta * (1.0 / two_pi)) * two_pi; }
+double reduce_angle(double theta) {
+    return theta - std::trunc(theta * (1.0 / two_pi)) * two_pi;
+}
 
 // The table read of `table_sample` for an angle already within one turn either side of 0, without its
 // general-purpose fmod: the same interpolation, also from the last entry back to the first.
@@ -71,25 +73,37 @@ float read_reduced(const std::vector<float> &table, float theta) {
 
 // A modulator's angle at sample n, in double so that long notes keep their modulation rate.
 float lfo_angle(float rate, std::uint64_t n, std::uint32_t fs) {
-    const double angle = two_pi * static_cast<double>(rate) * static_cast<double>(n) / static_cast<double>(fs);
+    const double angle =
+        two_pi * static_cast<double>(rate) * static_cast<double>(n) / static_cast<double>(fs);
     return static_cast<float>(reduce_angle(angle));
 }
 
 } // namespace
 
-void SharedFactor::store(float value) { bits_.store(std::bit_cast<std::uint32_t>(value), std::memory_order_relaxed); }
+void SharedFactor::store(float value) {
+    bits_.store(std::bit_cast<std::uint32_t>(value), std::memory_order_relaxed);
+}
 
-float SharedFactor::load() const { return std::bit_cast<float>(bits_.load(std::memory_order_relaxed)); }
+float SharedFactor::load() const {
+    return std::bit_cast<float>(bits_.load(std::memory_order_relaxed));
+}
 
-void VoiceHandle::release() const { release_flag_->store(true, std::memory_order_relaxed); }
-void VoiceHandle::set_pitch(float factor) const { pitch_factor_->store(factor); }
-void VoiceHandle::set_gain(float factor) const { gain_factor_->store(factor); }
+void VoiceHandle::release() const {
+    release_flag_->store(true, std::memory_order_relaxed);
+}
+void VoiceHandle::set_pitch(float factor) const {
+    pitch_factor_->store(factor);
+}
+void VoiceHandle::set_gain(float factor) const {
+    gain_factor_->store(factor);
+}
 
 Voice::Voice(song::sound::Sound played, float frequency, std::chrono::nanoseconds duration)
     : frequency_curve{song::WavePoint{0.0f, frequency, song::Curve::linear()}},
       volume_curve{song::WavePoint{0.0f, 1.0f, song::Curve::linear()}}, sound(std::move(played)),
       total_samples(duration_samples(duration)), attack_samples(stage_samples(sound.attack.seconds)),
-      decay_samples(stage_samples(sound.decay.seconds)), release_samples(stage_samples(sound.release.seconds)),
+      decay_samples(stage_samples(sound.decay.seconds)),
+      release_samples(stage_samples(sound.release.seconds)),
       filter_env_samples(stage_samples(sound.filter_envelope.seconds)) {}
 
 std::pair<Voice, VoiceHandle> Voice::sustained(song::sound::Sound sound, float frequency) {
@@ -131,9 +145,10 @@ std::optional<std::chrono::duration<double>> Voice::total_duration() const {
 
 float Voice::envelope(std::uint64_t n) const {
     const std::uint64_t big_n = total_samples;
-    const float attack = n >= attack_samples
-                             ? 1.0f
-                             : sound.attack.curve.eased(static_cast<float>(n) / static_cast<float>(attack_samples));
+    const float attack =
+        n >= attack_samples
+            ? 1.0f
+            : sound.attack.curve.eased(static_cast<float>(n) / static_cast<float>(attack_samples));
     float fade = 1.0f;
     if (!is_sustained) {
         float decay_part = 1.0f;
@@ -196,10 +211,10 @@ std::optional<float> Voice::next() {
     // 6. Tremolo.
     float tremolo = 1.0f;
     if (sound.tremolo.depth > 0.0f) {
-        const float q = tremolo_table.empty()
-                            ? 0.5f
-                            : 0.5f * read_reduced(tremolo_table, lfo_angle(sound.tremolo.rate, n, sample_rate)) +
-                                  0.5f;
+        const float q =
+            tremolo_table.empty()
+                ? 0.5f
+                : 0.5f * read_reduced(tremolo_table, lfo_angle(sound.tremolo.rate, n, sample_rate)) + 0.5f;
         tremolo = 1.0f - sound.tremolo.depth * q;
     }
 

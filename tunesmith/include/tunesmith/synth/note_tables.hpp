@@ -37,11 +37,12 @@ resolve_waves(const std::vector<song::sound::Harmonic> &harmonics, const SoundBa
 using SampleCache = std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>>;
 
 // The samples of a sound file as one channel at 44100 Hz, from the cache or decoded and stored there.
-std::expected<std::shared_ptr<const std::vector<float>>, PlayerError> load_sample(const std::filesystem::path &path,
-                                                                                  SampleCache &cache);
+std::expected<std::shared_ptr<const std::vector<float>>, PlayerError>
+load_sample(const std::filesystem::path &path, SampleCache &cache);
 
 // The file as given when it is absolute or there is no base directory, else joined to the base.
-std::filesystem::path resolve_path(const std::optional<std::filesystem::path> &base_dir, std::string_view file);
+std::filesystem::path resolve_path(const std::optional<std::filesystem::path> &base_dir,
+                                   std::string_view file);
 
 // The points repeated n times, copy j squeezed into [j / n, (j + 1) / n].
 std::vector<song::WavePoint> repeat_envelope(const std::vector<song::WavePoint> &points, std::uint32_t n);

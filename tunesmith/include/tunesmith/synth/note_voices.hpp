@@ -47,17 +47,18 @@ std::expected<LfoTables, PlayerError> lfo_tables(const SoundBank &bank, const so
 std::expected<synth::Voice, PlayerError> voice(const SoundBank &bank, const song::sound::Sound &sound,
                                                float frequency, std::chrono::nanoseconds duration);
 
-std::expected<synth::Voice, PlayerError> sound_oneshot(const SoundBank &bank, std::string_view name, float pitch,
-                                                       std::chrono::nanoseconds duration, std::uint32_t seed);
+std::expected<synth::Voice, PlayerError> sound_oneshot(const SoundBank &bank, std::string_view name,
+                                                       float pitch, std::chrono::nanoseconds duration,
+                                                       std::uint32_t seed);
 std::expected<synth::Voice, PlayerError> sound_oneshot_varied(const SoundBank &bank, std::string_view name,
                                                               float pitch, std::chrono::nanoseconds duration);
 
-std::expected<SampleBuffer, PlayerError> sample_oneshot(const SoundBank &bank, std::string_view name, float pitch,
-                                                        const std::optional<std::filesystem::path> &document_dir,
-                                                        std::uint32_t seed);
-std::expected<SampleBuffer, PlayerError> sample_oneshot_varied(const SoundBank &bank, std::string_view name,
-                                                               float pitch,
-                                                               const std::optional<std::filesystem::path> &document_dir);
+std::expected<SampleBuffer, PlayerError>
+sample_oneshot(const SoundBank &bank, std::string_view name, float pitch,
+               const std::optional<std::filesystem::path> &document_dir, std::uint32_t seed);
+std::expected<SampleBuffer, PlayerError>
+sample_oneshot_varied(const SoundBank &bank, std::string_view name, float pitch,
+                      const std::optional<std::filesystem::path> &document_dir);
 
 std::expected<std::pair<synth::Voice, synth::VoiceHandle>, PlayerError>
 sound_sustained(const SoundBank &bank, std::string_view name, float pitch);

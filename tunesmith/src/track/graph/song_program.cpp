@@ -78,7 +78,8 @@ load_merged(std::string_view entry_name, const std::vector<std::pair<std::string
     }
     const auto entry = map.find(entry_name);
     if (entry == map.end()) {
-        return std::unexpected(line_zero(fmt::format("entry '{}' is not among the given sources", entry_name)));
+        return std::unexpected(
+            line_zero(fmt::format("entry '{}' is not among the given sources", entry_name)));
     }
     auto document = multisong::TrackDocument::parse_with(entry->second, false);
     if (!document) {
@@ -86,13 +87,14 @@ load_merged(std::string_view entry_name, const std::vector<std::pair<std::string
     }
     // The entry counts as loaded, so a document importing it back loads it no second time.
     sectdoc::imports::Visited visited;
-    visited.insert(sectdoc::imports::cache_key(sectdoc::imports::resolve_import_path(std::nullopt, entry->first)));
+    visited.insert(
+        sectdoc::imports::cache_key(sectdoc::imports::resolve_import_path(std::nullopt, entry->first)));
     SourceLoader loader(map);
     const std::optional<std::filesystem::path> entry_dir =
         sectdoc::imports::import_base(std::filesystem::path(entry->first));
     for (const auto &import : sectdoc::imports::imports_of(document->preamble, document->unknown)) {
-        auto loaded = sectdoc::imports::load_import(document->sections, entry_dir, import.path, import.alias, false,
-                                                    false, false, loader, visited);
+        auto loaded = sectdoc::imports::load_import(document->sections, entry_dir, import.path, import.alias,
+                                                    false, false, false, loader, visited);
         if (!loaded) {
             return std::unexpected(std::move(loaded.error()));
         }
@@ -101,7 +103,8 @@ load_merged(std::string_view entry_name, const std::vector<std::pair<std::string
 }
 
 std::expected<SongProgram, sectdoc::ParseError>
-SongProgram::from_sources(std::string_view entry_name, const std::vector<std::pair<std::string, std::string>> &sources) {
+SongProgram::from_sources(std::string_view entry_name,
+                          const std::vector<std::pair<std::string, std::string>> &sources) {
     auto document = load_merged(entry_name, sources);
     if (!document) {
         return std::unexpected(std::move(document.error()));
@@ -124,7 +127,9 @@ SongProgram::from_document(multisong::TrackDocument document, std::optional<std:
     return SongProgram{std::move(document), std::move(entry), std::move(base_dir)};
 }
 
-const multisong::Song *SongProgram::entry_song() const { return multisong::resolve_song(document.sections, entry); }
+const multisong::Song *SongProgram::entry_song() const {
+    return multisong::resolve_song(document.sections, entry);
+}
 
 std::vector<std::string> SongProgram::cyclic_subtracks() const {
     std::vector<std::string> found;

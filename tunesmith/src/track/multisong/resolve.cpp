@@ -2,7 +2,9 @@
 
 namespace tunesmith::track::multisong {
 
-const Song *resolve_song(const TrackSections &sections, std::string_view name) { return sections.songs.get(name); }
+const Song *resolve_song(const TrackSections &sections, std::string_view name) {
+    return sections.songs.get(name);
+}
 
 const song::note::Layer *resolve_layer(const TrackSections &sections, std::string_view name) {
     return sections.layers.get(name);

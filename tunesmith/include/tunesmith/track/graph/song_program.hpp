@@ -32,7 +32,8 @@ struct SongProgram {
     // Builds from named texts: imports are "std:" libraries, else the text named by the import's file
     // name, else skipped. Of two texts with one name the later is used.
     static std::expected<SongProgram, sectdoc::ParseError>
-    from_sources(std::string_view entry_name, const std::vector<std::pair<std::string, std::string>> &sources);
+    from_sources(std::string_view entry_name,
+                 const std::vector<std::pair<std::string, std::string>> &sources);
 
     // Checks a merged document and picks its first song as the entry.
     static std::expected<SongProgram, sectdoc::ParseError>
