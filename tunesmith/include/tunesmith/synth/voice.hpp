@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <tunesmith/song/curve.hpp>
+#include <tunesmith/song/sound.hpp>
+
+namespace tunesmith::synth {
+
+// A float cell shared between threads without locks: the value is stored as its bits.
+class SharedFactor {
+public:
+    explicit SharedFactor(float value) { store(value); }
+    void store(float value);
+    float load() const;
+
+private:
+    std::atomic<std::uint32_t> bits_{0};
+};
+
+// The controls of a sustained voice, usable from another thread while the voice plays.
+class VoiceHandle {
+public:
+    VoiceHandle(std::shared_ptr<std::atomic<bool>> release_flag, std::shared_ptr<SharedFactor> pitch_factor,
+                std::shared_ptr<SharedFactor> gain_factor)
+        : release_flag_(std::move(release_flag)), pitch_factor_(std::move(pitch_factor)),
+          gain_factor_(std::move(gain_factor)) {}
+
+    void release() const;
+    void set_pitch(float factor) const;
+    void set_gain(float factor) const;
+
+private:
+    std::shared_ptr<std::atomic<bool>> release_flag_;
+    std::shared_ptr<SharedFactor> pitch_factor_;
+    std::shared_ptr<SharedFactor> gain_factor_;
+};
+
+// One sound playing at one frequency: a mono sample per call to `next`, at 44100 Hz. Timed voices end
+// after their note and release; sustained ones play until their handle releases them.
+class Voice {
+public:
+    static constexpr std::uint32_t rate = 44100;
+    static constexpr std::size_t table_size = 256;
+
+    Voice(song::sound::Sound sound, float frequency, std::chrono::nanoseconds duration);
+    static std::pair<Voice, VoiceHandle> sustained(song::sound::Sound sound, float frequency);
+
+    Voice with_tables(std::vector<std::vector<float>> tables) &&;
+    Voice with_lfo_tables(std::vector<float> vibrato, std::vector<float> tremolo) &&;
+    // The curves over the note, x from 0 to 1 (note voices set them from the note).
+    Voice with_curves(std::vector<song::WavePoint> frequency, std::vector<song::WavePoint> volume) &&;
+
+    // The next sample, or nothing once the voice has ended (and from then on).
+    std::optional<float> next();
+
+    // One channel at `sample_rate`; the length of a timed voice, none for a sustained one.
+    static constexpr std::uint16_t channels() { return 1; }
+    std::uint32_t sample_rate_hz() const { return sample_rate; }
+    std::optional<std::chrono::duration<double>> total_duration() const;
+
+    bool sustained_voice() const { return is_sustained; }
+    std::uint64_t total() const { return total_samples; }
+    std::uint64_t release_total() const { return release_samples; }
+    std::uint64_t sustained_release_length() const { return release_length; }
+    const song::sound::Sound &played_sound() const { return sound; }
+    const std::vector<song::WavePoint> &frequency_points() const { return frequency_curve; }
+    const std::vector<song::WavePoint> &volume_points() const { return volume_curve; }
+
+private:
+    Voice() = default;
+    float envelope(std::uint64_t n) const;
+
+    std::optional<std::uint64_t> release_start;
+    std::vector<song::WavePoint> frequency_curve;
+    std::vector<song::WavePoint> volume_curve;
+    song::sound::Sound sound;
+    std::vector<std::vector<float>> harmonic_tables;
+    std::vector<float> vibrato_table;
+    std::vector<float> tremolo_table;
+    std::uint64_t total_samples = 0;
+    std::uint64_t position = 0;
+    std::uint64_t attack_samples = 0;
+    std::uint64_t decay_samples = 0;
+    std::uint64_t release_samples = 0;
+    std::uint64_t filter_env_samples = 0;
+    std::shared_ptr<std::atomic<bool>> release_flag;
+    std::uint64_t release_length = 0;
+    std::shared_ptr<SharedFactor> pitch_factor;
+    std::shared_ptr<SharedFactor> gain_factor;
+    std::uint32_t sample_rate = rate;
+    // Radians, never wrapped. Double precision, so a long note keeps its pitch; each harmonic reduces
+    // its own angle modulo 2π before the table read.
+    double phase = 0.0;
+    std::uint32_t noise_state = 0x12345678u;
+    float filter_state = 0.0f;
+    // The last cutoff and its coefficient (NaN: none yet).
+    float filter_cutoff_cached = std::numeric_limits<float>::quiet_NaN();
+    float filter_coefficient = 0.0f;
+    bool is_sustained = false;
+    bool ended = false;
+};
+
+} // namespace tunesmith::synth
