@@ -89,7 +89,7 @@ struct Scenario {
 // Reads a whole trailer script; the first error ends it, its message naming the line or the clip.
 std::expected<Scenario, std::string> parse(std::string_view text);
 
-// Sets one key on the spec (the kind is not checked here).
+// Sets one key on the clip (the kind is not checked here).
 std::expected<void, std::string> apply(ClipSpec &spec, std::string_view key, std::string_view value);
 
 // The completeness tests of a finished clip.
