@@ -7,6 +7,7 @@
 
 #include <pictor/canvas.hpp>
 #include <pictor/path/path.hpp>
+#include <pictor/renderer/discarding.hpp>
 #include <pictor/renderer/recording.hpp>
 
 namespace {
@@ -63,27 +64,14 @@ Scene make_scene() {
     return scene;
 }
 
-// A recording renderer that keeps nothing, so the benchmark measures the canvas alone.
-class NullRenderer : public pictor::renderer::recording::RecordingRenderer {
-public:
-    std::size_t render(OutputTexture, const pictor::image::ImageStore &,
-                       std::span<const pictor::renderer::Vertex> v,
-                       std::vector<pictor::renderer::Command> c) {
-        last_vertices = v.size();
-        last_commands = c.size();
-        return c.size();
-    }
-    std::size_t last_vertices = 0;
-    std::size_t last_commands = 0;
-};
-
 struct Style {
     bool gradients = false;
     bool dashes = false;
 };
 
 // Fills and strokes every path through the canvas and flushes the frame.
-void draw_frame(pictor::CanvasWith<NullRenderer> &canvas, Scene &scene, Style style) {
+void draw_frame(pictor::CanvasWith<pictor::renderer::discarding::DiscardingRenderer> &canvas, Scene &scene,
+                Style style) {
     using namespace pictor;
     using paint::Paint;
     Mixer mix{99};
@@ -111,11 +99,12 @@ void draw_frame(pictor::CanvasWith<NullRenderer> &canvas, Scene &scene, Style st
     for (path::Path &path : scene.strokes) {
         canvas.stroke_path(path, Paint::color(color::Color::rgba(0.1f, 0.9f, 0.4f, 0.8f)), settings);
     }
-    canvas.flush_to_output({1280, 720});
+    canvas.flush_to_output({});
 }
 
-pictor::CanvasWith<NullRenderer> make_canvas() {
-    pictor::CanvasWith<NullRenderer> canvas{NullRenderer{}};
+pictor::CanvasWith<pictor::renderer::discarding::DiscardingRenderer> make_canvas() {
+    pictor::CanvasWith<pictor::renderer::discarding::DiscardingRenderer> canvas{
+        pictor::renderer::discarding::DiscardingRenderer{}};
     canvas.set_size(1280, 720, 1.0f);
     return canvas;
 }

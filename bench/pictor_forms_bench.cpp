@@ -5,33 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pictor/canvas.hpp>
+#include <pictor/renderer/discarding.hpp>
 #include <pictor_forms/prepared.hpp>
 #include <pictor_forms/render.hpp>
 #include <vellum/assembly.hpp>
 
 namespace {
 
-class DroppingRenderer : public pictor::renderer::Renderer {
-public:
-    struct OutputTexture {};
-    std::size_t render(OutputTexture, const pictor::image::ImageStore &,
-                       std::span<const pictor::renderer::Vertex> v,
-                       std::vector<pictor::renderer::Command> commands) {
-        return v.size() + commands.size();
-    }
-    std::expected<pictor::renderer::Image, pictor::error::ErrorKind>
-    alloc_image(const pictor::image::ImageInfo &info) override {
-        return pictor::renderer::Image{info, nullptr};
-    }
-    std::expected<void, pictor::error::ErrorKind> update_image(pictor::renderer::Image &,
-                                                               const pictor::image::ImageSource &,
-                                                               std::size_t, std::size_t) override {
-        return {};
-    }
-    void delete_image(pictor::renderer::Image) override {}
-};
-
-using Canvas = pictor::CanvasWith<DroppingRenderer>;
+using Canvas = pictor::CanvasWith<pictor::renderer::discarding::DiscardingRenderer>;
 
 // A fighter-sized figure: eight limbs of curves, a gradient body, a grouped cape.
 const char *figure =
@@ -70,7 +51,7 @@ vellum::Shapes load_figure() {
 }
 
 Canvas make_canvas() {
-    Canvas canvas{DroppingRenderer{}};
+    Canvas canvas{pictor::renderer::discarding::DiscardingRenderer{}};
     canvas.set_size(1280, 720, 1.0f);
     return canvas;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <pictor/canvas.hpp>
+#include <pictor/renderer/discarding.hpp>
 #include <pictor/text/context.hpp>
 #include <pictor/text/textlayout.hpp>
 #include <testkit/paths.hpp>
@@ -15,27 +16,7 @@ namespace {
 
 namespace renderer = pictor::renderer;
 
-// Takes each frame and drops it, so that only the canvas's own work is timed (the recording renderer keeps
-// every frame).
-class DiscardingRenderer : public renderer::Renderer {
-public:
-    struct OutputTexture {};
-    std::size_t render(OutputTexture, const pictor::image::ImageStore &,
-                       std::span<const renderer::Vertex> vertices, std::vector<renderer::Command> commands) {
-        return vertices.size() + commands.size();
-    }
-    std::expected<renderer::Image, pictor::error::ErrorKind>
-    alloc_image(const pictor::image::ImageInfo &info) override {
-        return renderer::Image{info, std::make_shared<renderer::Texture>()};
-    }
-    std::expected<void, pictor::error::ErrorKind>
-    update_image(renderer::Image &, const pictor::image::ImageSource &, std::size_t, std::size_t) override {
-        return {};
-    }
-    void delete_image(renderer::Image) override {}
-};
-
-using Canvas = pictor::CanvasWith<DiscardingRenderer>;
+using Canvas = pictor::CanvasWith<pictor::renderer::discarding::DiscardingRenderer>;
 
 std::vector<std::uint8_t> read_font(const char *name) {
     std::ifstream in(testkit::source_dir() / "assets/fonts" / name, std::ios::binary);
@@ -77,7 +58,7 @@ void draw_frame(Canvas &canvas, const pictor::text::FontId light, const pictor::
 }
 
 void BM_TextFrame(benchmark::State &state) {
-    Canvas canvas{DiscardingRenderer{}};
+    Canvas canvas{pictor::renderer::discarding::DiscardingRenderer{}};
     canvas.set_size(1280, 720, 1.0f);
     const auto light = *canvas.add_font_mem(read_font("Rubik-Light.ttf"));
     const auto bold = *canvas.add_font_mem(read_font("Rubik-ExtraBold.ttf"));

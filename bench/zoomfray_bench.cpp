@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <pictor/canvas.hpp>
+#include <pictor/renderer/discarding.hpp>
 #include <zoomfray/scene/still.hpp>
 #include <zoomfray/world/world.hpp>
 
@@ -94,29 +95,10 @@ BENCHMARK(LoadWorld)->Unit(benchmark::kMicrosecond);
 
 // The ground of three layers and the sky, backdrops and decor of the generated level, one frame
 // per iteration while the view pans a pixel a frame; flushed into a renderer that drops the frame.
-class DroppingRenderer : public pictor::renderer::Renderer {
-public:
-    struct OutputTexture {};
-    std::size_t render(OutputTexture, const pictor::image::ImageStore &,
-                       std::span<const pictor::renderer::Vertex> vertices,
-                       std::vector<pictor::renderer::Command> commands) {
-        return vertices.size() + commands.size();
-    }
-    std::expected<pictor::renderer::Image, pictor::error::ErrorKind>
-    alloc_image(const pictor::image::ImageInfo &info) override {
-        return pictor::renderer::Image{info, nullptr};
-    }
-    std::expected<void, pictor::error::ErrorKind> update_image(pictor::renderer::Image &,
-                                                               const pictor::image::ImageSource &,
-                                                               std::size_t, std::size_t) override {
-        return {};
-    }
-    void delete_image(pictor::renderer::Image) override {}
-};
-
 void DrawLevelGroundAndScenery(benchmark::State &state) {
     const World world = generated_level();
-    pictor::CanvasWith<DroppingRenderer> canvas{DroppingRenderer{}};
+    pictor::CanvasWith<pictor::renderer::discarding::DiscardingRenderer> canvas{
+        pictor::renderer::discarding::DiscardingRenderer{}};
     canvas.set_size(1280, 720, 1.0f);
     int frame = 0;
     for (auto _ : state) {

@@ -271,13 +271,13 @@ zoomfray::save::Environment environment(std::map<std::string, std::string> value
 TEST(SaveDirectory, XdgThenHomeThenNone) {
     using zoomfray::save::data_directory;
     using P = std::filesystem::path;
-    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/a"}})),
+    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "/data"}, {"HOME", "/users/a"}})),
               P("/data/zoomfray"));
     // A relative XDG_DATA_HOME is ignored in favour of HOME.
-    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "data"}, {"HOME", "/home/a"}})),
-              P("/home/a/.local/share/zoomfray"));
-    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", ""}, {"HOME", "/home/a"}})),
-              P("/home/a/.local/share/zoomfray"));
+    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "data"}, {"HOME", "/users/a"}})),
+              P("/users/a/.local/share/zoomfray"));
+    EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", ""}, {"HOME", "/users/a"}})),
+              P("/users/a/.local/share/zoomfray"));
     EXPECT_EQ(data_directory(environment({{"HOME", "rel"}})), P("rel/.local/share/zoomfray"));
     EXPECT_EQ(data_directory(environment({{"XDG_DATA_HOME", "data"}})), std::nullopt);
     EXPECT_EQ(data_directory(environment({})), std::nullopt);
