@@ -34,6 +34,8 @@ TEST(PlayerError, EveryDisplayText) {
         {E::DecodeAudioFile{"b.wav", "bad header"}, "could not decode audio file 'b.wav': bad header"},
         {E::Read{missing}, "read error: " + missing.message()},
         {E::Document{tf::err(3, "oops")}, "document error: line 3: oops"},
+        {E::LayerTooLarge{"drums", "more than 4 placed notes"},
+         "layer 'drums' is too large to render: more than 4 placed notes"},
     };
     for (const auto &[error, text] : cases) {
         EXPECT_EQ(tp::to_string(error), text);

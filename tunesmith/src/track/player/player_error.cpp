@@ -54,6 +54,9 @@ struct Display {
     std::string operator()(const PlayerError::Document &e) const {
         return fmt::format("document error: {}", format::to_string(e.error));
     }
+    std::string operator()(const PlayerError::LayerTooLarge &e) const {
+        return fmt::format("layer '{}' is too large to render: {}", e.layer, e.reason);
+    }
 };
 
 } // namespace

@@ -40,6 +40,8 @@ struct SongProgram {
     from_document(multisong::TrackDocument document, std::optional<std::filesystem::path> base_dir);
 
     const multisong::Song *entry_song() const;
+    // The song's length in beats ("@length", else from the layers its names find); none for no such song.
+    std::optional<float> song_length(std::string_view song) const;
 
     // Names of layers that reach themselves through subtrack placements, sorted, each once.
     std::vector<std::string> cyclic_subtracks() const;

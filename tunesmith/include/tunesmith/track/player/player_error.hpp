@@ -85,11 +85,17 @@ struct PlayerError {
         format::ParseError error;
         bool operator==(const Document &) const = default;
     };
+    // A layer whose placements expand beyond what a render holds (`reason` says which bound).
+    struct LayerTooLarge {
+        std::string layer;
+        std::string reason;
+        bool operator==(const LayerTooLarge &) const = default;
+    };
 
     using Kind =
         std::variant<Sink, UnknownSound, UnknownSong, UnknownLayer, NoJump, UnknownMotif, CyclicSubtrack,
                      UnknownReverb, UnknownWave, UnknownVoice, InvalidNoteText, VoiceNoteWithoutText,
-                     SpeechDisabled, OpenAudioFile, DecodeAudioFile, Read, Document>;
+                     SpeechDisabled, OpenAudioFile, DecodeAudioFile, Read, Document, LayerTooLarge>;
     Kind kind;
 
     template <typename K>
