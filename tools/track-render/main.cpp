@@ -1,7 +1,7 @@
 // track-render [--sound NAME [--pitch P] [--seconds S]] [--song NAME] [DOC…] OUT.f32le
 // Renders one note of a sound from track documents (or, without DOC, from the built-in "std:"
-// libraries) as raw interleaved stereo 32-bit float at 44100 Hz, and prints frames, peak and a 64-bit
-// FNV-1a hash of the written bytes.
+// libraries), or a whole song (the entry song without --song), as raw interleaved stereo 32-bit float
+// at 44100 Hz, and prints frames, peak and a 64-bit FNV-1a hash of the written bytes.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include <tunesmith/synth/note_tables.hpp>
+#include <tunesmith/track/export.hpp>
 #include <tunesmith/synth/note_voices.hpp>
 #include <tunesmith/track/graph/song_program.hpp>
 #include <tunesmith/track/multisong/checks.hpp>
@@ -105,9 +106,6 @@ std::expected<Options, std::string> parse_options(int argc, char **argv) {
     options.out = rest.back();
     rest.pop_back();
     options.documents.assign(rest.begin(), rest.end());
-    if (!options.sound && !options.song) {
-        return std::unexpected(std::string("nothing to render: give --sound NAME"));
-    }
     if (options.sound && options.song) {
         return std::unexpected(std::string("give either --sound or --song, not both"));
     }
@@ -157,6 +155,31 @@ std::expected<tunesmith::track::multisong::TrackDocument, std::string> load(cons
     return std::move(*document);
 }
 
+std::optional<std::filesystem::path> base_dir(const Options &options) {
+    if (options.documents.empty()) {
+        return std::nullopt;
+    }
+    return options.documents.front().parent_path();
+}
+
+// The song mixed offline, mute and solo obeyed.
+std::expected<std::vector<float>, std::string> render_song(const Options &options,
+                                                           tunesmith::track::multisong::TrackDocument document) {
+    auto program = tunesmith::track::graph::SongProgram::from_document(std::move(document), base_dir(options));
+    if (!program) {
+        return std::unexpected(fmt::format("{}: {}", options.documents.empty()
+                                                         ? std::string("std-libraries.track")
+                                                         : options.documents.front().filename().string(),
+                                           program.error()));
+    }
+    const std::string song = options.song.value_or(program->entry);
+    auto mix = tunesmith::track::export_::render_song_stereo(*program, song, program->base_dir);
+    if (!mix) {
+        return std::unexpected(to_string(mix.error()));
+    }
+    return std::move(*mix);
+}
+
 // The note as mono samples: a synthesized voice, or a sampled sound's buffer.
 std::expected<std::vector<float>, std::string>
 render_sound(const Options &options, const tunesmith::track::multisong::TrackDocument &document) {
@@ -170,11 +193,7 @@ render_sound(const Options &options, const tunesmith::track::multisong::TrackDoc
             fmt::format("sound '{}' is a voice sound; enable the 'speech' feature", *options.sound));
     }
     if (sound->harmonics.empty() && sound->noise == 0.0f && !sound->samples.empty()) {
-        std::optional<std::filesystem::path> base;
-        if (!options.documents.empty()) {
-            base = options.documents.front().parent_path();
-        }
-        auto buffer = player::voices::sample_oneshot(bank, *options.sound, options.pitch, base, 0);
+        auto buffer = player::voices::sample_oneshot(bank, *options.sound, options.pitch, base_dir(options), 0);
         if (!buffer) {
             return std::unexpected(to_string(buffer.error()));
         }
@@ -256,26 +275,34 @@ int main(int argc, char **argv) {
         fmt::print(stderr, "Error: {}\n{}", options.error(), usage);
         return 2;
     }
-    if (options->song) {
-        fmt::print(stderr, "Error: rendering songs is not available in this build; use --sound NAME\n");
-        return 1;
-    }
     auto document = load(*options);
     if (!document) {
         fmt::print(stderr, "Error: {}\n", document.error());
         return 1;
     }
-    auto mono = render_sound(*options, *document);
-    if (!mono) {
-        fmt::print(stderr, "Error: {}\n", mono.error());
-        return 1;
+    std::vector<float> stereo;
+    if (options->sound) {
+        auto mono = render_sound(*options, *document);
+        if (!mono) {
+            fmt::print(stderr, "Error: {}\n", mono.error());
+            return 1;
+        }
+        stereo.resize(mono->size() * 2);
+        for (std::size_t i = 0; i < mono->size(); ++i) {
+            stereo[2 * i] = (*mono)[i];
+            stereo[2 * i + 1] = (*mono)[i];
+        }
+    } else {
+        auto mix = render_song(*options, std::move(*document));
+        if (!mix) {
+            fmt::print(stderr, "Error: {}\n", mix.error());
+            return 1;
+        }
+        stereo = std::move(*mix);
     }
-    std::vector<float> stereo(mono->size() * 2);
     float peak = 0.0f;
-    for (std::size_t i = 0; i < mono->size(); ++i) {
-        stereo[2 * i] = (*mono)[i];
-        stereo[2 * i + 1] = (*mono)[i];
-        peak = std::max(peak, std::fabs((*mono)[i]));
+    for (const float sample : stereo) {
+        peak = std::max(peak, std::fabs(sample));
     }
     // Hashed as written: little-endian floats, which is this machine's order.
     const std::uint64_t hash = fnv1a64(reinterpret_cast<const unsigned char *>(stereo.data()),
@@ -284,6 +311,6 @@ int main(int argc, char **argv) {
         fmt::print(stderr, "Error: {}\n", written.error());
         return 1;
     }
-    fmt::print("frames {}\npeak {:.6f}\nfnv1a64 {:016x}\n", mono->size(), peak, hash);
+    fmt::print("frames {}\npeak {:.6f}\nfnv1a64 {:016x}\n", stereo.size() / 2, peak, hash);
     return 0;
 }

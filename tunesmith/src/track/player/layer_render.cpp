@@ -108,7 +108,24 @@ std::expected<void, PlayerError> LayerRender::set_up() {
     std::vector<std::string> chain;
     auto flattened = flatten_into(*layer_, 0.0f, 0.0f, std::nullopt, voicing_, nullptr, *bank_, chain, placed_);
     set_up_ = true;
+    if (flattened) {
+        reserve_buffer();
+    }
     return flattened;
+}
+
+// Room for the furthest note end and its release, so the buffer grows without moving; only the
+// capacity changes, never what is written.
+void LayerRender::reserve_buffer() {
+    const std::uint64_t limit = loop_frames.value_or(max_render_frames);
+    std::uint64_t furthest = 0;
+    for (const auto &placed : placed_) {
+        const song::sound::Sound *sound = bank_->sound(placed.note.sound);
+        const float release = sound != nullptr ? std::fmax(sound->release.seconds, 0.0f) : 0.0f;
+        const float end = tempo_.seconds_at(placed.note.start + placed.note.duration()) + release;
+        furthest = std::max(furthest, std::min(frame_at_seconds(end) + 1, limit));
+    }
+    buffer.reserve(static_cast<std::size_t>(2 * furthest));
 }
 
 std::expected<bool, PlayerError> LayerRender::step() {

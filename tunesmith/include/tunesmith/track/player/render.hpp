@@ -93,6 +93,7 @@ public:
 
 private:
     std::expected<void, PlayerError> set_up();
+    void reserve_buffer();
     std::expected<void, PlayerError> render_note(const PlacedNote &placed);
     std::expected<void, PlayerError> play_sample(const PlacedNote &placed, const song::sound::Sound &sound,
                                                  float detune, float jitter, std::uint64_t start_frame);
