@@ -38,8 +38,8 @@ void SongRender(benchmark::State &state) {
         }
         benchmark::DoNotOptimize(mix->data());
     }
-    state.counters["realtime"] =
-        benchmark::Counter(song_seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter(song_seconds * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(SongRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -52,8 +52,8 @@ void LayerRender(benchmark::State &state) {
     const auto *layer = resolved->layers[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(layer->name);
     for (auto _ : state) {
-        auto buffer = tunesmith::track::player::render_layer_buffer(*layer, bank, std::nullopt, resolved->tempo,
-                                                                   resolved->params);
+        auto buffer = tunesmith::track::player::render_layer_buffer(*layer, bank, std::nullopt,
+                                                                    resolved->tempo, resolved->params);
         benchmark::DoNotOptimize(buffer->data());
     }
 }

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 #include <fightergen/catalogue.hpp>
+#include <zoomfray/assets/replace_file.hpp>
 
 namespace {
 
@@ -17,24 +17,7 @@ constexpr std::string_view usage =
 
 // Writes a sibling temporary file, syncs it and renames it over the target.
 bool write_atomically(const std::filesystem::path &path, const std::string &text) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    std::FILE *file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code code;
-    if (ok) {
-        std::filesystem::rename(temporary, path, code);
-    }
-    if (!ok || code) {
-        std::filesystem::remove(temporary, code);
-        return false;
-    }
-    return true;
+    return zoomfray::assets::files::replace_file(path, text, ".tmp").has_value();
 }
 
 } // namespace

@@ -20,17 +20,15 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include <tunesmith/synth/note_tables.hpp>
-#include <tunesmith/track/export.hpp>
 #include <tunesmith/synth/note_voices.hpp>
+#include <tunesmith/track/export.hpp>
 #include <tunesmith/track/graph/song_program.hpp>
 #include <tunesmith/track/multisong/checks.hpp>
 #include <tunesmith/track/player/sound_bank.hpp>
+#include <zoomfray/assets/replace_file.hpp>
 
 namespace {
 
@@ -163,13 +161,15 @@ std::optional<std::filesystem::path> base_dir(const Options &options) {
 }
 
 // The song mixed offline, mute and solo obeyed.
-std::expected<std::vector<float>, std::string> render_song(const Options &options,
-                                                           tunesmith::track::multisong::TrackDocument document) {
-    auto program = tunesmith::track::graph::SongProgram::from_document(std::move(document), base_dir(options));
+std::expected<std::vector<float>, std::string>
+render_song(const Options &options, tunesmith::track::multisong::TrackDocument document) {
+    auto program =
+        tunesmith::track::graph::SongProgram::from_document(std::move(document), base_dir(options));
     if (!program) {
-        return std::unexpected(fmt::format("{}: {}", options.documents.empty()
-                                                         ? std::string("std-libraries.track")
-                                                         : options.documents.front().filename().string(),
+        return std::unexpected(fmt::format("{}: {}",
+                                           options.documents.empty()
+                                               ? std::string("std-libraries.track")
+                                               : options.documents.front().filename().string(),
                                            program.error()));
     }
     const std::string song = options.song.value_or(program->entry);
@@ -193,7 +193,8 @@ render_sound(const Options &options, const tunesmith::track::multisong::TrackDoc
             fmt::format("sound '{}' is a voice sound; enable the 'speech' feature", *options.sound));
     }
     if (sound->harmonics.empty() && sound->noise == 0.0f && !sound->samples.empty()) {
-        auto buffer = player::voices::sample_oneshot(bank, *options.sound, options.pitch, base_dir(options), 0);
+        auto buffer =
+            player::voices::sample_oneshot(bank, *options.sound, options.pitch, base_dir(options), 0);
         if (!buffer) {
             return std::unexpected(to_string(buffer.error()));
         }
@@ -228,37 +229,12 @@ std::uint64_t fnv1a64(const unsigned char *bytes, std::size_t size, std::uint64_
 
 // Writes beside the target, syncs and renames over it.
 std::expected<void, std::string> write_atomically(const std::filesystem::path &out,
-                                                  const std::vector<float> &bytes_source) {
-    const std::filesystem::path temp = out.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return std::unexpected(fmt::format("{}: cannot write: {}", out.string(), std::strerror(errno)));
-    }
-    const auto *data = reinterpret_cast<const char *>(bytes_source.data());
-    std::size_t left = bytes_source.size() * sizeof(float);
-    while (left > 0) {
-        const ssize_t wrote = ::write(fd, data, left);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            const int code = wrote < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return std::unexpected(fmt::format("{}: cannot write: {}", out.string(), std::strerror(code)));
-        }
-        data += wrote;
-        left -= static_cast<std::size_t>(wrote);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temp.c_str());
-        return std::unexpected(fmt::format("{}: cannot write: {}", out.string(), std::strerror(code)));
-    }
-    if (::rename(temp.c_str(), out.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temp.c_str());
-        return std::unexpected(fmt::format("{}: cannot write: {}", out.string(), std::strerror(code)));
+                                                  const std::vector<float> &samples) {
+    const std::string_view bytes(reinterpret_cast<const char *>(samples.data()),
+                                 samples.size() * sizeof(float));
+    if (auto replaced = zoomfray::assets::files::replace_file(out, bytes, ".tmp"); !replaced) {
+        return std::unexpected(
+            fmt::format("{}: cannot write: {}", out.string(), std::strerror(replaced.error().error)));
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <testkit/paths.hpp>
+#include <testkit/wav.hpp>
 
 #include <tunesmith/track/multisong/track_sections.hpp>
 #include <tunesmith/track/player/render.hpp>
@@ -65,27 +66,6 @@ float peak(const std::vector<float> &buffer) {
         best = std::max(best, std::fabs(v));
     }
     return best;
-}
-
-// 16-bit mono PCM at 44100 Hz.
-void write_wav(const std::filesystem::path &path, const std::vector<std::int16_t> &samples) {
-    std::ofstream out(path, std::ios::binary);
-    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char *>(&v), 4); };
-    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char *>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(reinterpret_cast<const char *>(samples.data()), bytes);
 }
 
 TEST(LayerRender, EmptyAndLoopingEmptyLayers) {
@@ -155,12 +135,12 @@ TEST(LayerRender, MotifTransposedUnderUnknownTuningUsesTheLayerVoicing) {
 }
 
 TEST(LayerRender, ExpansionErrors) {
-    const auto doc = read("# Layers\n## self\nsubtrack self 0\n## a\nsubtrack b 0\n## b\nsubtrack a 0\n"
-                          "## lost\nsubtrack nowhere 0\n## nomotif\nmotif nothing 0 tone\n"
-                          "## nosound\nmystery 0 0 1\n## badwave\nwobbly 0 0 1\n"
-                          "## speech\ntone 0 0 1\nnarrator 1 0 1\nnarrator2 2 0 1\n" +
-                          plain_sounds +
-                          "## wobbly\nnowave 1\n## narrator\n@voice alto\n## narrator2\n@voice bass\n");
+    const auto doc =
+        read("# Layers\n## self\nsubtrack self 0\n## a\nsubtrack b 0\n## b\nsubtrack a 0\n"
+             "## lost\nsubtrack nowhere 0\n## nomotif\nmotif nothing 0 tone\n"
+             "## nosound\nmystery 0 0 1\n## badwave\nwobbly 0 0 1\n"
+             "## speech\ntone 0 0 1\nnarrator 1 0 1\nnarrator2 2 0 1\n" +
+             plain_sounds + "## wobbly\nnowave 1\n## narrator\n@voice alto\n## narrator2\n@voice bass\n");
     EXPECT_EQ(render_error(*doc, "self"), "cyclic subtrack 'self'");
     // A itself is not on the chain: the cycle shows at B's second placement.
     EXPECT_EQ(render_error(*doc, "a"), "cyclic subtrack 'b'");
@@ -177,8 +157,8 @@ std::vector<std::tuple<std::string, float, float>> placed_notes(const Doc &doc, 
     std::vector<tp::PlacedNote> out;
     std::vector<std::string> chain;
     const tp::Voicing voicing{&tp::default_tuning(), 440.0f};
-    auto flattened = tp::flatten_into(doc.layer(layer), 0.0f, 0.0f, std::nullopt, voicing, nullptr, doc.bank,
-                                      chain, out);
+    auto flattened =
+        tp::flatten_into(doc.layer(layer), 0.0f, 0.0f, std::nullopt, voicing, nullptr, doc.bank, chain, out);
     EXPECT_TRUE(flattened) << (flattened ? "" : to_string(flattened.error()));
     EXPECT_TRUE(chain.empty());
     std::vector<std::tuple<std::string, float, float>> notes;
@@ -251,8 +231,8 @@ TEST(LayerRender, SampleZones) {
     for (std::size_t i = 0; i < ramp.size(); ++i) {
         ramp[i] = static_cast<std::int16_t>(i * 256);
     }
-    write_wav(dir / "ramp.wav", ramp);
-    write_wav(dir / "half.wav", std::vector<std::int16_t>(10, 16384));
+    testkit::write_wav(dir / "ramp.wav", ramp);
+    testkit::write_wav(dir / "half.wav", std::vector<std::int16_t>(10, 16384));
     const auto doc = read("# Layers\n## ramp\n@pan -1\nsampler 0 0 1\n## octave\n@pan -1\nsampler 0 12 1\n"
                           "## below\n@pan -1\nzoned 0 -30 1\n## missing\nlost 0 0 1\n"
                           "# Sounds\n## sampler\n@sample \"ramp.wav\"\n"

@@ -14,42 +14,14 @@
 #include <tunesmith/track/multisong/track_sections.hpp>
 #include <tunesmith/track/player/sound_bank.hpp>
 
+#include <testkit/wav.hpp>
+
 namespace {
 
 namespace player = tunesmith::track::player;
 namespace voices = tunesmith::track::player::voices;
 using namespace std::chrono_literals;
 
-// A 16-bit PCM WAV file of the given frames.
-void write_wav(const std::filesystem::path &path, const std::vector<std::int16_t> &frames,
-               std::uint32_t rate) {
-    std::ofstream out(path, std::ios::binary);
-    const auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-        }
-    };
-    const auto u16 = [&](std::uint16_t v) {
-        out.put(static_cast<char>(v & 0xFF));
-        out.put(static_cast<char>(v >> 8));
-    };
-    const auto bytes = static_cast<std::uint32_t>(frames.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    for (auto f : frames) {
-        u16(static_cast<std::uint16_t>(f));
-    }
-}
 
 struct Bank {
     explicit Bank(const std::string &sounds) {
@@ -65,9 +37,9 @@ class NoteVoices : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = testkit::scratch_dir("note_voices");
-        write_wav(dir / "low.wav", std::vector<std::int16_t>(1000, 8000), 44100);
-        write_wav(dir / "high.wav", std::vector<std::int16_t>(400, 8000), 44100);
-        write_wav(dir / "half.wav", std::vector<std::int16_t>(1000, 8000), 22050);
+        testkit::write_wav(dir / "low.wav", std::vector<std::int16_t>(1000, 8000), 44100);
+        testkit::write_wav(dir / "high.wav", std::vector<std::int16_t>(400, 8000), 44100);
+        testkit::write_wav(dir / "half.wav", std::vector<std::int16_t>(1000, 8000), 22050);
         std::ofstream(dir / "junk.wav") << "this is not audio at all";
     }
     std::filesystem::path dir;

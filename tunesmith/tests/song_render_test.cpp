@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <testkit/paths.hpp>
+#include <testkit/wav.hpp>
 
 #include <tunesmith/track/export.hpp>
 #include <tunesmith/track/graph/song_program.hpp>
@@ -35,8 +36,8 @@ std::vector<bool> rendered(const SongProgram &program, const std::string &song, 
     auto resolved = tp::resolve_song_layers(program.document.sections, song);
     EXPECT_TRUE(resolved);
     const tp::DocumentBank bank(program.document.sections);
-    auto buffers =
-        tp::render_layers_threaded(resolved->layers, bank, honor, std::nullopt, resolved->tempo, resolved->params);
+    auto buffers = tp::render_layers_threaded(resolved->layers, bank, honor, std::nullopt, resolved->tempo,
+                                              resolved->params);
     EXPECT_TRUE(buffers) << (buffers ? "" : to_string(buffers.error()));
     std::vector<bool> present;
     for (const auto &buffer : *buffers) {
@@ -49,11 +50,12 @@ std::vector<bool> rendered(const SongProgram &program, const std::string &song, 
 }
 
 TEST(SongRender, MuteAndSolo) {
-    const auto program = program_of("# Songs\n## plain\n@layer a\n@layer m\n"
-                                    "## solos\n@layer s\n@layer ms\n@layer a\n"
-                                    "# Layers\n## a\ntone 0 0 1\n## m\n@mute true\ntone 0 0 1\n"
-                                    "## s\n@solo true\ntone 0 0 1\n## ms\n@mute true\n@solo true\ntone 0 0 1\n" +
-                                    sounds);
+    const auto program =
+        program_of("# Songs\n## plain\n@layer a\n@layer m\n"
+                   "## solos\n@layer s\n@layer ms\n@layer a\n"
+                   "# Layers\n## a\ntone 0 0 1\n## m\n@mute true\ntone 0 0 1\n"
+                   "## s\n@solo true\ntone 0 0 1\n## ms\n@mute true\n@solo true\ntone 0 0 1\n" +
+                   sounds);
     EXPECT_EQ(rendered(program, "plain", true), (std::vector<bool>{true, false}));
     // Live play renders every layer whatever its flags.
     EXPECT_EQ(rendered(program, "plain", false), (std::vector<bool>{true, true}));
@@ -101,42 +103,20 @@ TEST(SongRender, ResolvedTempoAndLength) {
 }
 
 TEST(SongRender, ActiveSubtitle) {
-    const std::vector<tunesmith::song::Subtitle> subtitles{{"one", 0.0f}, {"two", 4.0f}, {"", 8.0f}, {"three", 12.0f}};
+    const std::vector<tunesmith::song::Subtitle> subtitles{
+        {"one", 0.0f}, {"two", 4.0f}, {"", 8.0f}, {"three", 12.0f}};
     const std::vector<std::pair<float, std::optional<std::string_view>>> cases{
-        {-1.0f, std::nullopt}, {0.0f, "one"},         {3.9f, "one"},   {4.0f, "two"},
-        {7.99f, "two"},        {8.0f, std::nullopt}, {11.0f, std::nullopt}, {12.0f, "three"}, {99.0f, "three"}};
+        {-1.0f, std::nullopt}, {0.0f, "one"},         {3.9f, "one"},    {4.0f, "two"},   {7.99f, "two"},
+        {8.0f, std::nullopt},  {11.0f, std::nullopt}, {12.0f, "three"}, {99.0f, "three"}};
     for (const auto &[beat, text] : cases) {
         EXPECT_EQ(tp::active_subtitle(subtitles, beat), text) << beat;
     }
     EXPECT_EQ(tp::active_subtitle({}, 3.0f), std::nullopt);
 }
 
-// 16-bit mono PCM at 44100 Hz holding one value.
-void write_constant_wav(const std::filesystem::path &path, std::int16_t value, std::size_t count) {
-    std::ofstream out(path, std::ios::binary);
-    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char *>(&v), 4); };
-    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char *>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(count * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.write(reinterpret_cast<const char *>(&value), 2);
-    }
-}
-
 TEST(SongRender, OfflineMix) {
     const auto dir = testkit::scratch_dir("song_render_mix");
-    write_constant_wav(dir / "half.wav", 16384, 1000);
+    testkit::write_wav(dir / "half.wav", std::vector<std::int16_t>(1000, 16384));
     const auto program = program_of("# Songs\n## loud\n@layer double\n@layer short\n"
                                     "## muted\n@layer m1\n@layer m2\n"
                                     "# Layers\n## double\n@volume 2\n@pan -1\nhalf 0 0 1\n"
@@ -169,13 +149,14 @@ TEST(SongRender, SoftClip) {
 }
 
 TEST(SongRender, SameDocumentSameBytes) {
-    const std::string text = "# Songs\n## s\n@tempo 152\n@layer a\n@layer b\n@layer c\n"
-                             "# Layers\n## a\n@effect reverb 0.5 0.5 0.3\nwide 0 0 1\nwide 1 7 1\nwide 2 3 2\n"
-                             "## b\n@pan 0.4\n@effect echo 0.2 0.4 0.3\nmotif riff 0 wide transpose -12\n"
-                             "## c\n@loop 4\nsubtrack a 1 transpose 5\n"
-                             "# Motifs\n## riff\n0 0 0.5\n0.5 3 0.5\n1 5 1\n"
-                             "# Sounds\n## wide\nsine 1\nsaw@2 0.3\n@detune 0.3\n@vol-jitter 0.2\n@vibrato 5 0.2\n"
-                             "@noise 0.05\n@decay 0.2\n";
+    const std::string text =
+        "# Songs\n## s\n@tempo 152\n@layer a\n@layer b\n@layer c\n"
+        "# Layers\n## a\n@effect reverb 0.5 0.5 0.3\nwide 0 0 1\nwide 1 7 1\nwide 2 3 2\n"
+        "## b\n@pan 0.4\n@effect echo 0.2 0.4 0.3\nmotif riff 0 wide transpose -12\n"
+        "## c\n@loop 4\nsubtrack a 1 transpose 5\n"
+        "# Motifs\n## riff\n0 0 0.5\n0.5 3 0.5\n1 5 1\n"
+        "# Sounds\n## wide\nsine 1\nsaw@2 0.3\n@detune 0.3\n@vol-jitter 0.2\n@vibrato 5 0.2\n"
+        "@noise 0.05\n@decay 0.2\n";
     const auto program = program_of(text);
     auto first = ex::render_song_stereo(program, "s", std::nullopt);
     ASSERT_TRUE(first) << to_string(first.error());

@@ -7,6 +7,7 @@
 #include <tunesmith/song/note.hpp>
 #include <tunesmith/song/tuning.hpp>
 #include <tunesmith/synth/note_tables.hpp>
+#include <tunesmith/synth/seed_mix.hpp>
 
 namespace tunesmith::track::player::voices {
 
@@ -15,19 +16,6 @@ std::atomic<std::uint32_t> ONESHOT_SEED{0};
 namespace {
 
 constexpr float default_root = 440.0f;
-
-std::uint32_t mix(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x21F0AAADu;
-    v ^= v >> 15;
-    v *= 0x735A2D97u;
-    v ^= v >> 15;
-    return v;
-}
-
-float unit(std::uint32_t z) {
-    return 2.0f * (static_cast<float>(z) * 0x1p-32f) - 1.0f;
-}
 
 PlayerError unknown_sound(std::string_view name) {
     return PlayerError(PlayerError::UnknownSound{std::string(name)});
@@ -46,9 +34,9 @@ std::uint64_t samples_of(std::chrono::nanoseconds duration) {
 } // namespace
 
 Variation variation(std::uint32_t seed, float detune, float vol_jitter) {
-    const std::uint32_t z1 = mix(seed + 0x9E3779B9u);
-    const std::uint32_t z2 = mix(z1 + 0x9E3779B9u);
-    return Variation{unit(z1) * detune, 1.0f + unit(z2) * vol_jitter};
+    const std::uint32_t z1 = synth::seed_mix(seed + 0x9E3779B9u);
+    const std::uint32_t z2 = synth::seed_mix(z1 + 0x9E3779B9u);
+    return Variation{synth::seed_unit(z1) * detune, 1.0f + synth::seed_unit(z2) * vol_jitter};
 }
 
 float pitch_ratio(float q) {

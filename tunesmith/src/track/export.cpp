@@ -1,7 +1,7 @@
 #include <tunesmith/track/export.hpp>
 
-#include <tunesmith/track/player/song_layers.hpp>
 #include <tunesmith/track/player/soft_clip.hpp>
+#include <tunesmith/track/player/song_layers.hpp>
 #include <tunesmith/track/player/sound_bank.hpp>
 
 namespace tunesmith::track::export_ {

@@ -1,8 +1,5 @@
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
+#include <zoomfray/assets/replace_file.hpp>
 
 #include "assets/files.hpp"
 #include "save/numbers.hpp"
@@ -17,45 +14,6 @@ Error os_error(int number) {
 
 const char *on_off(bool flag) {
     return flag ? "on" : "off";
-}
-
-// Writes the whole text to a new file at `path` (replacing one of that name), flushed to disk
-// before it is closed.
-std::expected<void, Error> write_synced(const std::filesystem::path &path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return std::unexpected(os_error(errno));
-    }
-    const auto fail = [fd](int number) {
-        ::close(fd);
-        return std::unexpected(os_error(number));
-    };
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(errno);
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::fsync(fd) != 0) {
-        return fail(errno);
-    }
-    if (::close(fd) != 0) {
-        return std::unexpected(os_error(errno));
-    }
-    return {};
-}
-
-// Makes the rename itself durable; the file is already in place, so a failure here is not reported.
-void sync_directory(const std::filesystem::path &directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -87,15 +45,9 @@ std::expected<void, Error> SaveData::store_in(const std::filesystem::path &direc
     if (ec) {
         return std::unexpected(os_error(ec.value()));
     }
-    const std::filesystem::path target = directory / file_name;
-    const std::filesystem::path temporary = directory / fmt::format("{}.tmp", file_name);
-    if (auto written = write_synced(temporary, to_text()); !written) {
-        return written;
+    if (auto replaced = assets::files::replace_file(directory / file_name, to_text(), ".tmp"); !replaced) {
+        return std::unexpected(os_error(replaced.error().error));
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        return std::unexpected(os_error(errno));
-    }
-    sync_directory(directory);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <tunesmith/synth/note_voices.hpp>
+#include <tunesmith/synth/seed_mix.hpp>
 #include <tunesmith/synth/voice.hpp>
 
 namespace tunesmith::track::player {
@@ -24,19 +25,6 @@ std::uint32_t fnv1a32(std::string_view text) {
     return h;
 }
 
-std::uint32_t mix32(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x21F0AAADu;
-    x ^= x >> 15;
-    x *= 0x735A2D97u;
-    x ^= x >> 15;
-    return x;
-}
-
-float unit_of(std::uint32_t bits) {
-    return std::fma(static_cast<float>(bits) * 0x1p-32f, 2.0f, -1.0f);
-}
-
 // Detune offset and volume factor of a note: the same for the same sound, start and pitch every time.
 struct NoteVariation {
     float detune = 0.0f;
@@ -45,12 +33,12 @@ struct NoteVariation {
 
 NoteVariation note_variation(const song::note::Note &note, const song::sound::Sound &sound) {
     const std::uint32_t h = fnv1a32(note.sound);
-    const std::uint32_t x =
-        (std::rotl(std::bit_cast<std::uint32_t>(note.pitch), 16) ^ std::bit_cast<std::uint32_t>(note.start) ^ h) +
-        0x9E3779B9u;
-    const std::uint32_t a = mix32(x);
-    const std::uint32_t b = mix32(a + 0x9E3779B9u);
-    return NoteVariation{unit_of(a) * sound.detune, 1.0f + unit_of(b) * sound.vol_jitter};
+    const std::uint32_t x = (std::rotl(std::bit_cast<std::uint32_t>(note.pitch), 16) ^
+                             std::bit_cast<std::uint32_t>(note.start) ^ h) +
+                            0x9E3779B9u;
+    const std::uint32_t a = synth::seed_mix(x);
+    const std::uint32_t b = synth::seed_mix(a + 0x9E3779B9u);
+    return NoteVariation{synth::seed_unit(a) * sound.detune, 1.0f + synth::seed_unit(b) * sound.vol_jitter};
 }
 
 // The zone holding the pitch; else the only zone, or the one whose nearer edge is closest (earlier on ties).
@@ -106,7 +94,8 @@ std::expected<void, PlayerError> LayerRender::set_up() {
         loop_frames = std::min(song_end_frame(tempo_, *layer_->loop_length), max_render_frames);
     }
     std::vector<std::string> chain;
-    auto flattened = flatten_into(*layer_, 0.0f, 0.0f, std::nullopt, voicing_, nullptr, *bank_, chain, placed_);
+    auto flattened =
+        flatten_into(*layer_, 0.0f, 0.0f, std::nullopt, voicing_, nullptr, *bank_, chain, placed_);
     set_up_ = true;
     if (flattened) {
         reserve_buffer();
@@ -228,10 +217,11 @@ std::expected<void, PlayerError> LayerRender::synthesize(const PlacedNote &place
         if (!tables) {
             return std::unexpected(std::move(tables.error()));
         }
-        cached = table_cache
-                     .insert_or_assign(placed.note.sound,
-                                       std::make_shared<const std::vector<std::vector<float>>>(std::move(*tables)))
-                     .first;
+        cached =
+            table_cache
+                .insert_or_assign(placed.note.sound,
+                                  std::make_shared<const std::vector<std::vector<float>>>(std::move(*tables)))
+                .first;
     }
     auto lfo = voices::lfo_tables(*bank_, sound);
     if (!lfo) {
@@ -293,10 +283,9 @@ std::expected<bool, PlayerError> LayerRender::finish() {
     return true;
 }
 
-std::expected<std::vector<float>, PlayerError> render_layer(const song::note::Layer &layer,
-                                                            const SoundBank &bank,
-                                                            const std::optional<std::filesystem::path> &base_dir,
-                                                            const song::Tempo &tempo) {
+std::expected<std::vector<float>, PlayerError>
+render_layer(const song::note::Layer &layer, const SoundBank &bank,
+             const std::optional<std::filesystem::path> &base_dir, const song::Tempo &tempo) {
     LayerRender render(layer, bank, base_dir, tempo);
     while (true) {
         auto done = render.step();

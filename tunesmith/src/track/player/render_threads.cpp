@@ -33,8 +33,8 @@ std::expected<std::vector<std::optional<std::vector<float>>>, PlayerError>
 render_layers_threaded(std::span<const song::note::Layer *const> layers, const SoundBank &bank,
                        bool honor_mute_solo, const std::optional<std::filesystem::path> &base_dir,
                        const song::Tempo &tempo, const song_player::ParamMap &params) {
-    const bool any_solo =
-        honor_mute_solo && std::any_of(layers.begin(), layers.end(), [](const auto *layer) { return layer->solo; });
+    const bool any_solo = honor_mute_solo && std::any_of(layers.begin(), layers.end(),
+                                                         [](const auto *layer) { return layer->solo; });
     const auto renders = [&](const song::note::Layer &layer) {
         return !(honor_mute_solo && layer.mute) && !(any_solo && !layer.solo);
     };

@@ -114,10 +114,9 @@ private:
 };
 
 // The layer's stereo buffer; its effects and volume are applied by the caller.
-std::expected<std::vector<float>, PlayerError> render_layer(const song::note::Layer &layer,
-                                                            const SoundBank &bank,
-                                                            const std::optional<std::filesystem::path> &base_dir,
-                                                            const song::Tempo &tempo);
+std::expected<std::vector<float>, PlayerError>
+render_layer(const song::note::Layer &layer, const SoundBank &bank,
+             const std::optional<std::filesystem::path> &base_dir, const song::Tempo &tempo);
 
 // The beat at which a layer's content ends: own notes, motif and subtrack placements, recursively.
 float layer_content_end_recursive(const SoundBank &bank, const song::note::Layer &layer,
