@@ -140,6 +140,35 @@ TEST(SongRender, OfflineMix) {
     EXPECT_EQ(live->size(), 2000u);
 }
 
+TEST(SongRender, LayerEffectsRunAfterTheNotes) {
+    const auto program =
+        program_of("# Songs\n## s\n@layer wet\n## t\n@layer dry\n@layer lost\n"
+                   "# Layers\n## wet\n@pan -1\n@effect echo 0.5 0 1\ntone 0 0 2\n"
+                   "## dry\n@pan -1\ntone 0 0 2\n## lost\n@effect reverb hall\ntone 0 0 1\n" +
+                   sounds);
+    const auto &sections = program.document.sections;
+    const tp::DocumentBank bank(sections);
+    auto resolved = tp::resolve_song_layers(sections, "s");
+    ASSERT_TRUE(resolved);
+    auto wet =
+        tp::render_layer_buffer(*resolved->layers[0], bank, std::nullopt, resolved->tempo, resolved->params);
+    auto dry = tp::render_layer(*sections.layers.get("dry"), bank, std::nullopt, resolved->tempo);
+    ASSERT_TRUE(wet && dry);
+    // A fully wet half-second echo: the buffer keeps its length and holds the note 22050 frames late.
+    ASSERT_EQ(wet->size(), dry->size());
+    ASSERT_EQ(dry->size(), 2u * 44100u);
+    std::size_t compared = 0;
+    for (std::size_t k = 0; k < dry->size(); k += 2) {
+        const float expected = k < 2 * 22050 ? 0.0f : (*dry)[k - 2 * 22050];
+        compared += (*wet)[k] == expected;
+    }
+    EXPECT_EQ(compared, 44100u);
+    // The preset is looked up only when the layer renders.
+    auto lost = ex::render_song_stereo(program, "t", std::nullopt);
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(to_string(lost.error()), "unknown reverb 'hall'");
+}
+
 TEST(SongRender, SoftClip) {
     EXPECT_EQ(tp::soft_clip(0.5f), 0.5f);
     EXPECT_EQ(tp::soft_clip(0.8f), 0.8f);
