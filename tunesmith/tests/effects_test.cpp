@@ -325,6 +325,49 @@ TEST(ReverbEffect, FeedbackThroughTheHadamardMatrix) {
     EXPECT_EQ(out[2 * 312], 0.25f * (0.5f + 0.5f));
 }
 
+// The reverb written out frame by frame for one channel: a line of length n returns at frame k what it
+// was given at frame k - n.
+Buffer reference_reverb(const Buffer &x, float room, float decay, float mix, std::size_t predelay) {
+    const float scale = 0.1f + 0.9f * room;
+    const std::size_t lengths[4] = {
+        static_cast<std::size_t>(1553.0f * scale), static_cast<std::size_t>(1579.0f * scale),
+        static_cast<std::size_t>(1597.0f * scale), static_cast<std::size_t>(1613.0f * scale)};
+    const float g = decay / 2.0f;
+    std::vector<std::vector<float>> given(4, std::vector<float>(x.size(), 0.0f));
+    Buffer y(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const float w = k >= predelay ? x[k - predelay] : 0.0f;
+        float o[4];
+        for (std::size_t j = 0; j < 4; ++j) {
+            o[j] = k >= lengths[j] ? given[j][k - lengths[j]] : 0.0f;
+        }
+        given[0][k] = w + g * (o[0] + o[1] + o[2] + o[3]);
+        given[1][k] = w + g * (o[0] - o[1] + o[2] - o[3]);
+        given[2][k] = w + g * (o[0] + o[1] - o[2] - o[3]);
+        given[3][k] = w + g * (o[0] - o[1] - o[2] + o[3]);
+        y[k] = x[k] * (1.0f - mix) + mix * 0.25f * (o[0] + o[1] + o[2] + o[3]);
+    }
+    return y;
+}
+
+TEST(ReverbEffect, MatchesTheLineByLineReference) {
+    const Buffer input = noise(5000, 11);
+    struct Case {
+        Effect::Reverb reverb;
+        std::size_t predelay_frames;
+    };
+    // Predelay 0.02 s: floor(882 / 2) = 441 frames; 0.0001 s: floor(2.205) = 2 frames.
+    for (const Case c : {Case{{0.5f, 0.8f, 0.4f, 0.02f}, 441}, Case{{1.0f, 1.0f, 1.0f, 0.0f}, 0},
+                         Case{{0.3f, 0.6f, 0.7f, 0.0001f}, 2}}) {
+        const Buffer out = run(input, Effect{c.reverb});
+        for (std::size_t ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(channel_of(out, ch), reference_reverb(channel_of(input, ch), c.reverb.room_size,
+                                                            c.reverb.decay, c.reverb.mix, c.predelay_frames))
+                << c.reverb.room_size << " channel " << ch;
+        }
+    }
+}
+
 TEST(ReverbEffect, MixZeroIsDryAndNanSettingsStayFinite) {
     const Buffer input = noise(600);
     EXPECT_TRUE(bit_identical(run(input, Effect{Effect::Reverb{0.5f, 0.7f, 0.0f, 0.01f}}), input));
@@ -593,6 +636,11 @@ TEST(SoftClip, SweepStaysWithinOneAndRisesMonotonically) {
         ASSERT_GE(y, -1.0f) << x;
         ASSERT_GE(y, previous) << x;
         ASSERT_LE(std::fabs(y), std::fabs(x)) << x;
+        if (std::fabs(x) > 0.8f) {
+            // The knee width is the single-precision 1 - 0.8.
+            const float knee = std::bit_cast<float>(0x3E4CCCCCu);
+            ASSERT_EQ(y, std::copysign(0.8f + knee * std::tanh((std::fabs(x) - 0.8f) / knee), x)) << x;
+        }
         previous = y;
     }
 }
