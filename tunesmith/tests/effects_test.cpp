@@ -170,7 +170,6 @@ TEST(EchoEffect, HugeDelaysGiveTheDryPartWithASmallLine) {
         }
     }
     // A delay of exactly the buffer length still reads only silence.
-    largest_allocation = 0;
     const Buffer out = run(impulse(64), Effect{Effect::Echo{64.0f / rate, 0.5f, 0.5f}});
     EXPECT_EQ(taps(out), (Taps{{0, 0.5f}}));
 }
