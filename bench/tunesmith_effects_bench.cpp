@@ -31,10 +31,10 @@ const std::vector<float> &minute_of_noise() {
     return noise;
 }
 
-std::vector<Effect> chain_of(std::initializer_list<std::string_view> specs) {
+std::vector<Effect> chain_of(std::initializer_list<std::string_view> lines) {
     std::vector<Effect> chain;
-    for (const auto spec : specs) {
-        chain.push_back(*tunesmith::track::format::parse_effect(spec, 1));
+    for (const auto line : lines) {
+        chain.push_back(*tunesmith::track::format::parse_effect(line, 1));
     }
     return chain;
 }
@@ -56,8 +56,8 @@ void run_chain(benchmark::State &state, const std::vector<Effect> &chain) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(minute_frames));
 }
 
-void Effect_(benchmark::State &state, std::string_view spec) {
-    run_chain(state, chain_of({spec}));
+void Effect_(benchmark::State &state, std::string_view line) {
+    run_chain(state, chain_of({line}));
 }
 
 BENCHMARK_CAPTURE(Effect_, lowpass, "lowpass 1200")->Unit(benchmark::kMillisecond);

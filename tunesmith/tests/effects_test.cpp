@@ -77,8 +77,8 @@ Buffer run(Buffer buffer, const Effect &effect, const ParamMap *params = nullptr
     return buffer;
 }
 
-Buffer run(Buffer buffer, std::string_view spec, const ParamMap *params = nullptr) {
-    return run(std::move(buffer), effect_of(spec), params);
+Buffer run(Buffer buffer, std::string_view written, const ParamMap *params = nullptr) {
+    return run(std::move(buffer), effect_of(written), params);
 }
 
 // A unit impulse in one channel at frame 0.
@@ -134,7 +134,7 @@ using Taps = std::vector<std::pair<std::size_t, float>>;
 
 TEST(EchoEffect, DelayLineLengthsFeedbackAndMix) {
     struct Case {
-        std::string spec;
+        std::string written;
         std::size_t frames;
         Taps expected;
     };
@@ -152,9 +152,9 @@ TEST(EchoEffect, DelayLineLengthsFeedbackAndMix) {
         {"echo 0.001 nan nan", 100, {{0, 1.0f}}},
     };
     for (const auto &c : cases) {
-        const Buffer out = run(impulse(c.frames), c.spec);
-        EXPECT_EQ(taps(out, 0), c.expected) << c.spec;
-        EXPECT_EQ(taps(out, 1), Taps{}) << c.spec;
+        const Buffer out = run(impulse(c.frames), c.written);
+        EXPECT_EQ(taps(out, 0), c.expected) << c.written;
+        EXPECT_EQ(taps(out, 1), Taps{}) << c.written;
     }
 }
 
@@ -243,8 +243,8 @@ TEST(EqEffect, UnityGainsLeaveTheBufferBitIdentical) {
     Buffer input = noise(1000);
     input[10] = nan;
     input[11] = inf;
-    for (const auto *spec : {"eq 0 0", "eq 0 0 1e30 1e30", "eq -0 0.0000001 50 60"}) {
-        EXPECT_TRUE(bit_identical(run(input, spec), input)) << spec;
+    for (const auto *written : {"eq 0 0", "eq 0 0 1e30 1e30", "eq -0 0.0000001 50 60"}) {
+        EXPECT_TRUE(bit_identical(run(input, written), input)) << written;
     }
 }
 
@@ -479,16 +479,16 @@ TEST(EffectChannels, LeftAndRightNeverMix) {
         left_only[i + 1] = 0.0f;
         right_only[i] = 0.0f;
     }
-    for (const auto *spec :
+    for (const auto *written :
          {"lowpass 900", "highpass 900", "lowpass param p 500 5000", "echo 0.01 0.7 0.5", "tremolo 3 0.8",
           "bitcrusher 4", "eq 6 -3 200 4000", "reverb 0.6 0.8 0.5 0.02", "reverb 1 1 1 0"}) {
-        const Buffer both = run(input, spec);
-        const Buffer left = run(left_only, spec);
-        const Buffer right = run(right_only, spec);
-        EXPECT_EQ(channel_of(both, 0), channel_of(left, 0)) << spec;
-        EXPECT_EQ(channel_of(both, 1), channel_of(right, 1)) << spec;
-        EXPECT_EQ(channel_of(left, 1), Buffer(3000, 0.0f)) << spec;
-        EXPECT_EQ(channel_of(right, 0), Buffer(3000, 0.0f)) << spec;
+        const Buffer both = run(input, written);
+        const Buffer left = run(left_only, written);
+        const Buffer right = run(right_only, written);
+        EXPECT_EQ(channel_of(both, 0), channel_of(left, 0)) << written;
+        EXPECT_EQ(channel_of(both, 1), channel_of(right, 1)) << written;
+        EXPECT_EQ(channel_of(left, 1), Buffer(3000, 0.0f)) << written;
+        EXPECT_EQ(channel_of(right, 0), Buffer(3000, 0.0f)) << written;
     }
     // The compressor shares its gain but never moves signal across: a silent channel stays silent.
     const Buffer compressed = run(left_only, "compressor 0.2 8");
@@ -512,15 +512,15 @@ TEST(EffectChain, RunsInOrderAndFromSilenceEachTime) {
 }
 
 TEST(EffectChain, TrailingHalfFrameAndEmptyBuffers) {
-    for (const auto *spec : {"lowpass 900", "highpass 900", "echo 0 0.5 0.5", "tremolo 3 0.8", "bitcrusher 1",
-                             "compressor 0.1 4", "eq 6 -3", "reverb 0.5 0.5 0.5 0.01"}) {
+    for (const auto *written : {"lowpass 900", "highpass 900", "echo 0 0.5 0.5", "tremolo 3 0.8",
+                                "bitcrusher 1", "compressor 0.1 4", "eq 6 -3", "reverb 0.5 0.5 0.5 0.01"}) {
         Buffer odd = noise(10);
         odd.push_back(0.3f);
-        const Buffer out = run(odd, spec);
-        EXPECT_EQ(out.back(), 0.3f) << spec;
-        EXPECT_EQ(Buffer(out.begin(), out.end() - 1), run(noise(10), spec)) << spec;
-        EXPECT_EQ(run(Buffer{}, spec), Buffer{}) << spec;
-        EXPECT_EQ(run(Buffer{0.25f}, spec), Buffer{0.25f}) << spec;
+        const Buffer out = run(odd, written);
+        EXPECT_EQ(out.back(), 0.3f) << written;
+        EXPECT_EQ(Buffer(out.begin(), out.end() - 1), run(noise(10), written)) << written;
+        EXPECT_EQ(run(Buffer{}, written), Buffer{}) << written;
+        EXPECT_EQ(run(Buffer{0.25f}, written), Buffer{0.25f}) << written;
     }
 }
 
