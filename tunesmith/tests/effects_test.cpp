@@ -77,8 +77,8 @@ Buffer run(Buffer buffer, const Effect &effect, const ParamMap *params = nullptr
     return buffer;
 }
 
-Buffer run(Buffer buffer, std::string_view spec, const ParamMap *params = nullptr) {
-    return run(std::move(buffer), effect_of(spec), params);
+Buffer run(Buffer buffer, std::string_view written, const ParamMap *params = nullptr) {
+    return run(std::move(buffer), effect_of(written), params);
 }
 
 // A unit impulse in one channel at frame 0.
@@ -134,7 +134,7 @@ using Taps = std::vector<std::pair<std::size_t, float>>;
 
 TEST(EchoEffect, DelayLineLengthsFeedbackAndMix) {
     struct Case {
-        std::string spec;
+        std::string written;
         std::size_t frames;
         Taps expected;
     };
@@ -152,9 +152,9 @@ TEST(EchoEffect, DelayLineLengthsFeedbackAndMix) {
         {"echo 0.001 nan nan", 100, {{0, 1.0f}}},
     };
     for (const auto &c : cases) {
-        const Buffer out = run(impulse(c.frames), c.spec);
-        EXPECT_EQ(taps(out, 0), c.expected) << c.spec;
-        EXPECT_EQ(taps(out, 1), Taps{}) << c.spec;
+        const Buffer out = run(impulse(c.frames), c.written);
+        EXPECT_EQ(taps(out, 0), c.expected) << c.written;
+        EXPECT_EQ(taps(out, 1), Taps{}) << c.written;
     }
 }
 
@@ -170,7 +170,6 @@ TEST(EchoEffect, HugeDelaysGiveTheDryPartWithASmallLine) {
         }
     }
     // A delay of exactly the buffer length still reads only silence.
-    largest_allocation = 0;
     const Buffer out = run(impulse(64), Effect{Effect::Echo{64.0f / rate, 0.5f, 0.5f}});
     EXPECT_EQ(taps(out), (Taps{{0, 0.5f}}));
 }
@@ -244,8 +243,8 @@ TEST(EqEffect, UnityGainsLeaveTheBufferBitIdentical) {
     Buffer input = noise(1000);
     input[10] = nan;
     input[11] = inf;
-    for (const auto *spec : {"eq 0 0", "eq 0 0 1e30 1e30", "eq -0 0.0000001 50 60"}) {
-        EXPECT_TRUE(bit_identical(run(input, spec), input)) << spec;
+    for (const auto *written : {"eq 0 0", "eq 0 0 1e30 1e30", "eq -0 0.0000001 50 60"}) {
+        EXPECT_TRUE(bit_identical(run(input, written), input)) << written;
     }
 }
 
@@ -323,6 +322,49 @@ TEST(ReverbEffect, FeedbackThroughTheHadamardMatrix) {
     EXPECT_EQ(out[2 * 310], 0.25f * 0.5f);
     // Frame 312: line 1 at position 2 and line 2 at position 155, both 0.5.
     EXPECT_EQ(out[2 * 312], 0.25f * (0.5f + 0.5f));
+}
+
+// The reverb written out frame by frame for one channel: a line of length n returns at frame k what it
+// was given at frame k - n.
+Buffer reference_reverb(const Buffer &x, float room, float decay, float mix, std::size_t predelay) {
+    const float scale = 0.1f + 0.9f * room;
+    const std::size_t lengths[4] = {
+        static_cast<std::size_t>(1553.0f * scale), static_cast<std::size_t>(1579.0f * scale),
+        static_cast<std::size_t>(1597.0f * scale), static_cast<std::size_t>(1613.0f * scale)};
+    const float g = decay / 2.0f;
+    std::vector<std::vector<float>> given(4, std::vector<float>(x.size(), 0.0f));
+    Buffer y(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const float w = k >= predelay ? x[k - predelay] : 0.0f;
+        float o[4];
+        for (std::size_t j = 0; j < 4; ++j) {
+            o[j] = k >= lengths[j] ? given[j][k - lengths[j]] : 0.0f;
+        }
+        given[0][k] = w + g * (o[0] + o[1] + o[2] + o[3]);
+        given[1][k] = w + g * (o[0] - o[1] + o[2] - o[3]);
+        given[2][k] = w + g * (o[0] + o[1] - o[2] - o[3]);
+        given[3][k] = w + g * (o[0] - o[1] - o[2] + o[3]);
+        y[k] = x[k] * (1.0f - mix) + mix * 0.25f * (o[0] + o[1] + o[2] + o[3]);
+    }
+    return y;
+}
+
+TEST(ReverbEffect, MatchesTheLineByLineReference) {
+    const Buffer input = noise(5000, 11);
+    struct Case {
+        Effect::Reverb reverb;
+        std::size_t predelay_frames;
+    };
+    // Predelay 0.02 s: floor(882 / 2) = 441 frames; 0.0001 s: floor(2.205) = 2 frames.
+    for (const Case c : {Case{{0.5f, 0.8f, 0.4f, 0.02f}, 441}, Case{{1.0f, 1.0f, 1.0f, 0.0f}, 0},
+                         Case{{0.3f, 0.6f, 0.7f, 0.0001f}, 2}}) {
+        const Buffer out = run(input, Effect{c.reverb});
+        for (std::size_t ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(channel_of(out, ch), reference_reverb(channel_of(input, ch), c.reverb.room_size,
+                                                            c.reverb.decay, c.reverb.mix, c.predelay_frames))
+                << c.reverb.room_size << " channel " << ch;
+        }
+    }
 }
 
 TEST(ReverbEffect, MixZeroIsDryAndNanSettingsStayFinite) {
@@ -437,16 +479,16 @@ TEST(EffectChannels, LeftAndRightNeverMix) {
         left_only[i + 1] = 0.0f;
         right_only[i] = 0.0f;
     }
-    for (const auto *spec :
+    for (const auto *written :
          {"lowpass 900", "highpass 900", "lowpass param p 500 5000", "echo 0.01 0.7 0.5", "tremolo 3 0.8",
           "bitcrusher 4", "eq 6 -3 200 4000", "reverb 0.6 0.8 0.5 0.02", "reverb 1 1 1 0"}) {
-        const Buffer both = run(input, spec);
-        const Buffer left = run(left_only, spec);
-        const Buffer right = run(right_only, spec);
-        EXPECT_EQ(channel_of(both, 0), channel_of(left, 0)) << spec;
-        EXPECT_EQ(channel_of(both, 1), channel_of(right, 1)) << spec;
-        EXPECT_EQ(channel_of(left, 1), Buffer(3000, 0.0f)) << spec;
-        EXPECT_EQ(channel_of(right, 0), Buffer(3000, 0.0f)) << spec;
+        const Buffer both = run(input, written);
+        const Buffer left = run(left_only, written);
+        const Buffer right = run(right_only, written);
+        EXPECT_EQ(channel_of(both, 0), channel_of(left, 0)) << written;
+        EXPECT_EQ(channel_of(both, 1), channel_of(right, 1)) << written;
+        EXPECT_EQ(channel_of(left, 1), Buffer(3000, 0.0f)) << written;
+        EXPECT_EQ(channel_of(right, 0), Buffer(3000, 0.0f)) << written;
     }
     // The compressor shares its gain but never moves signal across: a silent channel stays silent.
     const Buffer compressed = run(left_only, "compressor 0.2 8");
@@ -470,15 +512,15 @@ TEST(EffectChain, RunsInOrderAndFromSilenceEachTime) {
 }
 
 TEST(EffectChain, TrailingHalfFrameAndEmptyBuffers) {
-    for (const auto *spec : {"lowpass 900", "highpass 900", "echo 0 0.5 0.5", "tremolo 3 0.8", "bitcrusher 1",
-                             "compressor 0.1 4", "eq 6 -3", "reverb 0.5 0.5 0.5 0.01"}) {
+    for (const auto *written : {"lowpass 900", "highpass 900", "echo 0 0.5 0.5", "tremolo 3 0.8",
+                                "bitcrusher 1", "compressor 0.1 4", "eq 6 -3", "reverb 0.5 0.5 0.5 0.01"}) {
         Buffer odd = noise(10);
         odd.push_back(0.3f);
-        const Buffer out = run(odd, spec);
-        EXPECT_EQ(out.back(), 0.3f) << spec;
-        EXPECT_EQ(Buffer(out.begin(), out.end() - 1), run(noise(10), spec)) << spec;
-        EXPECT_EQ(run(Buffer{}, spec), Buffer{}) << spec;
-        EXPECT_EQ(run(Buffer{0.25f}, spec), Buffer{0.25f}) << spec;
+        const Buffer out = run(odd, written);
+        EXPECT_EQ(out.back(), 0.3f) << written;
+        EXPECT_EQ(Buffer(out.begin(), out.end() - 1), run(noise(10), written)) << written;
+        EXPECT_EQ(run(Buffer{}, written), Buffer{}) << written;
+        EXPECT_EQ(run(Buffer{0.25f}, written), Buffer{0.25f}) << written;
     }
 }
 
@@ -593,6 +635,11 @@ TEST(SoftClip, SweepStaysWithinOneAndRisesMonotonically) {
         ASSERT_GE(y, -1.0f) << x;
         ASSERT_GE(y, previous) << x;
         ASSERT_LE(std::fabs(y), std::fabs(x)) << x;
+        if (std::fabs(x) > 0.8f) {
+            // The knee width is the single-precision 1 - 0.8.
+            const float knee = std::bit_cast<float>(0x3E4CCCCCu);
+            ASSERT_EQ(y, std::copysign(0.8f + knee * std::tanh((std::fabs(x) - 0.8f) / knee), x)) << x;
+        }
         previous = y;
     }
 }
