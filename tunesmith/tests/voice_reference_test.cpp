@@ -226,6 +226,20 @@ std::vector<float> negative_frequency_and_empty_note() {
     return out;
 }
 
+std::vector<float> unordered_curve_points() {
+    Sound sound;
+    sound.harmonics = {Harmonic{"triangle", 1.0f, 0.8f, 0.0f}};
+    // Points out of order: each read takes the first segment whose end lies beyond the position.
+    const std::vector<WavePoint> frequency = {{0.0f, 200.0f, Curve::linear()}, {0.6f, 500.0f, ease_in},
+                                              {0.2f, 300.0f, Curve::ease()},   {0.8f, 250.0f, ease_out},
+                                              {0.5f, 400.0f, Curve::linear()}, {1.0f, 600.0f, Curve::ease()}};
+    const std::vector<WavePoint> volume = {{0.3f, 0.2f, ease_out},        {0.1f, 1.0f, Curve::linear()},
+                                           {0.7f, 0.5f, Curve::ease()},   {0.7f, 0.9f, ease_in},
+                                           {0.4f, 0.1f, Curve::linear()}, {0.95f, 0.6f, Curve::linear()}};
+    Voice voice = Voice(sound, 0.0f, 300ms).with_tables(tables_of(sound)).with_curves(frequency, volume);
+    return drain(voice);
+}
+
 std::vector<float> minute_long_note() {
     Sound sound = four_harmonics();
     sound.tremolo = {"sine", 2.0f, 0.3f};
@@ -291,6 +305,13 @@ TEST(VoiceReference, OutputStaysBitExact) {
           0xd2e47e014c4fab4bull,
           {0x0p+0f, 0x1.04ce78p-4f, -0x1.bf4f24p-6f, 0x1.999998p-4f, 0x1.999998p-4f, 0x1.333334p-2f,
            0x1.999998p-4f, 0x1.99999ap-2f, 0x1.99999cp-3f, 0x1.2a24ecp-2f, 0x1.2a547cp-4f, 0x0p+0f}}},
+        {"unordered curve points",
+         unordered_curve_points,
+         {13230u,
+          0x261c8dafe97735c0ull,
+          {0x0p+0f, 0x1.6e0b5ap-6f, 0x1.2f0958p-5f, -0x1.66ab1ep-6f, -0x1.207218p-2f, -0x1.15397ap-2f,
+           0x1.8546cap-6f, -0x1.2ff74ap-3f, -0x1.196b46p-3f, 0x1.276256p-4f, -0x1.a12a9ap-6f,
+           -0x1.37282ep-3f}}},
         {"minute-long note",
          minute_long_note,
          {2659230u,
