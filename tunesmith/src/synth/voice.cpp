@@ -93,12 +93,9 @@ float lfo_angle(double speed, std::uint64_t n, std::uint32_t fs) {
     return static_cast<float>(reduce_angle(angle));
 }
 
-// `sample_envelope` for positions that never decrease: the segment search resumes at `cursor`. The first
-// segment whose end lies beyond x can only move forward as x grows, whatever the order of the points.
-float read_curve(const std::vector<song::WavePoint> &points, std::size_t &cursor, float x) {
-    if (points.size() < 2 || !(x > points.front().x)) {
-        return points.empty() ? 0.0f : points.front().y;
-    }
+// The segment search of `sample_envelope` for a position beyond the first point, resumed at `cursor`: the
+// first segment whose end lies beyond x can only move forward as x grows, whatever the order of the points.
+float read_segment(const std::vector<song::WavePoint> &points, std::size_t &cursor, float x) {
     for (std::size_t k = cursor; k + 1 < points.size(); ++k) {
         const song::WavePoint &a = points[k];
         const song::WavePoint &b = points[k + 1];
@@ -112,6 +109,15 @@ float read_curve(const std::vector<song::WavePoint> &points, std::size_t &cursor
     cursor = points.size() - 1;
     return points.back().y;
 }
+
+// `sample_envelope` for positions that never decrease.
+inline float read_curve(const std::vector<song::WavePoint> &points, std::size_t &cursor, float x) {
+    if (points.size() < 2 || !(x > points.front().x)) {
+        return points.empty() ? 0.0f : points.front().y;
+    }
+    return read_segment(points, cursor, x);
+}
+
 } // namespace
 
 void SharedFactor::store(float value) {
