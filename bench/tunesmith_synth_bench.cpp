@@ -1,5 +1,7 @@
 // Voice::next of a four-harmonic sound with vibrato and a filter: the per-sample cost of the synthesizer.
 // Items processed are samples; samples per second divided by 44100 is the real-time factor per core.
+// VoiceNextCurves adds sixteen-point frequency and volume curves over the note; VoiceNextSustained plays
+// the sound as a sustained voice, with its shared pitch and gain cells.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,8 @@
 
 namespace {
 
+using tunesmith::song::Curve;
+using tunesmith::song::WavePoint;
 using tunesmith::song::sound::Harmonic;
 using tunesmith::song::sound::Sound;
 using tunesmith::synth::Voice;
@@ -27,14 +31,26 @@ Sound four_harmonics() {
     return sound;
 }
 
-void VoiceNext(benchmark::State &state) {
-    const Sound sound = four_harmonics();
+std::vector<std::vector<float>> harmonic_tables(const Sound &sound) {
     std::vector<std::vector<float>> tables;
     for (const auto &harmonic : sound.harmonics) {
         tables.push_back(*tunesmith::song::standard_waveform(harmonic.wave, 256));
     }
+    return tables;
+}
+
+constexpr int block = 44100;
+
+void count_samples(benchmark::State &state) {
+    state.SetItemsProcessed(state.iterations() * block);
+    state.counters["realtime_x"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * block / 44100.0, benchmark::Counter::kIsRate);
+}
+
+void VoiceNext(benchmark::State &state) {
+    const Sound sound = four_harmonics();
+    const auto tables = harmonic_tables(sound);
     const auto vibrato = *tunesmith::song::standard_waveform("sine", 256);
-    constexpr int block = 44100;
     for (auto _ : state) {
         state.PauseTiming();
         Voice voice =
@@ -46,10 +62,61 @@ void VoiceNext(benchmark::State &state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * block);
-    state.counters["realtime_x"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * block / 44100.0, benchmark::Counter::kIsRate);
+    count_samples(state);
 }
 BENCHMARK(VoiceNext)->Unit(benchmark::kMillisecond);
+
+std::vector<WavePoint> sixteen_points(float from, float to) {
+    std::vector<WavePoint> points;
+    for (int k = 0; k < 16; ++k) {
+        const float x = static_cast<float>(k) / 15.0f;
+        points.push_back(WavePoint{x, k % 2 == 0 ? from : to, k % 3 == 0 ? Curve::ease() : Curve::linear()});
+    }
+    return points;
+}
+
+void VoiceNextCurves(benchmark::State &state) {
+    const Sound sound = four_harmonics();
+    const auto tables = harmonic_tables(sound);
+    const auto vibrato = *tunesmith::song::standard_waveform("sine", 256);
+    const auto frequency = sixteen_points(440.0f, 660.0f);
+    const auto volume = sixteen_points(1.0f, 0.5f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Voice voice = Voice(sound, 440.0f, std::chrono::seconds(1))
+                          .with_tables(tables)
+                          .with_lfo_tables(vibrato, {})
+                          .with_curves(frequency, volume);
+        state.ResumeTiming();
+        float sum = 0.0f;
+        for (int i = 0; i < block; ++i) {
+            sum += *voice.next();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    count_samples(state);
+}
+BENCHMARK(VoiceNextCurves)->Unit(benchmark::kMillisecond);
+
+void VoiceNextSustained(benchmark::State &state) {
+    const Sound sound = four_harmonics();
+    const auto tables = harmonic_tables(sound);
+    const auto vibrato = *tunesmith::song::standard_waveform("sine", 256);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto [voice, handle] = Voice::sustained(sound, 440.0f);
+        voice = std::move(voice).with_tables(tables).with_lfo_tables(vibrato, {});
+        handle.set_pitch(1.01f);
+        handle.set_gain(0.9f);
+        state.ResumeTiming();
+        float sum = 0.0f;
+        for (int i = 0; i < block; ++i) {
+            sum += *voice.next();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    count_samples(state);
+}
+BENCHMARK(VoiceNextSustained)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,15 +43,23 @@ std::uint64_t duration_samples(std::chrono::nanoseconds duration) {
     return static_cast<std::uint64_t>(samples);
 }
 
+// trunc(x) through an integer conversion where that is exact (|x| below 2^52), keeping the sign of zero.
+double whole_part(double x) {
+    if (std::fabs(x) < 0x1p52) {
+        return std::copysign(static_cast<double>(static_cast<std::int64_t>(x)), x);
+    }
+    return std::trunc(x);
+}
+
 // The angle less its whole turns, keeping its sign as fmod does; cheaper than fmod, and exact to well
 // under a millionth of a radian for any note length.
 double reduce_angle(double theta) {
-    return theta - std::trunc(theta * (1.0 / two_pi)) * two_pi;
+    return theta - whole_part(theta * (1.0 / two_pi)) * two_pi;
 }
 
 // The table read of `table_sample` for an angle already within one turn either side of 0, without its
 // general-purpose fmod: the same interpolation, also from the last entry back to the first.
-float read_reduced(const std::vector<float> &table, float theta) {
+inline float read_reduced(const std::vector<float> &table, float theta) {
     if (table.empty()) {
         return 0.0f;
     }
@@ -64,18 +72,50 @@ float read_reduced(const std::vector<float> &table, float theta) {
         u -= turn;
     }
     const std::size_t n = table.size();
-    const float pos = static_cast<float>(n) * u / turn;
-    const float whole = pos >= 0.0f ? std::floor(pos) : 0.0f;
-    const std::size_t i = whole < static_cast<float>(n - 1) ? static_cast<std::size_t>(whole) : n - 1;
+    const float pos = static_cast<float>(static_cast<std::int64_t>(n)) * u / turn;
+    std::size_t i = 0;
+    if (pos >= 0.0f && pos < 0x1p23f) {
+        // Below 2^23 truncation is the floor, and the integer compare is the float one.
+        i = std::min(static_cast<std::size_t>(static_cast<std::int32_t>(pos)), n - 1);
+    } else {
+        // A NaN position (from an infinite or NaN angle) must not become an index; it stays NaN below.
+        const float whole = pos >= 0.0f ? std::floor(pos) : 0.0f;
+        i = whole < static_cast<float>(n - 1) ? static_cast<std::size_t>(whole) : n - 1;
+    }
     const std::size_t j = i + 1 == n ? 0 : i + 1;
-    return table[i] + (table[j] - table[i]) * (pos - static_cast<float>(i));
+    return table[i] + (table[j] - table[i]) * (pos - static_cast<float>(static_cast<std::int64_t>(i)));
 }
 
-// A modulator's angle at sample n, in double so that long notes keep their modulation rate.
-float lfo_angle(float rate, std::uint64_t n, std::uint32_t fs) {
-    const double angle =
-        two_pi * static_cast<double>(rate) * static_cast<double>(n) / static_cast<double>(fs);
+// A modulator's angle at sample n, in double so that long notes keep their modulation rate; `speed` is
+// 2π × the rate.
+float lfo_angle(double speed, std::uint64_t n, std::uint32_t fs) {
+    const double angle = speed * static_cast<double>(n) / static_cast<double>(fs);
     return static_cast<float>(reduce_angle(angle));
+}
+
+// The segment search of `sample_envelope` for a position beyond the first point, resumed at `cursor`: the
+// first segment whose end lies beyond x can only move forward as x grows, whatever the order of the points.
+float read_segment(const std::vector<song::WavePoint> &points, std::size_t &cursor, float x) {
+    for (std::size_t k = cursor; k + 1 < points.size(); ++k) {
+        const song::WavePoint &a = points[k];
+        const song::WavePoint &b = points[k + 1];
+        if (x < b.x) {
+            cursor = k;
+            const float width = b.x - a.x;
+            const float t = width > 0.0f ? (x - a.x) / width : 1.0f;
+            return song::interpolate(a, b, t);
+        }
+    }
+    cursor = points.size() - 1;
+    return points.back().y;
+}
+
+// `sample_envelope` for positions that never decrease.
+inline float read_curve(const std::vector<song::WavePoint> &points, std::size_t &cursor, float x) {
+    if (points.size() < 2 || !(x > points.front().x)) {
+        return points.empty() ? 0.0f : points.front().y;
+    }
+    return read_segment(points, cursor, x);
 }
 
 } // namespace
@@ -104,7 +144,9 @@ Voice::Voice(song::sound::Sound played, float frequency, std::chrono::nanosecond
       total_samples(duration_samples(duration)), attack_samples(stage_samples(sound.attack.seconds)),
       decay_samples(stage_samples(sound.decay.seconds)),
       release_samples(stage_samples(sound.release.seconds)),
-      filter_env_samples(stage_samples(sound.filter_envelope.seconds)) {}
+      filter_env_samples(stage_samples(sound.filter_envelope.seconds)),
+      vibrato_speed(two_pi * static_cast<double>(sound.vibrato.rate)),
+      tremolo_speed(two_pi * static_cast<double>(sound.tremolo.rate)) {}
 
 std::pair<Voice, VoiceHandle> Voice::sustained(song::sound::Sound sound, float frequency) {
     Voice voice(std::move(sound), frequency, std::chrono::nanoseconds{0});
@@ -132,6 +174,8 @@ Voice Voice::with_lfo_tables(std::vector<float> vibrato, std::vector<float> trem
 Voice Voice::with_curves(std::vector<song::WavePoint> frequency, std::vector<song::WavePoint> volume) && {
     frequency_curve = std::move(frequency);
     volume_curve = std::move(volume);
+    frequency_cursor = 0;
+    volume_cursor = 0;
     return std::move(*this);
 }
 
@@ -174,6 +218,33 @@ float Voice::envelope(std::uint64_t n) const {
     return lower * sound.sustain;
 }
 
+double Voice::phase_step(std::uint64_t n, float h) {
+    float f = read_curve(frequency_curve, frequency_cursor, h);
+    float p = 0.0f;
+    if (sound.slide_time > 0.0f) {
+        const float seconds = static_cast<float>(static_cast<double>(n) / static_cast<double>(sample_rate));
+        p += std::max(1.0f - seconds / sound.slide_time, 0.0f) * sound.slide_amount;
+    }
+    if (sound.vibrato.depth > 0.0f) {
+        p += sound.vibrato.depth * read_reduced(vibrato_table, lfo_angle(vibrato_speed, n, sample_rate));
+    }
+    const auto &arp = sound.arpeggio;
+    if (!arp.offsets.empty() && arp.rate > 0.0f) {
+        const double steps_done = std::floor(static_cast<double>(arp.rate) * static_cast<double>(n) /
+                                             static_cast<double>(sample_rate));
+        const auto count = static_cast<double>(arp.offsets.size());
+        const auto k = static_cast<std::size_t>(std::fmod(steps_done, count));
+        p += arp.offsets[std::min(k, arp.offsets.size() - 1)];
+    }
+    if (pitch_factor) {
+        f *= pitch_factor->load();
+    }
+    if (p != 0.0f) {
+        f *= std::exp2(p / 12.0f);
+    }
+    return two_pi * static_cast<double>(f) / static_cast<double>(sample_rate);
+}
+
 std::optional<float> Voice::next() {
     if (ended) {
         return std::nullopt;
@@ -203,10 +274,18 @@ std::optional<float> Voice::next() {
         }
     }
 
-    const float h = big_n == 0 ? 0.0f : static_cast<float>(n) / static_cast<float>(big_n);
+    // Single-point curves are constant, so h is only needed for longer ones.
+    const bool curves_move = frequency_curve.size() > 1 || volume_curve.size() > 1;
+    const float h = !curves_move || big_n == 0 ? 0.0f : static_cast<float>(n) / static_cast<float>(big_n);
 
-    // 2.-5. Envelope.
-    const float env = envelope(n);
+    // 13.-15. The phase step first: its chain (modulator, exp2, division) is the longest, and it needs
+    // nothing of this sample's output, so the harmonics below overlap with it.
+    const double step = phase_step(n, h);
+
+    // 2.-5. Envelope: between the attack and the decay (or the release) it is the sustain level.
+    const bool steady =
+        n >= attack_samples && (is_sustained ? !release_start : n + decay_samples <= big_n && n < big_n);
+    const float env = steady ? 1.0f * sound.sustain : envelope(n);
 
     // 6. Tremolo.
     float tremolo = 1.0f;
@@ -214,7 +293,7 @@ std::optional<float> Voice::next() {
         const float q =
             tremolo_table.empty()
                 ? 0.5f
-                : 0.5f * read_reduced(tremolo_table, lfo_angle(sound.tremolo.rate, n, sample_rate)) + 0.5f;
+                : 0.5f * read_reduced(tremolo_table, lfo_angle(tremolo_speed, n, sample_rate)) + 0.5f;
         tremolo = 1.0f - sound.tremolo.depth * q;
     }
 
@@ -228,21 +307,27 @@ std::optional<float> Voice::next() {
     // 8. Harmonics.
     float sum = 0.0f;
     const std::uint32_t steps = sound.steps;
-    const float sweep_fraction =
-        big_n == 0 ? 0.0f : std::min(static_cast<float>(n) / static_cast<float>(big_n), 1.0f);
+    const bool sweeping = sound.duty_sweep != 0.0f;
+    const std::size_t tabled = harmonic_tables.size();
     for (std::size_t i = 0; i < sound.harmonics.size(); ++i) {
         const auto &harmonic = sound.harmonics[i];
+        const bool pulse = sweeping && harmonic.duty > 0.0f;
+        if (!pulse && i >= tabled) {
+            continue; // no table: contributes 0
+        }
         double theta = reduce_angle(static_cast<double>(harmonic.multiplier) * phase);
         if (steps != 0) {
             const double s = static_cast<double>(steps);
             theta = std::floor(theta / two_pi * s) / s * two_pi;
         }
-        if (sound.duty_sweep != 0.0f && harmonic.duty > 0.0f) {
+        if (pulse) {
+            const float sweep_fraction =
+                big_n == 0 ? 0.0f : std::min(static_cast<float>(n) / static_cast<float>(big_n), 1.0f);
             const float duty = std::clamp(harmonic.duty + sound.duty_sweep * sweep_fraction, 0.0f, 1.0f);
             const double cycles = theta / two_pi;
-            const double fraction = cycles - std::trunc(cycles);
+            const double fraction = cycles - whole_part(cycles);
             sum += fraction < static_cast<double>(duty) ? harmonic.weight : -harmonic.weight;
-        } else if (i < harmonic_tables.size()) {
+        } else {
             sum += read_reduced(harmonic_tables[i], static_cast<float>(theta)) * harmonic.weight;
         }
     }
@@ -256,12 +341,12 @@ std::optional<float> Voice::next() {
     if (gain_factor) {
         y *= gain_factor->load();
     }
-    y = y * song::sample_envelope(volume_curve, h) * 0.5f;
+    y = y * read_curve(volume_curve, volume_cursor, h) * 0.5f;
 
     // 12. Lowpass filter.
     if (sound.filter_cutoff > 0.0f) {
         float u = 0.0f;
-        if (filter_env_samples != 0) {
+        if (filter_env_samples != 0 && n < filter_env_samples) {
             u = 1.0f - std::min(static_cast<float>(n) / static_cast<float>(filter_env_samples), 1.0f);
         }
         // Every curve maps 0 to 0, so the common case after the filter envelope skips the easing.
@@ -279,33 +364,8 @@ std::optional<float> Voice::next() {
         y = filter_state;
     }
 
-    // 13.-15. Frequency with slide, vibrato and arpeggio.
-    float f = song::sample_envelope(frequency_curve, h);
-    const float seconds = static_cast<float>(static_cast<double>(n) / static_cast<double>(sample_rate));
-    float p = 0.0f;
-    if (sound.slide_time > 0.0f) {
-        p += std::max(1.0f - seconds / sound.slide_time, 0.0f) * sound.slide_amount;
-    }
-    if (sound.vibrato.depth > 0.0f) {
-        p += sound.vibrato.depth * read_reduced(vibrato_table, lfo_angle(sound.vibrato.rate, n, sample_rate));
-    }
-    const auto &arp = sound.arpeggio;
-    if (!arp.offsets.empty() && arp.rate > 0.0f) {
-        const double steps_done = std::floor(static_cast<double>(arp.rate) * static_cast<double>(n) /
-                                             static_cast<double>(sample_rate));
-        const auto count = static_cast<double>(arp.offsets.size());
-        const auto k = static_cast<std::size_t>(std::fmod(steps_done, count));
-        p += arp.offsets[std::min(k, arp.offsets.size() - 1)];
-    }
-    if (pitch_factor) {
-        f *= pitch_factor->load();
-    }
-    if (p != 0.0f) {
-        f *= std::exp2(p / 12.0f);
-    }
-
     // 16. Advance.
-    phase += two_pi * static_cast<double>(f) / static_cast<double>(sample_rate);
+    phase += step;
     position = n + 1;
     return y;
 }

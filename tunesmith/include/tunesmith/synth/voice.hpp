@@ -77,6 +77,8 @@ public:
 private:
     Voice() = default;
     float envelope(std::uint64_t n) const;
+    // The phase advance after sample n: frequency curve, slide, vibrato, arpeggio and pitch factor.
+    double phase_step(std::uint64_t n, float h);
 
     std::optional<std::uint64_t> release_start;
     std::vector<song::WavePoint> frequency_curve;
@@ -104,6 +106,12 @@ private:
     // The last cutoff and its coefficient (NaN: none yet).
     float filter_cutoff_cached = std::numeric_limits<float>::quiet_NaN();
     float filter_coefficient = 0.0f;
+    // 2π × the modulator rates, fixed with the sound.
+    double vibrato_speed = 0.0;
+    double tremolo_speed = 0.0;
+    // The segments last read on the frequency and volume curves; positions only grow.
+    std::size_t frequency_cursor = 0;
+    std::size_t volume_cursor = 0;
     bool is_sustained = false;
     bool ended = false;
 };
