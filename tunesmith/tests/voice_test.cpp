@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -232,6 +234,16 @@ TEST(Voice, ArpeggioStepsEveryTenthOfASecondAndCycles) {
         const double f = measured_frequency(out, block * 4410 + 50, (block + 1) * 4410 - 50);
         EXPECT_NEAR(f, 441.0 * ratios[block], 1.0) << block;
     }
+}
+
+TEST(Voice, InfiniteArpeggioRatePlaysTheFirstOffset) {
+    Sound sound = sine_sound();
+    sound.arpeggio.offsets = {0.0f, 4.0f, 7.0f};
+    sound.arpeggio.rate = std::numeric_limits<float>::infinity();
+    Voice voice = Voice(sound, 441.0f, 1s).with_tables({sine_table()});
+    const auto out = drain(voice);
+    ASSERT_EQ(out.size(), 44100u);
+    EXPECT_NEAR(measured_frequency(out, 1000, 40000), 441.0, 1.0);
 }
 
 TEST(Voice, TotalDurationCountsTheRelease) {

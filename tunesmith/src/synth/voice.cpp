@@ -233,7 +233,9 @@ double Voice::phase_step(std::uint64_t n, float h) {
         const double steps_done = std::floor(static_cast<double>(arp.rate) * static_cast<double>(n) /
                                              static_cast<double>(sample_rate));
         const auto count = static_cast<double>(arp.offsets.size());
-        const auto k = static_cast<std::size_t>(std::fmod(steps_done, count));
+        // An infinite rate gives NaN here; it plays the first offset, as a saturating conversion would.
+        const double step = std::fmod(steps_done, count);
+        const auto k = step >= 0.0 ? static_cast<std::size_t>(step) : std::size_t{0};
         p += arp.offsets[std::min(k, arp.offsets.size() - 1)];
     }
     if (pitch_factor) {
