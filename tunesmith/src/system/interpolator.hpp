@@ -8,67 +8,85 @@
 
 namespace tunesmith::system {
 
-// Steps through a stream of frames at any rate, reading between two frames linearly. At a step of 1 every
-// frame comes out unchanged. It reads up to two frames ahead of what it gives out.
+// Steps through a stream of frames at any rate, reading between two frames linearly. At a step of 1 it
+// passes the frames through as they come, reading nothing ahead; otherwise it reads one frame ahead.
 class Interpolator {
 public:
     // A step is capped so that one output frame never reads more than this many input frames.
     static constexpr double max_step = 64.0;
 
-    void reset() {
-        primed_ = false;
-        ended_ = false;
-    }
+    void reset() { *this = Interpolator{}; }
 
-    // `pull` gives the next input frame or none at its end; none here once the input has ended.
+    // `pull` gives the next input frame or none at its end; none here once the input is used up.
     template <class Pull> std::optional<Frame> next(double step, Pull &&pull) {
-        if (ended_) {
-            return std::nullopt;
+        step = std::clamp(step, 0.0, max_step);
+        if (step == 1.0 && fraction_ == 0.0) {
+            if (have_a_) {
+                const Frame out = a_;
+                a_ = b_;
+                have_a_ = have_b_;
+                have_b_ = false;
+                return out;
+            }
+            return fetch(pull);
         }
-        if (!primed_) {
-            const auto first = pull();
+        if (!have_a_) {
+            const auto first = fetch(pull);
             if (!first) {
-                ended_ = true;
                 return std::nullopt;
             }
             a_ = *first;
-            take_b(pull);
-            fraction_ = 0.0;
-            primed_ = true;
+            have_a_ = true;
+        }
+        if (!have_b_) {
+            if (const auto second = fetch(pull)) {
+                b_ = *second;
+                have_b_ = true;
+            }
         }
         Frame out = a_;
         if (fraction_ > 0.0) {
+            // Past the input's last frame it fades towards silence.
+            const Frame to = have_b_ ? b_ : Frame{};
             const auto t = static_cast<float>(fraction_);
-            out.left = a_.left + (b_.left - a_.left) * t;
-            out.right = a_.right + (b_.right - a_.right) * t;
+            out.left = a_.left + (to.left - a_.left) * t;
+            out.right = a_.right + (to.right - a_.right) * t;
         }
-        fraction_ += std::clamp(step, 0.0, max_step);
+        fraction_ += step;
         while (fraction_ >= 1.0) {
-            if (!b_valid_) {
-                // The input has ended; the frame just given out was its last.
-                ended_ = true;
+            fraction_ -= 1.0;
+            if (have_b_) {
+                a_ = b_;
+                have_b_ = false;
+                continue;
+            }
+            const auto later = fetch(pull);
+            if (!later) {
+                have_a_ = false;
+                fraction_ = 0.0;
                 break;
             }
-            a_ = b_;
-            take_b(pull);
-            fraction_ -= 1.0;
+            a_ = *later;
         }
         return out;
     }
 
 private:
-    template <class Pull> void take_b(Pull &pull) {
-        const auto second = pull();
-        b_valid_ = second.has_value();
-        b_ = second.value_or(Frame{});
+    template <class Pull> std::optional<Frame> fetch(Pull &pull) {
+        if (input_ended_) {
+            return std::nullopt;
+        }
+        auto frame = pull();
+        input_ended_ = !frame.has_value();
+        return frame;
     }
 
     Frame a_;
     Frame b_;
     double fraction_ = 0.0;
-    bool primed_ = false;
-    bool b_valid_ = false;
-    bool ended_ = false;
+    bool have_a_ = false;
+    bool have_b_ = false;
+    bool input_ended_ = false;
 };
 
 // The next whole frame of a source as stereo: mono doubled, channels past the second skipped. None at its

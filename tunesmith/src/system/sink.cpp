@@ -81,13 +81,8 @@ private:
             return Frame{};
         }
         for (;;) {
-            if (!current_) {
-                auto queued = queue_.try_recv();
-                if (!queued) {
-                    return Frame{};
-                }
-                current_ = std::move(*queued);
-                reader_.reset();
+            if (!current_ && !take_next()) {
+                return Frame{};
             }
             std::optional<Frame> frame;
             if (current_->sample_rate() > 0) {
@@ -101,6 +96,16 @@ private:
         }
     }
 
+    bool take_next() {
+        auto queued = queue_.try_recv();
+        if (!queued) {
+            return false;
+        }
+        current_ = std::move(*queued);
+        reader_.reset();
+        return true;
+    }
+
     void apply_controls() {
         volume_ = controls_->volume.load();
         speed_ = controls_->speed.load();
@@ -110,6 +115,9 @@ private:
             const Seconds target(
                 std::bit_cast<double>(controls_->seek_target.load(std::memory_order_relaxed)));
             int result = 0;
+            if (!current_) {
+                take_next();
+            }
             if (current_) {
                 const auto sought = current_->try_seek(target);
                 if (sought) {

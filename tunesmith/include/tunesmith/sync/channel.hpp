@@ -135,7 +135,10 @@ private:
 
     void close() {
         if (core_) {
+            // What still waits is dropped now; a send racing with this is freed with the channel.
             core_->receiver_alive.store(false, std::memory_order_release);
+            while (core_->pop()) {
+            }
             core_.reset();
         }
     }
