@@ -48,6 +48,10 @@ MasterMix::MasterMix(std::vector<MixerLayer> mixer_layers, std::shared_ptr<Share
                      std::optional<std::uint64_t> end, StingerReceiver stingers, FollowerReceiver followers)
     : loop_span(span), end_frame(end), stingers_rx(std::move(stingers)), follower_rx(std::move(followers)),
       layers(std::move(mixer_layers)), shared(std::move(shared_mix)), frame(start_frame) {
+    if (!shared) {
+        // Without cells from a player the mix runs on defaults: every gain 1, master volume 1.
+        shared = std::make_shared<SharedMix>(std::span<const float>(), 1.0f);
+    }
     gains.resize(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
         gains[i] = shared->layer_volume(i);
