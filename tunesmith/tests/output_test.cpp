@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <tunesmith/song/wave_table.hpp>
+#include <tunesmith/synth/voice.hpp>
 #include <tunesmith/system/device_format.hpp>
 #include <tunesmith/system/device_mixer.hpp>
 #include <tunesmith/system/sink.hpp>
@@ -247,6 +249,30 @@ TEST(Source, DelayedStartsAfterSilenceAndKeepsItsLength) {
         samples.push_back(*s);
     }
     EXPECT_EQ(samples, (std::vector<float>{0.0f, 0.0f, 0.0f, 0.5f, 0.5f}));
+}
+
+TEST(Source, SynthVoiceIsAMonoSourceOnBothChannels) {
+    using namespace std::chrono_literals;
+    tunesmith::song::sound::Sound sound;
+    sound.harmonics.push_back(tunesmith::song::sound::Harmonic{"sine", 1.0f, 1.0f, 0.0f});
+    const auto table = *tunesmith::song::standard_waveform("sine", 256);
+    auto voice = [&] { return tunesmith::synth::Voice(sound, 441.0f, 10ms).with_tables({table}); };
+    auto reference = voice();
+    auto source = sys::source_of(voice());
+    EXPECT_EQ(source->channels(), 1u);
+    EXPECT_EQ(source->sample_rate(), 44100u);
+    ASSERT_TRUE(source->total_duration().has_value());
+    sys::DeviceMixer mixer;
+    mixer.add(std::move(source));
+    std::size_t count = 0;
+    while (auto sample = reference.next()) {
+        const Frame frame = mixer.next_frame();
+        ASSERT_EQ(frame, (Frame{*sample, *sample})) << count;
+        ++count;
+    }
+    EXPECT_GE(count, 441u);
+    EXPECT_EQ(mixer.next_frame(), Frame{});
+    EXPECT_EQ(mixer.playing(), 0u);
 }
 
 struct FormatCase {
