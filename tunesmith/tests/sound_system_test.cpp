@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <testkit/paths.hpp>
 
 #include <tunesmith/system/sound_system.hpp>
 #include <tunesmith/track/mixer/master_mix.hpp>
@@ -16,25 +19,30 @@ namespace {
 namespace sys = tunesmith::system;
 namespace mx = tunesmith::track::mixer;
 
-// Names SDL's audio driver while it lives; SDL reads the variable each time its audio starts.
-class AudioDriver {
+// Sets an environment variable while it lives; SDL reads its audio variables each time its audio starts.
+class Variable {
 public:
-    explicit AudioDriver(const char *name) {
-        if (const char *old = std::getenv("SDL_AUDIODRIVER")) {
+    Variable(const char *name, const std::string &value) : name_(name) {
+        if (const char *old = std::getenv(name)) {
             previous_ = old;
         }
-        setenv("SDL_AUDIODRIVER", name, 1);
+        setenv(name, value.c_str(), 1);
     }
-    ~AudioDriver() {
+    ~Variable() {
         if (previous_) {
-            setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
+            setenv(name_, previous_->c_str(), 1);
         } else {
-            unsetenv("SDL_AUDIODRIVER");
+            unsetenv(name_);
         }
     }
 
 private:
+    const char *name_;
     std::optional<std::string> previous_;
+};
+
+struct AudioDriver : Variable {
+    explicit AudioDriver(const char *name) : Variable("SDL_AUDIODRIVER", name) {}
 };
 
 struct Song {
@@ -109,6 +117,49 @@ TEST(SoundSystem, SeekReachesThePlayingMix) {
     system = sys::SoundSystem::try_new().value_or(sys::SoundSystem::silent());
     EXPECT_TRUE(sink->empty());
     EXPECT_TRUE(sink->try_seek(sys::Seconds(1.0)).has_value());
+}
+
+// SDL's disk driver writes what the device is given to a file: the mix arrives whole and unchanged.
+TEST(SoundSystem, DeviceReceivesTheMixUnchanged) {
+    const auto path = testkit::scratch_dir("sound_system_disk") / "out.f32";
+    AudioDriver driver("disk");
+    const Variable file("SDL_DISKAUDIOFILE", path.string());
+    {
+        auto system = sys::SoundSystem::try_new();
+        ASSERT_TRUE(system.has_value()) << to_string(system.error());
+        const sys::DeviceFormat &device = system->backend()->config().device;
+        if (device != sys::DeviceFormat{}) {
+            GTEST_SKIP() << "the disk device chose its own format";
+        }
+        auto sink = system->create_sink();
+        Song song = song_of_frames(2205);
+        sink->append(std::move(song.mix));
+        ASSERT_TRUE(eventually([&] { return sink->empty(); }));
+        // Let the device write the buffer that holds the mix's end.
+        const auto written = song.shared->position_frames();
+        EXPECT_EQ(written, 2205u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0.0f;
+    while (in.read(reinterpret_cast<char *>(&sample), sizeof sample)) {
+        samples.push_back(sample);
+    }
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0.0f) {
+        ++first;
+    }
+    ASSERT_LT(first, samples.size()) << "nothing but silence reached the device";
+    EXPECT_EQ(first % 2, 0u) << "the mix starts on a left sample";
+    std::size_t loud = 0;
+    while (first + loud < samples.size() && samples[first + loud] == 0.25f) {
+        ++loud;
+    }
+    EXPECT_EQ(loud, 2205u * 2);
+    for (std::size_t i = first + loud; i < samples.size(); ++i) {
+        ASSERT_EQ(samples[i], 0.0f) << i;
+    }
 }
 
 TEST(SoundSystem, WithoutADeviceEverythingIsSilent) {

@@ -1,5 +1,6 @@
 #include "output_stream.hpp"
 
+#include <algorithm>
 #include <span>
 
 #include <SDL2/SDL.h>
@@ -51,6 +52,9 @@ std::expected<std::unique_ptr<OutputStream>, std::string> OutputStream::open() {
     stream->converter_ = std::make_unique<OutputConverter>(stream->mixer, format);
     // The device opens paused; from here on SDL's audio thread calls `fill`.
     SDL_PauseAudioDevice(device, 0);
+    if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING) {
+        return std::unexpected(std::string("the output device did not start"));
+    }
     return stream;
 }
 
@@ -67,6 +71,10 @@ OutputStream::~OutputStream() {
 void OutputStream::fill(void *self, unsigned char *stream, int length) {
     auto *output = static_cast<OutputStream *>(self);
     const std::span<std::uint8_t> bytes(stream, length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (!output->converter_) {
+        std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+        return;
+    }
     output->converter_->fill(bytes);
 }
 
