@@ -135,10 +135,10 @@ TEST(SoundSystem, DeviceReceivesTheMixUnchanged) {
         Song song = song_of_frames(2205);
         sink->append(std::move(song.mix));
         ASSERT_TRUE(eventually([&] { return sink->empty(); }));
-        // Let the device write the buffer that holds the mix's end.
-        const auto written = song.shared->position_frames();
-        EXPECT_EQ(written, 2205u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(song.shared->position_frames(), 2205u);
+        // SDL writes each buffer right after its callback, so closing the device (below) keeps the buffer
+        // that holds the mix's end; the pause only lets a few silent buffers follow it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<float> samples;
