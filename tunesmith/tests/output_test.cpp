@@ -159,6 +159,24 @@ TEST(Sink, PauseHoldsThePlaceAndSpeedStepsThroughTheSource) {
     EXPECT_EQ(sink.len(), 1u);
 }
 
+TEST(Sink, SpeedChangesNeitherLoseNorRepeatFrames) {
+    sys::DeviceMixer mixer;
+    sys::Sink sink(mixer);
+    sink.set_speed(0.5f);
+    sink.append(std::make_unique<Ramp>(10000));
+    const auto slow = pull(mixer, sys::Sink::control_interval);
+    EXPECT_EQ(slow[0], ramp(0));
+    EXPECT_FLOAT_EQ(slow[1].left, 0.0005f);
+    EXPECT_EQ(slow[2], ramp(1));
+    EXPECT_EQ(slow.back().left, slow[sys::Sink::control_interval - 2].left + 0.0005f);
+    sink.set_speed(1.0f);
+    // 220 frames at half speed went through source frame 109 and half way to 110.
+    const auto normal = pull(mixer, 10);
+    for (std::size_t i = 0; i < normal.size(); ++i) {
+        EXPECT_EQ(normal[i], ramp(110 + i)) << i;
+    }
+}
+
 TEST(Sink, StopSilencesAtOnceAndDropsTheSink) {
     sys::DeviceMixer mixer;
     sys::Sink sink(mixer);
@@ -335,6 +353,11 @@ TEST(OutputConverter, MapsChannelsAndRates) {
     const auto half = converted({22050, 2, {}}, 3);
     EXPECT_FLOAT_EQ(half[2], 0.002f);
     EXPECT_FLOAT_EQ(half[4], 0.004f);
+    // 48000 Hz: 0.91875 mixer frames per device frame.
+    const auto finer = converted({48000, 2, {}}, 200);
+    for (std::size_t k = 0; k < 200; ++k) {
+        EXPECT_NEAR(finer[k * 2], k * 0.91875 / 1000.0, 1e-6) << k;
+    }
     const auto twice = converted({88200, 2, {}}, 4);
     EXPECT_FLOAT_EQ(twice[2], 0.0005f);
     EXPECT_FLOAT_EQ(twice[4], 0.001f);
