@@ -19,16 +19,20 @@
 #include <tunesmith/track/player/soft_clip.hpp>
 #include <tunesmith/track/player/sound_bank.hpp>
 
+#include "allocation_count.hpp"
+
 // The largest single allocation of this thread since the last reset: an effect that sized a delay line
 // from an unbounded delay would show up here (or fail to allocate at all).
 namespace {
 thread_local std::size_t largest_allocation = 0;
 }
+thread_local std::size_t test_support::allocation_count = 0;
 
 // free() pairs with the malloc() below; the compiler cannot see that through the replacement.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void *operator new(std::size_t size) {
+    ++test_support::allocation_count;
     if (size > largest_allocation) {
         largest_allocation = size;
     }
