@@ -58,8 +58,16 @@ struct BufferState {
     const std::byte *mapped = nullptr;
     std::uint64_t map_offset = 0;
     std::uint64_t map_size = 0;
+    // A new buffer reads as zero. It is zeroed when first used, and a first write that covers it
+    // whole spares that.
+    bool zero_pending = false;
     ~BufferState();
 };
+
+// Zeroes [begin, end) of the buffer; its context is current.
+void zero_range(const BufferState &buffer, std::uint64_t begin, std::uint64_t end);
+// Zeroes the buffer if it has not been written or zeroed yet; its context is current.
+void settle_zero(BufferState &buffer);
 
 struct TextureState {
     std::shared_ptr<DeviceCore> core;
