@@ -283,6 +283,31 @@ TEST_F(Renderer, StencilPassesKeepTheStrokeDiscardWhereTheCoordinatesCallForIt) 
     }
 }
 
+// Blocks without a scissor get a fragment stage without one; a scissor still cuts the draw.
+TEST_F(Renderer, OnlyBlocksWithAScissorGetTheScissoringFragmentStage) {
+    for (const bool scissored : {false, true}) {
+        SCOPED_TRACE(scissored);
+        Params p = solid(Color::rgb(1, 0, 0));
+        if (scissored) {
+            // Identity, centred on (8, 8), half size 4 by 4.
+            p.scissor_mat = {1, 0, 0, 0, 0, 1, 0, 0, -8, -8, 1, 0};
+            p.scissor_ext = {4, 4};
+        }
+        Command command(pictor::renderer::kind::Triangles{p});
+        command.triangles_range = VertexRange{0, 6};
+        std::vector<Command> commands;
+        commands.push_back(std::move(command));
+        GpuRenderer r = renderer();
+        const auto t = target();
+        const testkit::Pixels pixels = run(r, t, quad(16, 16), std::move(commands));
+        EXPECT_EQ(pixels.at(8, 8), (testkit::Pixels::Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixels.at(1, 1),
+                  scissored ? (testkit::Pixels::Rgba{0, 0, 0, 0}) : (testkit::Pixels::Rgba{255, 0, 0, 255}));
+        ASSERT_EQ(r.pipeline_cache().size(), 1u);
+        EXPECT_EQ(r.pipeline_cache().begin()->first.scissor, scissored);
+    }
+}
+
 TEST_F(Renderer, AResizeRecreatesTheOutputStencilOnce) {
     GpuRenderer r = renderer();
     const auto vertices = quad(16, 16);

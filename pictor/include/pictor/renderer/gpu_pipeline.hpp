@@ -57,6 +57,8 @@ struct PipelineState {
     // False when no fragment of the draws can fall below the stroke threshold, so the pipeline's
     // fragment stage has no discard (the driver may then test the stencil before shading).
     bool stroke_discard = true;
+    // False when the parameter block's scissor factor is 1 for every fragment (no scissor).
+    bool scissor = true;
 
     friend bool operator==(const PipelineState &, const PipelineState &) = default;
 };
@@ -202,6 +204,8 @@ public:
     void set_current_command(const Command *command) { command_ = command; }
     // Whether a draw of the current command with these parameters may discard fragments.
     bool may_discard(const params::Params &params) const;
+    // Whether the parameters' scissor factor can be below 1 anywhere.
+    static bool scissors(const params::Params &params);
 
     std::uint64_t slot_stride() const { return stride_; }
     const std::vector<::gpu::Buffer> &uniform_buffers() const { return uniform_buffers_; }

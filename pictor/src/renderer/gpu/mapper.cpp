@@ -113,6 +113,7 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
     key.shader_type = params.shader_type;
     key.to_texture = builder.to_texture_;
     key.stroke_discard = may_discard(params);
+    key.scissor = scissors(params);
 
     if (builder.current_pipeline_ == key) {
         return;
@@ -164,6 +165,14 @@ bool CommandToPipelineAndBindGroupMapper::may_discard(const params::Params &para
         [&](const VertexRanges &r) { return has_outlier(r.fill_range) || has_outlier(r.stroke_range); });
 }
 
+bool CommandToPipelineAndBindGroupMapper::scissors(const params::Params &params) {
+    // With a zero matrix the factor is clamp(0.5 + ext x scale) per axis, 1 once ext x scale >= 1.
+    const bool zero_matrix =
+        std::all_of(params.scissor_mat.begin(), params.scissor_mat.end(), [](float x) { return x == 0.0f; });
+    return !(zero_matrix && params.scissor_ext[0] * params.scissor_scale[0] >= 1.0f &&
+             params.scissor_ext[1] * params.scissor_scale[1] >= 1.0f);
+}
+
 void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &queue) {
     const std::uint64_t chunk = stride_ * SLOTS_PER_BUFFER;
     const std::uint64_t length = uniforms_.bytes.size();
@@ -208,7 +217,8 @@ std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key) {
     return {{"SHADER_TYPE", double(key.shader_type)},
             {"GLYPH_TEXTURE", key.glyph_texture ? 1.0 : 0.0},
             {"STROKE_DISCARD", key.stroke_discard ? 1.0 : 0.0},
-            {"COLOR_OUTPUT", color_output ? 1.0 : 0.0}};
+            {"COLOR_OUTPUT", color_output ? 1.0 : 0.0},
+            {"SCISSOR", key.scissor ? 1.0 : 0.0}};
 }
 
 } // namespace pictor::renderer::gpu::pipeline

@@ -8,7 +8,8 @@
 //   SHADER_TYPE     the shader type of every draw of the pipeline;
 //   GLYPH_TEXTURE   0 when no draw of the pipeline has a glyph texture;
 //   STROKE_DISCARD  0 when no fragment of the pipeline's draws can fall below the stroke threshold;
-//   COLOR_OUTPUT    0 when the pipeline writes no colour.
+//   COLOR_OUTPUT    0 when the pipeline writes no colour;
+//   SCISSOR         0 when the scissor factor of every draw of the pipeline is 1 everywhere.
 #include <pictor/renderer/gpu_shader.hpp>
 
 namespace pictor::renderer::gpu {
@@ -182,7 +183,11 @@ void main() {
     } else {
         color = vec4(0.0, 0.0, 1.0, 1.0);
     }
+#if defined(SCISSOR) && SCISSOR == 0
+    const float scissor = 1.0;
+#else
     float scissor = scissor_mask(fpos);
+#endif
 #if defined(GLYPH_TEXTURE) && GLYPH_TEXTURE == 0
     const int glyph = 0;
 #else

@@ -133,6 +133,7 @@ std::size_t PipelineStateHash::operator()(const PipelineState &s) const {
     mix(seed, s.to_texture);
     mix(seed, s.shader_type);
     mix(seed, s.stroke_discard);
+    mix(seed, s.scissor);
     return seed;
 }
 
