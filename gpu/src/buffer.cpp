@@ -2,6 +2,9 @@
 
 #include <gpu/device.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <fmt/format.h>
 
 namespace gpu {
@@ -49,20 +52,46 @@ std::shared_ptr<BufferState> make_buffer(const std::shared_ptr<DeviceCore> &core
     GLuint id = 0;
     gl.GenBuffers(1, &id);
     gl.BindBuffer(GL_COPY_WRITE_BUFFER, id);
-    // New buffers read as zero, as in WebGPU.
-    std::vector<std::byte> zeros;
-    if (contents == nullptr) {
-        zeros.resize(std::size_t(size));
-        contents = zeros.data();
-    }
+    // New buffers read as zero, as in WebGPU: without contents the zeroing waits for the first use.
     const GLenum hint = contains(usage, BufferUsage::MAP_READ) ? GL_STREAM_READ : GL_DYNAMIC_DRAW;
     gl.BufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(size), size ? contents : nullptr, hint);
     gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
     state->id = id;
+    state->zero_pending = contents == nullptr && size > 0;
     return state;
 }
 
 } // namespace
+
+void zero_range(const BufferState &buffer, std::uint64_t begin, std::uint64_t end) {
+    if (begin >= end) {
+        return;
+    }
+    const auto &gl = buffer.core->gl();
+    gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer.id);
+    void *pointer = gl.MapBufferRange(GL_COPY_WRITE_BUFFER, GLintptr(begin), GLsizeiptr(end - begin),
+                                      GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (pointer != nullptr) {
+        std::memset(pointer, 0, std::size_t(end - begin));
+        gl.UnmapBuffer(GL_COPY_WRITE_BUFFER);
+    } else {
+        // Without a mapping, zeros go in through a small block.
+        static constexpr std::array<std::byte, 65536> zeros{};
+        for (std::uint64_t at = begin; at < end; at += zeros.size()) {
+            const std::uint64_t n = std::min<std::uint64_t>(zeros.size(), end - at);
+            gl.BufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(at), GLsizeiptr(n), zeros.data());
+        }
+    }
+    gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+void settle_zero(BufferState &buffer) {
+    if (buffer.zero_pending && buffer.id != 0) {
+        buffer.zero_pending = false;
+        zero_range(buffer, 0, buffer.size);
+    }
+}
+
 } // namespace detail
 
 Buffer Device::create_buffer(const BufferDescriptor &d) const {

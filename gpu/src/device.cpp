@@ -94,6 +94,7 @@ std::expected<void, Error> Device::poll(bool wait) const {
             done.emplace_back(std::move(map.callback), std::expected<void, Error>{});
             continue;
         }
+        detail::settle_zero(*buffer);
         gl.BindBuffer(GL_COPY_READ_BUFFER, buffer->id);
         void *pointer = gl.MapBufferRange(GL_COPY_READ_BUFFER, GLintptr(buffer->map_offset),
                                           GLsizeiptr(buffer->map_size), GL_MAP_READ_BIT);

@@ -9,11 +9,11 @@
 namespace gpu {
 namespace detail {
 
-RenderPipelineState::~RenderPipelineState() {
-    if (program != 0 && core->make_current()) {
-        core->gl().DeleteProgram(program);
-    }
-}
+RenderPipelineState::~RenderPipelineState() = default;
+
+std::expected<std::string, std::string> constant_defines(const std::vector<ConstantEntry> &constants);
+GLuint entry_shader(ShaderModuleState &module, const ShaderModuleState::Entry &entry,
+                    const std::string &defines, const std::string &where);
 
 namespace {
 
@@ -184,14 +184,60 @@ RenderPipeline Device::create_render_pipeline(const RenderPipelineDescriptor &d)
         textures.size() > limits.max_sampled_textures_per_shader_stage) {
         return fail("too many uniform blocks or textures");
     }
+    const auto vertex_defines = detail::constant_defines(d.vertex.constants);
+    if (!vertex_defines) {
+        return fail("vertex stage: " + vertex_defines.error());
+    }
+    std::string fragment_defines;
+    if (d.fragment) {
+        auto defines = detail::constant_defines(d.fragment->constants);
+        if (!defines) {
+            return fail("fragment stage: " + defines.error());
+        }
+        fragment_defines = std::move(*defines);
+    }
     if (!core_->make_current()) {
         return fail("the device's context cannot be made current");
     }
+    // Pipelines of one module with the same entry points and constants share one program.
+    std::array<std::string, 4> program_key{d.vertex.entry_point, *vertex_defines,
+                                           d.fragment ? d.fragment->entry_point : std::string(),
+                                           fragment_defines};
+    auto &vertex_module = *d.vertex.module.state();
+    const bool shared = !d.fragment || d.fragment->module.state() == d.vertex.module.state();
+    if (shared) {
+        if (auto found = vertex_module.programs.find(program_key); found != vertex_module.programs.end()) {
+            state->program_owner = found->second;
+            state->program = found->second->program;
+            state->uniform_units = found->second->uniform_units;
+            state->texture_units = found->second->texture_units;
+            return RenderPipeline(state);
+        }
+    }
+    const GLuint vertex_shader =
+        detail::entry_shader(vertex_module, *vertex, *vertex_defines,
+                             fmt::format("{} vertex entry point \"{}\"", name, d.vertex.entry_point));
+    if (vertex_shader == 0) {
+        return fail(fmt::format("the vertex entry point \"{}\" does not compile with its constants",
+                                d.vertex.entry_point));
+    }
+    GLuint fragment_shader = 0;
+    if (d.fragment) {
+        fragment_shader = detail::entry_shader(
+            *d.fragment->module.state(), *fragment, fragment_defines,
+            fmt::format("{} fragment entry point \"{}\"", name, d.fragment->entry_point));
+        if (fragment_shader == 0) {
+            return fail(fmt::format("the fragment entry point \"{}\" does not compile with its constants",
+                                    d.fragment->entry_point));
+        }
+    }
     const auto &gl = core_->gl();
+    auto owner = std::make_shared<detail::ProgramState>();
+    owner->core = core_;
     GLuint program = gl.CreateProgram();
-    gl.AttachShader(program, vertex->shader);
-    if (fragment) {
-        gl.AttachShader(program, fragment->shader);
+    gl.AttachShader(program, vertex_shader);
+    if (fragment_shader != 0) {
+        gl.AttachShader(program, fragment_shader);
     }
     gl.LinkProgram(program);
     GLint linked = GL_FALSE;
@@ -201,6 +247,7 @@ RenderPipeline Device::create_render_pipeline(const RenderPipelineDescriptor &d)
         gl.DeleteProgram(program);
         return fail("linking failed: " + log);
     }
+    owner->program = program;
     gl.UseProgram(program);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         std::uint64_t block_size = 0;
@@ -211,17 +258,23 @@ RenderPipeline Device::create_render_pipeline(const RenderPipelineDescriptor &d)
             gl.GetActiveUniformBlockiv(program, index, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
             block_size = std::uint64_t(std::max(size, 1));
         }
-        state->uniform_units.push_back({blocks[k].group, blocks[k].binding, block_size});
+        owner->uniform_units.push_back({blocks[k].group, blocks[k].binding, block_size});
     }
     for (std::size_t k = 0; k < textures.size(); ++k) {
         const GLint location = gl.GetUniformLocation(program, textures[k].uniform_name.c_str());
         if (location >= 0) {
             gl.Uniform1i(location, GLint(k));
         }
-        state->texture_units.push_back(
+        owner->texture_units.push_back(
             {textures[k].group, textures[k].texture_binding, textures[k].sampler_binding});
     }
     gl.UseProgram(0);
+    if (shared) {
+        vertex_module.programs.emplace(std::move(program_key), owner);
+    }
+    state->uniform_units = owner->uniform_units;
+    state->texture_units = owner->texture_units;
+    state->program_owner = std::move(owner);
     state->program = program;
     return RenderPipeline(state);
 }

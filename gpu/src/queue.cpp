@@ -27,6 +27,26 @@ bool uses_mapped_buffer(const detail::Command &command) {
     return false;
 }
 
+// Buffers that a command reads or partly writes get their zeros before it runs.
+void settle_zero(const detail::Command &command) {
+    auto settle = [](const std::shared_ptr<detail::BufferState> &b) {
+        if (b) {
+            detail::settle_zero(*b);
+        }
+    };
+    if (const auto *c = std::get_if<detail::CopyTextureToBufferCommand>(&command)) {
+        settle(c->buffer);
+    } else if (const auto *c = std::get_if<detail::SetVertexBufferCommand>(&command)) {
+        settle(c->buffer);
+    } else if (const auto *c = std::get_if<detail::SetBindGroupCommand>(&command)) {
+        for (const auto &[binding, resource] : c->group->entries) {
+            if (const auto *b = std::get_if<detail::BoundBuffer>(&resource)) {
+                settle(b->buffer);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void Queue::write_buffer(const Buffer &buffer, std::uint64_t offset, std::span<const std::byte> data) const {
@@ -43,6 +63,12 @@ void Queue::write_buffer(const Buffer &buffer, std::uint64_t offset, std::span<c
     }
     if (data.empty() || !core_->make_current()) {
         return;
+    }
+    if (b->zero_pending) {
+        // Only what this write leaves uncovered needs the zeros.
+        b->zero_pending = false;
+        detail::zero_range(*b, 0, offset);
+        detail::zero_range(*b, offset + data.size(), b->size);
     }
     const auto &gl = core_->gl();
     gl.BindBuffer(GL_COPY_WRITE_BUFFER, b->id);
@@ -124,6 +150,9 @@ void Queue::submit(std::span<const CommandBuffer> buffers) const {
         if (mapped) {
             core_->error("submit: the command buffer uses a mapped buffer");
         } else if (core_->make_current()) {
+            for (const auto &command : b->commands) {
+                settle_zero(command);
+            }
             detail::replay(*core_, b->commands);
         } else {
             core_->error("submit: the device's context cannot be made current");

@@ -204,6 +204,7 @@ private:
         bindings_dirty_ = vertex_dirty_ = true;
         stencil_reference_ = 0;
         units_ = {};
+        shadow_ = {};
         gl_.GenFramebuffers(1, &fbo_);
         gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
         std::vector<GLenum> draw_buffers;
@@ -254,11 +255,15 @@ private:
 
     void clear_color(GLint index, std::array<GLfloat, 4> value) {
         gl_.ColorMaski(GLuint(index), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (std::size_t(index) < shadow_.write_masks.size()) {
+            shadow_.write_masks[std::size_t(index)] = 0xF;
+        }
         gl_.ClearBufferfv(GL_COLOR, index, value.data());
     }
 
     void clear_stencil(GLint value) {
         gl_.StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFFFFFFFF);
+        shadow_.stencil_write_mask = 0xFFFFFFFF;
         gl_.ClearBufferiv(GL_STENCIL, 0, &value);
     }
 
@@ -283,51 +288,94 @@ private:
         skip_ = true;
     }
 
+    // Pipelines of a pass often differ in a few states only: the GL calls go out for those.
     void apply_pipeline(const RenderPipelineState &p) {
         if (pipeline_ != &p) {
             bindings_dirty_ = vertex_dirty_ = true;
         }
         pipeline_ = &p;
-        gl_.UseProgram(p.program);
+        if (shadow_.program != p.program) {
+            gl_.UseProgram(p.program);
+            shadow_.program = p.program;
+        }
         const std::optional<BlendState> *blend = nullptr;
         for (std::size_t i = 0; i < p.targets.size(); ++i) {
             const auto &t = p.targets[i];
             const auto m = std::uint32_t(t.write_mask);
-            gl_.ColorMaski(GLuint(i), (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+            if (i >= shadow_.write_masks.size() || shadow_.write_masks[i] != m) {
+                gl_.ColorMaski(GLuint(i), (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+                if (i < shadow_.write_masks.size()) {
+                    shadow_.write_masks[i] = m;
+                }
+            }
+            const int enabled = t.blend ? 1 : 0;
+            if (i >= shadow_.blend_enabled.size() || shadow_.blend_enabled[i] != enabled) {
+                if (t.blend) {
+                    gl_.Enablei(GL_BLEND, GLuint(i));
+                } else {
+                    gl_.Disablei(GL_BLEND, GLuint(i));
+                }
+                if (i < shadow_.blend_enabled.size()) {
+                    shadow_.blend_enabled[i] = enabled;
+                }
+            }
             if (t.blend) {
-                gl_.Enablei(GL_BLEND, GLuint(i));
                 blend = &t.blend;
-            } else {
-                gl_.Disablei(GL_BLEND, GLuint(i));
             }
         }
-        if (blend != nullptr) {
+        if (blend != nullptr && shadow_.blend != **blend) {
             const BlendState &b = **blend;
             gl_.BlendFuncSeparate(gl_blend_factor(b.color.src_factor), gl_blend_factor(b.color.dst_factor),
                                   gl_blend_factor(b.alpha.src_factor), gl_blend_factor(b.alpha.dst_factor));
             gl_.BlendEquationSeparate(gl_blend_operation(b.color.operation),
                                       gl_blend_operation(b.alpha.operation));
+            shadow_.blend = b;
         }
-        if (p.primitive.cull_mode) {
-            gl_.Enable(GL_CULL_FACE);
-            gl_.CullFace(*p.primitive.cull_mode == Face::Front ? GL_FRONT : GL_BACK);
-        } else {
-            gl_.Disable(GL_CULL_FACE);
+        if (shadow_.cull != p.primitive.cull_mode || !shadow_.cull_known) {
+            if (p.primitive.cull_mode) {
+                gl_.Enable(GL_CULL_FACE);
+                gl_.CullFace(*p.primitive.cull_mode == Face::Front ? GL_FRONT : GL_BACK);
+            } else {
+                gl_.Disable(GL_CULL_FACE);
+            }
+            shadow_.cull = p.primitive.cull_mode;
+            shadow_.cull_known = true;
         }
         // The vertex stage negates y, which mirrors every winding: WebGPU's counter-clockwise front
         // faces are clockwise ones for GL.
-        gl_.FrontFace(p.primitive.front_face == FrontFace::Ccw ? GL_CW : GL_CCW);
+        if (shadow_.front_face != p.primitive.front_face) {
+            gl_.FrontFace(p.primitive.front_face == FrontFace::Ccw ? GL_CW : GL_CCW);
+            shadow_.front_face = p.primitive.front_face;
+        }
         if (p.depth_stencil) {
             const StencilState &s = p.depth_stencil->stencil;
-            gl_.Enable(GL_STENCIL_TEST);
-            gl_.StencilOpSeparate(GL_FRONT, gl_stencil_op(s.front.fail_op),
-                                  gl_stencil_op(s.front.depth_fail_op), gl_stencil_op(s.front.pass_op));
-            gl_.StencilOpSeparate(GL_BACK, gl_stencil_op(s.back.fail_op), gl_stencil_op(s.back.depth_fail_op),
-                                  gl_stencil_op(s.back.pass_op));
-            gl_.StencilMaskSeparate(GL_FRONT_AND_BACK, s.write_mask);
+            if (shadow_.stencil_enabled != 1) {
+                gl_.Enable(GL_STENCIL_TEST);
+                shadow_.stencil_enabled = 1;
+            }
+            if (shadow_.stencil_front != s.front || shadow_.stencil_back != s.back) {
+                gl_.StencilOpSeparate(GL_FRONT, gl_stencil_op(s.front.fail_op),
+                                      gl_stencil_op(s.front.depth_fail_op), gl_stencil_op(s.front.pass_op));
+                gl_.StencilOpSeparate(GL_BACK, gl_stencil_op(s.back.fail_op),
+                                      gl_stencil_op(s.back.depth_fail_op), gl_stencil_op(s.back.pass_op));
+                shadow_.stencil_front = s.front;
+                shadow_.stencil_back = s.back;
+            }
+            // A state that only keeps writes nothing; saying so lets a driver test the stencil
+            // before shading even where the shader may discard.
+            auto keeps = [](const StencilFaceState &f) {
+                return f.fail_op == StencilOperation::Keep && f.depth_fail_op == StencilOperation::Keep &&
+                       f.pass_op == StencilOperation::Keep;
+            };
+            const std::uint32_t write_mask = keeps(s.front) && keeps(s.back) ? 0u : s.write_mask;
+            if (shadow_.stencil_write_mask != write_mask) {
+                gl_.StencilMaskSeparate(GL_FRONT_AND_BACK, write_mask);
+                shadow_.stencil_write_mask = write_mask;
+            }
             apply_stencil_function();
-        } else {
+        } else if (shadow_.stencil_enabled != 0) {
             gl_.Disable(GL_STENCIL_TEST);
+            shadow_.stencil_enabled = 0;
         }
     }
 
@@ -337,8 +385,14 @@ private:
         }
         const StencilState &s = pipeline_->depth_stencil->stencil;
         const auto reference = GLint(stencil_reference_ & 0xFF);
-        gl_.StencilFuncSeparate(GL_FRONT, gl_compare(s.front.compare), reference, s.read_mask);
-        gl_.StencilFuncSeparate(GL_BACK, gl_compare(s.back.compare), reference, s.read_mask);
+        const Shadow::StencilFunction front{s.front.compare, reference, s.read_mask};
+        const Shadow::StencilFunction back{s.back.compare, reference, s.read_mask};
+        if (shadow_.stencil_front_function != front || shadow_.stencil_back_function != back) {
+            gl_.StencilFuncSeparate(GL_FRONT, gl_compare(s.front.compare), reference, s.read_mask);
+            gl_.StencilFuncSeparate(GL_BACK, gl_compare(s.back.compare), reference, s.read_mask);
+            shadow_.stencil_front_function = front;
+            shadow_.stencil_back_function = back;
+        }
     }
 
     void bind_resources() {
@@ -379,6 +433,16 @@ private:
 
     void bind_vertices() {
         const auto &p = *pipeline_;
+        vertex_dirty_ = false;
+        // The same layout over the same buffers is already in place.
+        if (applied_layouts_ != nullptr &&
+            (applied_layouts_ == &p.buffers || same_layouts(*applied_layouts_, p.buffers)) &&
+            applied_vertex_buffers_ == vertex_buffers_) {
+            applied_layouts_ = &p.buffers;
+            return;
+        }
+        applied_layouts_ = &p.buffers;
+        applied_vertex_buffers_ = vertex_buffers_;
         std::uint32_t enabled = 0;
         for (std::size_t slot = 0; slot < p.buffers.size(); ++slot) {
             const auto &layout = p.buffers[slot];
@@ -407,7 +471,17 @@ private:
         }
         enabled_attributes_ = enabled;
         gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
-        vertex_dirty_ = false;
+    }
+
+    static bool same_layouts(const std::vector<VertexBufferLayout> &a,
+                             const std::vector<VertexBufferLayout> &b) {
+        return std::ranges::equal(a, b, [](const VertexBufferLayout &x, const VertexBufferLayout &y) {
+            return x.array_stride == y.array_stride && x.step_mode == y.step_mode &&
+                   std::ranges::equal(x.attributes, y.attributes, [](const auto &m, const auto &n) {
+                       return m.format == n.format && m.offset == n.offset &&
+                              m.shader_location == n.shader_location;
+                   });
+        });
     }
 
     void draw(const DrawCommand &c) {
@@ -468,6 +542,27 @@ private:
     struct VertexBinding {
         const BufferState *buffer = nullptr;
         std::uint64_t offset = 0;
+        bool operator==(const VertexBinding &) const = default;
+    };
+    // What the GL context holds of the applied pipelines within the pass; unknown at its start.
+    struct Shadow {
+        struct StencilFunction {
+            CompareFunction compare;
+            GLint reference;
+            std::uint32_t read_mask;
+            bool operator==(const StencilFunction &) const = default;
+        };
+        GLuint program = GLuint(-1);
+        std::array<std::uint32_t, 8> write_masks{0x100, 0x100, 0x100, 0x100, 0x100, 0x100, 0x100, 0x100};
+        std::array<int, 8> blend_enabled{-1, -1, -1, -1, -1, -1, -1, -1};
+        std::optional<BlendState> blend;
+        std::optional<Face> cull;
+        bool cull_known = false;
+        std::optional<FrontFace> front_face;
+        int stencil_enabled = -1;
+        std::optional<StencilFaceState> stencil_front, stencil_back;
+        std::optional<std::uint32_t> stencil_write_mask;
+        std::optional<StencilFunction> stencil_front_function, stencil_back_function;
     };
 
     DeviceCore &core_;
@@ -486,6 +581,9 @@ private:
     std::uint32_t stencil_reference_ = 0;
     std::uint32_t enabled_attributes_ = 0;
     Units units_;
+    Shadow shadow_;
+    const std::vector<VertexBufferLayout> *applied_layouts_ = nullptr;
+    std::array<VertexBinding, 32> applied_vertex_buffers_{};
 };
 
 } // namespace

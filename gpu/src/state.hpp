@@ -7,6 +7,7 @@
 #include <gpu/resources.hpp>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -57,8 +58,16 @@ struct BufferState {
     const std::byte *mapped = nullptr;
     std::uint64_t map_offset = 0;
     std::uint64_t map_size = 0;
+    // A new buffer reads as zero. It is zeroed when first used, and a first write that covers it
+    // whole spares that.
+    bool zero_pending = false;
     ~BufferState();
 };
+
+// Zeroes [begin, end) of the buffer; its context is current.
+void zero_range(const BufferState &buffer, std::uint64_t begin, std::uint64_t end);
+// Zeroes the buffer if it has not been written or zeroed yet; its context is current.
+void settle_zero(BufferState &buffer);
 
 struct TextureState {
     std::shared_ptr<DeviceCore> core;
@@ -111,17 +120,43 @@ struct PipelineLayoutState {
     bool valid = true;
 };
 
+// A linked program, shared by every pipeline of its module made from the same entry points and
+// constants.
+// GL uniform binding point k takes (group, binding) of uniform_units[k]; texture unit k takes
+// the texture and sampler of texture_units[k].
+struct UniformUnit {
+    std::uint32_t group, binding;
+    std::uint64_t block_size; // 0 when the block is unused by the program
+};
+struct TextureUnit {
+    std::uint32_t group, texture_binding, sampler_binding;
+};
+
+struct ProgramState {
+    std::shared_ptr<DeviceCore> core;
+    GLuint program = 0;
+    std::vector<UniformUnit> uniform_units;
+    std::vector<TextureUnit> texture_units;
+    ~ProgramState();
+};
+
 struct ShaderModuleState {
     std::shared_ptr<DeviceCore> core;
     std::string label;
     struct Entry {
         std::string name;
         ShaderStage stage;
-        GLuint shader = 0; // 0: did not compile
+        std::string source; // as compiled, without constants; empty when it was refused
+        GLuint shader = 0;  // 0: did not compile
     };
     std::vector<Entry> entries;
     std::vector<ShaderUniformBlock> uniform_blocks;
     std::vector<ShaderSampledTexture> sampled_textures;
+    // Entry points compiled with constants, keyed by entry name and the constants' #define lines.
+    std::map<std::pair<std::string, std::string>, GLuint> variants;
+    // Programs of pipelines whose two stages come from this module, keyed by both stages' names
+    // and constants.
+    std::map<std::array<std::string, 4>, std::shared_ptr<ProgramState>> programs;
     ~ShaderModuleState();
 };
 
@@ -129,20 +164,12 @@ struct RenderPipelineState {
     std::shared_ptr<DeviceCore> core;
     std::string label;
     GLuint program = 0; // 0: the pipeline failed validation or linking
+    std::shared_ptr<ProgramState> program_owner;
     std::shared_ptr<PipelineLayoutState> layout;
     std::vector<VertexBufferLayout> buffers;
     PrimitiveState primitive;
     std::optional<DepthStencilState> depth_stencil;
     std::vector<ColorTargetState> targets;
-    // GL uniform binding point k takes (group, binding) of uniform_units[k]; texture unit k takes
-    // the texture and sampler of texture_units[k].
-    struct UniformUnit {
-        std::uint32_t group, binding;
-        std::uint64_t block_size; // 0 when the block is unused by the program
-    };
-    struct TextureUnit {
-        std::uint32_t group, texture_binding, sampler_binding;
-    };
     std::vector<UniformUnit> uniform_units;
     std::vector<TextureUnit> texture_units;
     ~RenderPipelineState();

@@ -132,6 +132,58 @@ TEST_F(Objects, MappingCompletesInPollAndGivesTheCopiedBytes) {
     expect_no_errors();
 }
 
+// New buffers read as zero wherever nothing was written: untouched, beside a write, beside a copy.
+// The buffers follow freed ones full of other bytes, so that a driver handing out that memory
+// uncleared would show it.
+TEST_F(Objects, NewBuffersReadZeroOutsideWhatWasWrittenOrCopied) {
+    const std::vector<std::uint8_t> ones(4096, 0xAB);
+    for (int i = 0; i < 8; ++i) {
+        device().create_buffer_init({"litter", bytes_of(ones), gpu::BufferUsage::VERTEX});
+    }
+    auto t = target(2, 1);
+    const std::vector<std::uint8_t> texels{1, 2, 3, 4, 5, 6, 7, 8};
+    queue().write_texture({t}, bytes_of(texels), {0, 8, std::nullopt}, {2, 1, 1});
+    const auto usage = gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST;
+    struct Case {
+        const char *name;
+        std::function<void(const gpu::Buffer &)> fill;
+        std::size_t first, count; // the bytes that are not zero
+    };
+    const std::vector<std::uint8_t> written{9, 9, 9, 9, 9, 9, 9, 9};
+    const Case cases[] = {
+        {"untouched", [](const gpu::Buffer &) {}, 0, 0},
+        {"a write in the middle",
+         [&](const gpu::Buffer &b) { queue().write_buffer(b, 1024, bytes_of(written)); }, 1024, 8},
+        {"a copy into the second half",
+         [&](const gpu::Buffer &b) {
+             auto encoder = device().create_command_encoder();
+             encoder.copy_texture_to_buffer({t}, {b, {2048, 256, std::nullopt}}, {2, 1, 1});
+             queue().submit(encoder.finish());
+         },
+         2048, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto buffer = device().create_buffer({"fresh", 4096, usage});
+        c.fill(buffer);
+        bool mapped = false;
+        buffer.map_async(gpu::MapMode::Read, 0, std::nullopt,
+                         [&](auto result) { mapped = result.has_value(); });
+        ASSERT_TRUE(device().poll(true).has_value());
+        ASSERT_TRUE(mapped);
+        const auto bytes = buffer.get_mapped_range();
+        ASSERT_EQ(bytes.size(), 4096u);
+        std::size_t stray = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const bool inside = i >= c.first && i < c.first + c.count;
+            stray += (std::to_integer<int>(bytes[i]) == 0) == inside ? 1 : 0;
+        }
+        EXPECT_EQ(stray, 0u);
+        buffer.unmap();
+    }
+    expect_no_errors();
+}
+
 TEST_F(Objects, RefusedMappingsReportThroughTheirCallback) {
     auto plain = device().create_buffer({"plain", 64, gpu::BufferUsage::COPY_DST});
     auto mappable =

@@ -2,6 +2,8 @@
 // sampling a drawn texture, uniform writes after encoding, lifetimes.
 #include "gpu_fixture.hpp"
 
+#include <limits>
+
 namespace gputest {
 namespace {
 
@@ -481,6 +483,81 @@ TEST_F(Render, TheCanvasParameterBlockIsReadAtItsStd140Offsets) {
     queue().submit(encoder.finish());
     EXPECT_TRUE(near(read(t).at(1, 1), {102, 153, 51, 204}));
     expect_no_errors();
+}
+
+// Without constants the colour comes from the parameters; each list of constants is its own
+// variant, an integral value an integer literal and any other a float one.
+const char *FS_CONSTANTS = R"(#version 330 core
+layout(std140) uniform Params { vec4 color; vec4 mode; };
+layout(location = 0) out vec4 out_color;
+void main() {
+#ifdef GREEN
+    out_color = vec4(float(RED / 2), GREEN, 0.0, 1.0);
+#else
+    out_color = color;
+#endif
+}
+)";
+
+TEST_F(Render, PipelineConstantsAreDefinedInTheirOwnVariantOfTheEntryPoint) {
+    using gpu::ShaderStage;
+    auto module = device().create_shader_module(
+        {"constants",
+         {{"vs_clip", ShaderStage::VERTEX, shaders::VS_CLIP}, {"fs", ShaderStage::FRAGMENT, FS_CONSTANTS}},
+         {{"Params", 1, 0}}});
+    auto make = [&](std::vector<gpu::ConstantEntry> constants) {
+        gpu::RenderPipelineDescriptor d{};
+        d.layout = pipeline_layout_;
+        d.vertex = {module,
+                    "vs_clip",
+                    {{sizeof(Vertex),
+                      gpu::VertexStepMode::Vertex,
+                      {{gpu::VertexFormat::Float32x2, 0, 0}, {gpu::VertexFormat::Float32x2, 8, 1}}}}};
+        d.fragment =
+            gpu::FragmentState{module, "fs", {{gpu::TextureFormat::Rgba8Unorm}}, std::move(constants)};
+        return device().create_render_pipeline(d);
+    };
+    // RED / 2 is an integer division: 3 / 2 = 1, where 3.0 / 2 would not compile in GLSL 330.
+    auto plain = make({});
+    auto orange = make({{"RED", 3}, {"GREEN", 0.5}});
+    auto green = make({{"RED", 1}, {"GREEN", 0.25}});
+    auto orange_again = make({{"RED", 3}, {"GREEN", 0.5}});
+    expect_no_errors();
+    auto t = target(8, 2);
+    auto third = [](float i) { return -1.0f + 0.5f * i; };
+    std::vector<Draw> draws;
+    const gpu::RenderPipeline pipelines[] = {plain, orange, green, orange_again};
+    for (int i = 0; i < 4; ++i) {
+        draws.push_back({pipelines[i], vertices(rect(third(float(i)), -1, third(float(i + 1)), 1)), 0, 6, 0});
+    }
+    run(t, nullptr, gpu::Color{0, 0, 0, 0}, draws, params_buffer({{{0, 0, 1, 1}, {0, 0, 0, 0}}}),
+        white_texture());
+    const Image image = read(t);
+    EXPECT_TRUE(near(image.at(0, 0), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(image.at(2, 1), {255, 128, 0, 255}));
+    EXPECT_TRUE(near(image.at(4, 0), {0, 64, 0, 255}));
+    EXPECT_TRUE(near(image.at(6, 1), {255, 128, 0, 255}));
+    expect_no_errors();
+
+    struct Refused {
+        const char *name;
+        std::vector<gpu::ConstantEntry> constants;
+        const char *message_part;
+    };
+    const Refused refused[] = {
+        {"not an identifier", {{"GREEN;", 1}}, "not a plain identifier"},
+        {"reserved prefix", {{"GL_GREEN", 1}}, "not a plain identifier"},
+        {"given twice", {{"GREEN", 1}, {"GREEN", 2}}, "given twice"},
+        {"not finite", {{"GREEN", std::numeric_limits<double>::infinity()}}, "not a finite number"},
+        {"breaks the shader", {{"GREEN", 1}}, "does not compile"}, // RED is missing
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.name);
+        make(r.constants);
+        auto errors = device().take_errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().message.find(r.message_part), std::string::npos) << errors.back().message;
+    }
 }
 
 } // namespace

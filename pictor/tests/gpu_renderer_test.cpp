@@ -243,6 +243,71 @@ TEST_F(Renderer, PassesFollowTheRangesACommandHas) {
     }
 }
 
+// A stencil-only pass loses its discard only where no fragment can fall below the stroke
+// threshold. Fill vertices with u = 5 push the stroke mask to -8, below the threshold of -1: they
+// count no windings, so the cover draws nothing.
+TEST_F(Renderer, StencilPassesKeepTheStrokeDiscardWhereTheCoordinatesCallForIt) {
+    using pictor::renderer::VertexRanges;
+    for (const float u : {0.5f, 5.0f}) {
+        SCOPED_TRACE(u);
+        const auto t = target();
+        const bool discards = u > 1.0f;
+        Params stencil;
+        stencil.scissor_ext = {1, 1};
+        stencil.scissor_scale = {1, 1};
+        stencil.stroke_mult = 1;
+        stencil.stroke_thr = -1;
+        stencil.shader_type = pictor::renderer::params::SHADER_TYPE_Stencil;
+        Params fill = solid(Color::rgb(1, 0, 0));
+        fill.stroke_thr = -1;
+        Command command(pictor::renderer::kind::ConcaveFill{stencil, fill});
+        command.vertex_ranges = {VertexRanges{VertexRange{0, 6}, std::nullopt}};
+        command.triangles_range = VertexRange{6, 4};
+        std::vector<Vertex> vertices = quad(16, 16);
+        for (Vertex &v : vertices) {
+            v.u = u;
+        }
+        vertices.insert(vertices.end(),
+                        {{16, 16, 0.5f, 1}, {16, 0, 0.5f, 1}, {0, 16, 0.5f, 1}, {0, 0, 0.5f, 1}});
+        GpuRenderer r = renderer();
+        std::vector<Command> commands;
+        commands.push_back(std::move(command));
+        const testkit::Pixels pixels = run(r, t, vertices, std::move(commands));
+        EXPECT_EQ(pixels.at(8, 8),
+                  discards ? (testkit::Pixels::Rgba{0, 0, 0, 0}) : (testkit::Pixels::Rgba{255, 0, 0, 255}));
+        // The whole command is judged by all its vertices.
+        ASSERT_EQ(r.pipeline_cache().size(), 2u);
+        for (const auto &[key, cached] : r.pipeline_cache()) {
+            EXPECT_EQ(key.stroke_discard, discards);
+        }
+    }
+}
+
+// Blocks without a scissor get a fragment stage without one; a scissor still cuts the draw.
+TEST_F(Renderer, OnlyBlocksWithAScissorGetTheScissoringFragmentStage) {
+    for (const bool scissored : {false, true}) {
+        SCOPED_TRACE(scissored);
+        Params p = solid(Color::rgb(1, 0, 0));
+        if (scissored) {
+            // Identity, centred on (8, 8), half size 4 by 4.
+            p.scissor_mat = {1, 0, 0, 0, 0, 1, 0, 0, -8, -8, 1, 0};
+            p.scissor_ext = {4, 4};
+        }
+        Command command(pictor::renderer::kind::Triangles{p});
+        command.triangles_range = VertexRange{0, 6};
+        std::vector<Command> commands;
+        commands.push_back(std::move(command));
+        GpuRenderer r = renderer();
+        const auto t = target();
+        const testkit::Pixels pixels = run(r, t, quad(16, 16), std::move(commands));
+        EXPECT_EQ(pixels.at(8, 8), (testkit::Pixels::Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixels.at(1, 1),
+                  scissored ? (testkit::Pixels::Rgba{0, 0, 0, 0}) : (testkit::Pixels::Rgba{255, 0, 0, 255}));
+        ASSERT_EQ(r.pipeline_cache().size(), 1u);
+        EXPECT_EQ(r.pipeline_cache().begin()->first.scissor, scissored);
+    }
+}
+
 TEST_F(Renderer, AResizeRecreatesTheOutputStencilOnce) {
     GpuRenderer r = renderer();
     const auto vertices = quad(16, 16);

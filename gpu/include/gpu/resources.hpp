@@ -243,10 +243,19 @@ struct VertexBufferLayout {
     VertexStepMode step_mode = VertexStepMode::Vertex;
     std::vector<VertexAttribute> attributes{};
 };
+// A pipeline-overridable constant. GLSL has no such constants, so each one becomes a line
+// "#define KEY VALUE" right after the entry point's #version line; a shader tests for it with
+// #ifdef and uses it as a literal. Entry points compile once per distinct list of constants.
+struct ConstantEntry {
+    std::string key{};  // a GLSL identifier
+    double value = 0.0; // finite
+    bool operator==(const ConstantEntry &) const = default;
+};
 struct VertexState {
     ShaderModule module{};
     std::string entry_point{};
     std::vector<VertexBufferLayout> buffers{};
+    std::vector<ConstantEntry> constants{};
 };
 struct ColorTargetState {
     TextureFormat format = TextureFormat::Rgba8Unorm;
@@ -257,6 +266,7 @@ struct FragmentState {
     ShaderModule module{};
     std::string entry_point{};
     std::vector<ColorTargetState> targets{};
+    std::vector<ConstantEntry> constants{};
 };
 struct PrimitiveState {
     PrimitiveTopology topology = PrimitiveTopology::TriangleList;

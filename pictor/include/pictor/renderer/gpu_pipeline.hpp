@@ -54,6 +54,11 @@ struct PipelineState {
     bool glyph_texture = false;
     bool to_texture = false;
     std::uint8_t shader_type = 0;
+    // False when no fragment of the draws can fall below the stroke threshold, so the pipeline's
+    // fragment stage has no discard (the driver may then test the stencil before shading).
+    bool stroke_discard = true;
+    // False when the parameter block's scissor factor is 1 for every fragment (no scissor).
+    bool scissor = true;
 
     friend bool operator==(const PipelineState &, const PipelineState &) = default;
 };
@@ -191,6 +196,17 @@ public:
     // Writes the frame's uniform blocks, one write per buffer, and forgets them.
     void upload_uniforms(const ::gpu::Queue &queue);
 
+    // The ascending indices of the frame's vertices whose texture coordinates leave the stroke
+    // mask's range (u outside [0, 1], v below 0, or not a number). Until it is given, and for
+    // draws outside a command, every draw is prepared as one whose fragments may be discarded.
+    void set_texcoord_outliers(std::vector<std::size_t> outliers);
+    // The command whose draws come next, or none.
+    void set_current_command(const Command *command) { command_ = command; }
+    // Whether a draw of the current command with these parameters may discard fragments.
+    bool may_discard(const params::Params &params) const;
+    // Whether the parameters' scissor factor can be below 1 anywhere.
+    static bool scissors(const params::Params &params);
+
     std::uint64_t slot_stride() const { return stride_; }
     const std::vector<::gpu::Buffer> &uniform_buffers() const { return uniform_buffers_; }
     std::size_t bind_group_count() const { return bind_groups_.size(); }
@@ -213,7 +229,12 @@ private:
     std::vector<::gpu::Buffer> uniform_buffers_;
     UniformStorage uniforms_;
     std::uint64_t stride_ = 0;
+    std::optional<std::vector<std::size_t>> outliers_;
+    const Command *command_ = nullptr;
 };
+
+// The fragment constants of a key (see the shader source).
+std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key);
 
 // The render pipeline of a key.
 ::gpu::RenderPipeline create_pipeline(const ::gpu::Device &device, const ::gpu::ShaderModule &shader,

@@ -112,6 +112,8 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
     key.glyph_texture = params.glyph_texture_type != 0;
     key.shader_type = params.shader_type;
     key.to_texture = builder.to_texture_;
+    key.stroke_discard = may_discard(params);
+    key.scissor = scissors(params);
 
     if (builder.current_pipeline_ == key) {
         return;
@@ -126,6 +128,49 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
     entry->second.age = 0;
     pass.set_pipeline(entry->second.pipeline);
     builder.current_pipeline_ = key;
+}
+
+void CommandToPipelineAndBindGroupMapper::set_texcoord_outliers(std::vector<std::size_t> outliers) {
+    outliers_ = std::move(outliers);
+}
+
+bool CommandToPipelineAndBindGroupMapper::may_discard(const params::Params &params) const {
+    using namespace params;
+    const auto t = params.shader_type;
+    if (t == SHADER_TYPE_TextureCopyUnclipped || t == SHADER_TYPE_FillColorUnclipped ||
+        t == SHADER_TYPE_FilterImage) {
+        return false; // no stroke mask
+    }
+    if (!outliers_ || command_ == nullptr) {
+        return true;
+    }
+    // With u in [0, 1], v not negative and a multiplier in [0, 1000] the stroke mask lies in
+    // [0, 1]; interpolation strays from the vertices' range only by rounding, far less than 1.
+    // A threshold of -1 or below then discards nothing.
+    if (!(params.stroke_thr <= -1.0f) || !(params.stroke_mult >= 0.0f && params.stroke_mult <= 1000.0f)) {
+        return true;
+    }
+    auto has_outlier = [&](const std::optional<VertexRange> &range) {
+        if (!range) {
+            return false;
+        }
+        const auto found = std::lower_bound(outliers_->begin(), outliers_->end(), range->first);
+        return found != outliers_->end() && *found - range->first < range->count;
+    };
+    if (has_outlier(command_->triangles_range)) {
+        return true;
+    }
+    return std::any_of(
+        command_->vertex_ranges.begin(), command_->vertex_ranges.end(),
+        [&](const VertexRanges &r) { return has_outlier(r.fill_range) || has_outlier(r.stroke_range); });
+}
+
+bool CommandToPipelineAndBindGroupMapper::scissors(const params::Params &params) {
+    // With a zero matrix the factor is clamp(0.5 + ext x scale) per axis, 1 once ext x scale >= 1.
+    const bool zero_matrix =
+        std::all_of(params.scissor_mat.begin(), params.scissor_mat.end(), [](float x) { return x == 0.0f; });
+    return !(zero_matrix && params.scissor_ext[0] * params.scissor_scale[0] >= 1.0f &&
+             params.scissor_ext[1] * params.scissor_scale[1] >= 1.0f);
 }
 
 void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &queue) {
@@ -158,8 +203,22 @@ void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &qu
         descriptor.depth_stencil = ::gpu::DepthStencilState{::gpu::TextureFormat::Stencil8, false,
                                                             ::gpu::CompareFunction::Always, *key.stencil};
     }
-    descriptor.fragment = ::gpu::FragmentState{shader, "fs_main", {{key.format, key.blend, key.write_mask}}};
+    descriptor.fragment = ::gpu::FragmentState{
+        shader, "fs_main", {{key.format, key.blend, key.write_mask}}, fragment_constants(key)};
     return device.create_render_pipeline(descriptor);
+}
+
+std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key) {
+    const bool color_output = key.write_mask != ::gpu::ColorWrites::NONE;
+    if (!color_output && !key.stroke_discard) {
+        // Every stencil-only pipeline that discards nothing shares one trivial fragment stage.
+        return {{"COLOR_OUTPUT", 0.0}, {"STROKE_DISCARD", 0.0}};
+    }
+    return {{"SHADER_TYPE", double(key.shader_type)},
+            {"GLYPH_TEXTURE", key.glyph_texture ? 1.0 : 0.0},
+            {"STROKE_DISCARD", key.stroke_discard ? 1.0 : 0.0},
+            {"COLOR_OUTPUT", color_output ? 1.0 : 0.0},
+            {"SCISSOR", key.scissor ? 1.0 : 0.0}};
 }
 
 } // namespace pictor::renderer::gpu::pipeline

@@ -50,6 +50,18 @@ bool ranges_fit(const Command &command, std::size_t vertex_count) {
     return range_fits(command.triangles_range, vertex_count);
 }
 
+// The vertices whose texture coordinates leave the stroke mask's range, ascending.
+std::vector<std::size_t> texcoord_outliers(std::span<const Vertex> vertices) {
+    std::vector<std::size_t> outliers;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex &v = vertices[i];
+        if (!(v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f)) {
+            outliers.push_back(i);
+        }
+    }
+    return outliers;
+}
+
 } // namespace
 
 GpuRenderOutput GpuRenderOutput::from(const ::gpu::Texture &texture) {
@@ -130,13 +142,16 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         builder.set_render_target_screen();
         pipeline::CommandToPipelineAndBindGroupMapper mapper(
             device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_);
+        mapper.set_texcoord_outliers(texcoord_outliers(vertices));
         std::optional<image::ImageId> current_target;
         for (const Command &command : commands) {
             // A command reaching past the frame's vertices is skipped rather than read out of bounds.
             if (ranges_fit(command, vertices.size())) {
+                mapper.set_current_command(&command);
                 draw_command(command, builder, mapper, images, current_target);
             }
         }
+        mapper.set_current_command(nullptr);
         builder.end_pass();
         mapper.upload_uniforms(queue_);
     }

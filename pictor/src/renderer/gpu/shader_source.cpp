@@ -1,6 +1,15 @@
 // The built-in shader in GLSL 330: two vertex entry points sharing one fragment stage. The
 // uniform block "Params" is laid out by std140 exactly as the 208-byte structure the renderer
 // uploads (224 bytes are bound per draw).
+//
+// The fragment stage takes four optional pipeline constants, so that each pipeline runs only the
+// code its draws need (a software driver pays for every branch and tests the stencil late in a
+// shader that may discard). Without them every choice is made per draw from the parameters.
+//   SHADER_TYPE     the shader type of every draw of the pipeline;
+//   GLYPH_TEXTURE   0 when no draw of the pipeline has a glyph texture;
+//   STROKE_DISCARD  0 when no fragment of the pipeline's draws can fall below the stroke threshold;
+//   COLOR_OUTPUT    0 when the pipeline writes no colour;
+//   SCISSOR         0 when the scissor factor of every draw of the pipeline is 1 everywhere.
 #include <pictor/renderer/gpu_shader.hpp>
 
 namespace pictor::renderer::gpu {
@@ -132,13 +141,23 @@ float gradient_position() {
 }
 
 void main() {
+#if defined(COLOR_OUTPUT) && COLOR_OUTPUT == 0 && defined(STROKE_DISCARD) && STROKE_DISCARD == 0
+    // Stencil only: nothing is discarded and the colour goes nowhere.
+    out_color = vec4(1.0, 1.0, 1.0, 1.0);
+#else
+#ifdef SHADER_TYPE
+    const int t = SHADER_TYPE;
+#else
     int t = int(params.shader_type);
+#endif
     float stroke_alpha = 1.0;
     if (t != TEXTURE_COPY_UNCLIPPED && t != FILL_COLOR_UNCLIPPED && t != FILTER_IMAGE) {
         stroke_alpha = stroke_mask();
+#if !defined(STROKE_DISCARD) || STROKE_DISCARD != 0
         if (stroke_alpha < params.stroke_thr) {
             discard;
         }
+#endif
     }
     vec4 color;
     if (t == FILL_GRADIENT) {
@@ -164,8 +183,16 @@ void main() {
     } else {
         color = vec4(0.0, 0.0, 1.0, 1.0);
     }
+#if defined(SCISSOR) && SCISSOR == 0
+    const float scissor = 1.0;
+#else
     float scissor = scissor_mask(fpos);
+#endif
+#if defined(GLYPH_TEXTURE) && GLYPH_TEXTURE == 0
+    const int glyph = 0;
+#else
     int glyph = int(params.glyph_texture_type);
+#endif
     if (glyph != 0) {
         vec4 mask = texture(glyph_texture, ftcoord);
         if (glyph == 1) {
@@ -179,6 +206,7 @@ void main() {
         color = color * stroke_alpha * scissor;
     }
     out_color = color;
+#endif
 }
 )";
 

@@ -132,6 +132,8 @@ std::size_t PipelineStateHash::operator()(const PipelineState &s) const {
     mix(seed, s.glyph_texture);
     mix(seed, s.to_texture);
     mix(seed, s.shader_type);
+    mix(seed, s.stroke_discard);
+    mix(seed, s.scissor);
     return seed;
 }
 
