@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "voice_math.hpp"
 
@@ -41,20 +46,99 @@ public:
         const float pos = scale_ * u / turn;
         std::size_t i = 0;
         if (pos >= 0.0f && pos < 0x1p23f) {
-            i = std::min(static_cast<std::size_t>(static_cast<std::int32_t>(pos)), size_ - 1);
+            i = clamp_index(static_cast<std::size_t>(static_cast<std::int32_t>(pos)));
         } else {
             const float whole = pos >= 0.0f ? std::floor(pos) : 0.0f;
             i = whole < static_cast<float>(size_ - 1) ? static_cast<std::size_t>(whole) : size_ - 1;
         }
-        const std::size_t j = i + 1 == size_ ? 0 : i + 1;
+        const std::size_t j = following(i);
         return data_[i] + (data_[j] - data_[i]) * (pos - static_cast<float>(static_cast<std::int64_t>(i)));
     }
+
+    float scale() const { return scale_; }
+    std::size_t clamp_index(std::size_t i) const { return std::min(i, size_ - 1); }
+    std::size_t following(std::size_t i) const { return i + 1 == size_ ? 0 : i + 1; }
+    float entry(std::size_t i) const { return data_[i]; }
+    std::size_t size() const { return size_; }
 
 private:
     const float *data_;
     std::size_t size_;
     float scale_;
 };
+
+// reads[i] = read(float(reduce_angle(angles[i]))) for i below count, four at a time where the vector
+// instructions give the same bits: whole turns below 2^31 and table positions below 2^23, which is every
+// angle of an audible note; other groups take the scalar path.
+void read_angles(const TableReader &read, const double *angles, std::size_t count, float *reads) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d inverse_turn = _mm_set1_pd(1.0 / two_pi);
+    const __m128d turn_d = _mm_set1_pd(two_pi);
+    const __m128d sign_d = _mm_set1_pd(-0.0);
+    const __m128d turns_limit = _mm_set1_pd(0x1p31);
+    const __m128 turn = _mm_set1_ps(2.0f * std::numbers::pi_v<float>);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 position_limit = _mm_set1_ps(0x1p23f);
+    const __m128 scale = _mm_set1_ps(read.scale());
+    const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(read.size() - 1));
+    alignas(16) std::int32_t index[4];
+    for (; i + 4 <= count; i += 4) {
+        const __m128d a01 = _mm_loadu_pd(angles + i);
+        const __m128d a23 = _mm_loadu_pd(angles + i + 2);
+        const __m128d t01 = _mm_mul_pd(a01, inverse_turn);
+        const __m128d t23 = _mm_mul_pd(a23, inverse_turn);
+        const int in_range = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign_d, t01), turns_limit)) &
+                             _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign_d, t23), turns_limit));
+        if (in_range != 3) {
+            for (std::size_t k = i; k < i + 4; ++k) {
+                reads[k] = read(static_cast<float>(reduce_angle(angles[k])));
+            }
+            continue;
+        }
+        // whole_part: the truncated turns with the sign of the turns (so -0 below one turn back).
+        const __m128d w01 = _mm_or_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(t01)), _mm_and_pd(t01, sign_d));
+        const __m128d w23 = _mm_or_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(t23)), _mm_and_pd(t23, sign_d));
+        const __m128d r01 = _mm_sub_pd(a01, _mm_mul_pd(w01, turn_d));
+        const __m128d r23 = _mm_sub_pd(a23, _mm_mul_pd(w23, turn_d));
+        __m128 u = _mm_movelh_ps(_mm_cvtpd_ps(r01), _mm_cvtpd_ps(r23));
+        // The two wraps into [0, turn), selected rather than added so that untouched lanes keep their bits.
+        const __m128 below = _mm_cmplt_ps(u, zero);
+        u = _mm_or_ps(_mm_and_ps(below, _mm_add_ps(u, turn)), _mm_andnot_ps(below, u));
+        const __m128 above = _mm_cmpge_ps(u, turn);
+        u = _mm_or_ps(_mm_and_ps(above, _mm_sub_ps(u, turn)), _mm_andnot_ps(above, u));
+        const __m128 pos = _mm_div_ps(_mm_mul_ps(scale, u), turn);
+        const __m128 usable = _mm_and_ps(_mm_cmpge_ps(pos, zero), _mm_cmplt_ps(pos, position_limit));
+        if (_mm_movemask_ps(usable) != 15) {
+            for (std::size_t k = i; k < i + 4; ++k) {
+                reads[k] = read(static_cast<float>(reduce_angle(angles[k])));
+            }
+            continue;
+        }
+        // The entry below each position, at most the last one; exact as floats (below 2^23).
+        const __m128i truncated = _mm_cvttps_epi32(pos);
+        const __m128i past_end = _mm_cmpgt_epi32(truncated, last);
+        const __m128i at = _mm_or_si128(_mm_and_si128(past_end, last), _mm_andnot_si128(past_end, truncated));
+        _mm_store_si128(reinterpret_cast<__m128i *>(index), at);
+        const auto entry = [&read, &index](int lane) { return read.entry(static_cast<std::size_t>(index[lane])); };
+        const auto next_entry = [&read, &index](int lane) {
+            return read.entry(read.following(static_cast<std::size_t>(index[lane])));
+        };
+        const __m128 a = _mm_set_ps(entry(3), entry(2), entry(1), entry(0));
+        const __m128 b = _mm_set_ps(next_entry(3), next_entry(2), next_entry(1), next_entry(0));
+        const __m128 fraction = _mm_sub_ps(pos, _mm_cvtepi32_ps(at));
+        _mm_storeu_ps(reads + i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction)));
+    }
+#endif
+    for (; i < count; ++i) {
+        reads[i] = read(static_cast<float>(reduce_angle(angles[i])));
+    }
+}
+
+// Small enough that sums and products of a few such values stay far from overflow.
+bool small(float value) {
+    return std::fabs(value) <= 1e6f;
+}
 
 // a + b, or the largest value when that does not fit.
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
@@ -65,9 +149,10 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 std::size_t Voice::fill(std::span<float> out) {
     std::size_t written = 0;
+    std::optional<bool> bounded;
     while (written < out.size() && !ended) {
         const std::size_t wanted = std::min(block_samples, out.size() - written);
-        const std::size_t made = fill_block(out.subspan(written, wanted));
+        const std::size_t made = fill_block(out.subspan(written, wanted), bounded);
         written += made;
         if (made < wanted) {
             break;
@@ -76,7 +161,7 @@ std::size_t Voice::fill(std::span<float> out) {
     return written;
 }
 
-std::size_t Voice::fill_block(std::span<float> out) {
+std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded) {
     const std::uint64_t n0 = position;
     const std::uint64_t big_n = total_samples;
     const float fs = static_cast<float>(sample_rate);
@@ -149,91 +234,144 @@ std::size_t Voice::fill_block(std::span<float> out) {
         }
     }
 
-    // 8. Harmonics, one at a time over the block; each sample's sum still adds them in order.
-    std::array<float, block_samples> sums;
-    std::fill_n(sums.begin(), count, 0.0f);
-    const std::uint32_t steps = sound.steps;
-    const bool sweeping = sound.duty_sweep != 0.0f;
-    const std::size_t tabled = harmonic_tables.size();
-    for (std::size_t k = 0; k < sound.harmonics.size(); ++k) {
-        const auto &harmonic = sound.harmonics[k];
-        const bool pulse = sweeping && harmonic.duty > 0.0f;
-        if (!pulse && k >= tabled) {
-            continue;
-        }
-        const double multiplier = static_cast<double>(harmonic.multiplier);
-        const float weight = harmonic.weight;
-        if (!pulse && steps == 0) {
-            const auto &table = harmonic_tables[k];
-            if (table.empty()) {
-                const float term = 0.0f * weight;
-                for (std::size_t i = 0; i < count; ++i) {
-                    sums[i] += term;
-                }
-                continue;
-            }
-            const TableReader read(table);
-            for (std::size_t i = 0; i < count; ++i) {
-                const double theta = reduce_angle(multiplier * phases[i]);
-                sums[i] += read(static_cast<float>(theta)) * weight;
-            }
-            continue;
-        }
-        const double s = static_cast<double>(steps);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t n = n0 + i;
-            double theta = reduce_angle(multiplier * phases[i]);
-            if (steps != 0) {
-                theta = std::floor(theta / two_pi * s) / s * two_pi;
-            }
-            if (pulse) {
-                const float sweep_fraction =
-                    big_n == 0 ? 0.0f : std::min(static_cast<float>(n) / static_cast<float>(big_n), 1.0f);
-                const float duty = std::clamp(harmonic.duty + sound.duty_sweep * sweep_fraction, 0.0f, 1.0f);
-                const double cycles = theta / two_pi;
-                const double fraction = cycles - whole_part(cycles);
-                sums[i] += fraction < static_cast<double>(duty) ? weight : -weight;
-            } else {
-                sums[i] += read_reduced(harmonic_tables[k], static_cast<float>(theta)) * weight;
-            }
-        }
-    }
-
-    // 2.-7., 9.-11. Envelope, tremolo, noise, mix, gain and the volume curve.
-    const bool tremolo_on = sound.tremolo.depth > 0.0f;
-    const bool noise_on = sound.noise > 0.0f;
-    const bool distorted = sound.distortion > 0.0f;
-    const float drive = sound.distortion + 1.0f;
+    // 2.-5. Envelope: between the attack and the decay (or the release) it is the sustain level.
+    std::array<float, block_samples> envelopes;
     const float steady_env = 1.0f * sound.sustain;
-    std::uint32_t noise = noise_state;
+    bool faded = true;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t n = n0 + i;
         const bool released = is_sustained && release_start && n >= *release_start;
         const bool steady =
             n >= attack_samples && (is_sustained ? !released : n + decay_samples <= big_n && n < big_n);
-        const float env = steady ? steady_env : envelope(n, released);
-        float tremolo = 1.0f;
-        if (tremolo_on) {
-            const float q =
-                tremolo_table.empty()
-                    ? 0.5f
-                    : 0.5f * read_reduced(tremolo_table, lfo_angle(tremolo_speed, n, sample_rate)) + 0.5f;
-            tremolo = 1.0f - sound.tremolo.depth * q;
+        envelopes[i] = steady ? steady_env : envelope(n, released);
+        faded = faded && envelopes[i] == 0.0f;
+    }
+
+    // A faded-out block of a filtered timed voice is silence into the filter: every y is a zero (of some
+    // sign), which the filter treats alike, whenever nothing on the way can be infinite or NaN.
+    std::array<float, block_samples> levels; // the volume curve
+    bool silent = false;
+    if (faded && !is_sustained && sound.filter_cutoff > 0.0f && count > 0) {
+        double largest_phase = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            largest_phase = std::max(largest_phase, std::fabs(phases[i]));
         }
-        float w = 0.0f;
+        if (!bounded) {
+            bounded = bounded_output();
+        }
+        if (*bounded && largest_phase <= 1e290) {
+            const std::size_t cursor = volume_cursor;
+            bool finite = true;
+            for (std::size_t i = 0; i < count; ++i) {
+                levels[i] = read_curve(volume_curve, volume_cursor, curves_move ? heights[i] : 0.0f);
+                finite = finite && std::isfinite(levels[i]);
+            }
+            silent = finite;
+            if (!silent) {
+                volume_cursor = cursor;
+            }
+        }
+    }
+    const bool noise_on = sound.noise > 0.0f;
+    std::uint32_t noise = noise_state;
+    if (silent) {
         if (noise_on) {
-            noise = noise * 1103515245u + 12345u;
-            w = static_cast<float>(noise >> 16) * (1.0f / 32768.0f) - 1.0f;
+            for (std::size_t i = 0; i < count; ++i) {
+                noise = noise * 1103515245u + 12345u;
+            }
         }
-        float x = sound.noise * w + sums[i];
-        if (distorted) {
-            x = std::tanh(x * drive);
+        std::fill_n(out.begin(), count, 0.0f);
+    } else {
+        // 8. Harmonics, one at a time over the block; each sample's sum still adds them in order.
+        std::array<float, block_samples> sums;
+        std::array<double, block_samples> angles;
+        std::array<float, block_samples> reads;
+        std::fill_n(sums.begin(), count, 0.0f);
+        const std::uint32_t steps = sound.steps;
+        const bool sweeping = sound.duty_sweep != 0.0f;
+        const std::size_t tabled = harmonic_tables.size();
+        for (std::size_t k = 0; k < sound.harmonics.size(); ++k) {
+            const auto &harmonic = sound.harmonics[k];
+            const bool pulse = sweeping && harmonic.duty > 0.0f;
+            if (!pulse && k >= tabled) {
+                continue;
+            }
+            const double multiplier = static_cast<double>(harmonic.multiplier);
+            const float weight = harmonic.weight;
+            if (!pulse && steps == 0) {
+                const auto &table = harmonic_tables[k];
+                if (table.empty()) {
+                    const float term = 0.0f * weight;
+                    for (std::size_t i = 0; i < count; ++i) {
+                        sums[i] += term;
+                    }
+                    continue;
+                }
+                for (std::size_t i = 0; i < count; ++i) {
+                    angles[i] = multiplier * phases[i];
+                }
+                read_angles(TableReader(table), angles.data(), count, reads.data());
+                for (std::size_t i = 0; i < count; ++i) {
+                    sums[i] += reads[i] * weight;
+                }
+                continue;
+            }
+            const double s = static_cast<double>(steps);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint64_t n = n0 + i;
+                double theta = reduce_angle(multiplier * phases[i]);
+                if (steps != 0) {
+                    theta = std::floor(theta / two_pi * s) / s * two_pi;
+                }
+                if (pulse) {
+                    const float sweep_fraction =
+                        big_n == 0 ? 0.0f : std::min(static_cast<float>(n) / static_cast<float>(big_n), 1.0f);
+                    const float duty = std::clamp(harmonic.duty + sound.duty_sweep * sweep_fraction, 0.0f, 1.0f);
+                    const double cycles = theta / two_pi;
+                    const double fraction = cycles - whole_part(cycles);
+                    sums[i] += fraction < static_cast<double>(duty) ? weight : -weight;
+                } else {
+                    sums[i] += read_reduced(harmonic_tables[k], static_cast<float>(theta)) * weight;
+                }
+            }
         }
-        float y = tremolo * env * x * sound.volume;
-        if (gain_factor) {
-            y *= gains[i];
+
+        // 6. Tremolo.
+        std::array<float, block_samples> tremolos;
+        const float depth = sound.tremolo.depth;
+        if (!(depth > 0.0f)) {
+            std::fill_n(tremolos.begin(), count, 1.0f);
+        } else if (tremolo_table.empty()) {
+            std::fill_n(tremolos.begin(), count, 1.0f - depth * 0.5f);
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                angles[i] = tremolo_speed * static_cast<double>(n0 + i) / static_cast<double>(sample_rate);
+            }
+            read_angles(TableReader(tremolo_table), angles.data(), count, reads.data());
+            for (std::size_t i = 0; i < count; ++i) {
+                tremolos[i] = 1.0f - depth * (0.5f * reads[i] + 0.5f);
+            }
         }
-        out[i] = y * read_curve(volume_curve, volume_cursor, curves_move ? heights[i] : 0.0f) * 0.5f;
+
+        // 7., 9.-11. Noise, mix, gain and the volume curve.
+        const bool distorted = sound.distortion > 0.0f;
+        const float drive = sound.distortion + 1.0f;
+        for (std::size_t i = 0; i < count; ++i) {
+            float w = 0.0f;
+            if (noise_on) {
+                noise = noise * 1103515245u + 12345u;
+                w = static_cast<float>(noise >> 16) * (1.0f / 32768.0f) - 1.0f;
+            }
+            float x = sound.noise * w + sums[i];
+            if (distorted) {
+                x = std::tanh(x * drive);
+            }
+            float y = tremolos[i] * envelopes[i] * x * sound.volume;
+            if (gain_factor) {
+                y *= gains[i];
+            }
+            out[i] = y * read_curve(volume_curve, volume_cursor, curves_move ? heights[i] : 0.0f) * 0.5f;
+        }
     }
     noise_state = noise;
 
@@ -271,7 +409,13 @@ std::size_t Voice::fill_block(std::span<float> out) {
             }
             const float keep = 1.0f - filter_coefficient;
             for (; i < count; ++i) {
-                state = state + (out[i] - state) * keep;
+                const float next = state + (out[i] - state) * keep;
+                // Silence that no longer moves the state leaves it there for the rest of the block.
+                if (silent && std::bit_cast<std::uint32_t>(next) == std::bit_cast<std::uint32_t>(state)) {
+                    std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(count), state);
+                    break;
+                }
+                state = next;
                 out[i] = state;
             }
         }
@@ -280,6 +424,22 @@ std::size_t Voice::fill_block(std::span<float> out) {
 
     position = n0 + count;
     return count;
+}
+
+bool Voice::bounded_output() const {
+    if (!small(sound.noise) || !small(sound.volume) || !small(sound.tremolo.depth) ||
+        sound.harmonics.size() > 1000000) {
+        return false;
+    }
+    const auto all_small = [](const std::vector<float> &table) { return std::ranges::all_of(table, small); };
+    for (std::size_t k = 0; k < sound.harmonics.size(); ++k) {
+        const auto &harmonic = sound.harmonics[k];
+        if (!small(harmonic.weight) || !small(harmonic.multiplier) ||
+            (k < harmonic_tables.size() && !all_small(harmonic_tables[k]))) {
+            return false;
+        }
+    }
+    return all_small(tremolo_table);
 }
 
 } // namespace tunesmith::synth

@@ -88,7 +88,11 @@ private:
     double phase_step(std::uint64_t n, float h);
     // Up to `block_samples` samples of `fill`, stage by stage; fewer only when the voice ends.
     static constexpr std::size_t block_samples = 64;
-    std::size_t fill_block(std::span<float> out);
+    // `bounded` caches `bounded_output` over one call to `fill`.
+    std::size_t fill_block(std::span<float> out, std::optional<bool> &bounded);
+    // Whether the sound's weights, tables and factors are all small and finite, so that a sample whose
+    // envelope is 0 comes out as a zero.
+    bool bounded_output() const;
 
     std::optional<std::uint64_t> release_start;
     std::vector<song::WavePoint> frequency_curve;
