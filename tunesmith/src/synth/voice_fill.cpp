@@ -67,11 +67,15 @@ private:
     float scale_;
 };
 
-// reads[i] = read(float(reduce_angle(angles[i]))) for i below count, four at a time where the vector
-// instructions give the same bits: whole turns below 2^31 and table positions below 2^23, which is every
-// angle of an audible note; other groups take the scalar path.
-void read_angles(const TableReader &read, const double *angles, std::size_t count, float *reads) {
+// The table read of every angle, multiplier × base[i] reduced to one turn, for i below count: each value v
+// goes to one(i, v), or four of them at once to four(i, vector). Groups of four use the vector
+// instructions where those give the same bits: whole turns below 2^31 and table positions below 2^23,
+// which is every angle of an audible note; other groups take the scalar path.
+template <class One, class Four>
+void read_angles(const TableReader &read, double multiplier, const double *base, std::size_t count, One one,
+                 [[maybe_unused]] Four four) {
     std::size_t i = 0;
+    const auto scalar = [&](std::size_t k) { one(k, read(static_cast<float>(reduce_angle(multiplier * base[k])))); };
 #if defined(__SSE2__)
     const __m128d inverse_turn = _mm_set1_pd(1.0 / two_pi);
     const __m128d turn_d = _mm_set1_pd(two_pi);
@@ -82,17 +86,18 @@ void read_angles(const TableReader &read, const double *angles, std::size_t coun
     const __m128 position_limit = _mm_set1_ps(0x1p23f);
     const __m128 scale = _mm_set1_ps(read.scale());
     const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(read.size() - 1));
+    const __m128d factor = _mm_set1_pd(multiplier);
     alignas(16) std::int32_t index[4];
-    for (; i + 4 <= count; i += 4) {
-        const __m128d a01 = _mm_loadu_pd(angles + i);
-        const __m128d a23 = _mm_loadu_pd(angles + i + 2);
+    for (; i + 4 <= count && read.size() <= 0x7fffffffu; i += 4) {
+        const __m128d a01 = _mm_mul_pd(factor, _mm_loadu_pd(base + i));
+        const __m128d a23 = _mm_mul_pd(factor, _mm_loadu_pd(base + i + 2));
         const __m128d t01 = _mm_mul_pd(a01, inverse_turn);
         const __m128d t23 = _mm_mul_pd(a23, inverse_turn);
         const int in_range = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign_d, t01), turns_limit)) &
                              _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign_d, t23), turns_limit));
         if (in_range != 3) {
             for (std::size_t k = i; k < i + 4; ++k) {
-                reads[k] = read(static_cast<float>(reduce_angle(angles[k])));
+                scalar(k);
             }
             continue;
         }
@@ -111,7 +116,7 @@ void read_angles(const TableReader &read, const double *angles, std::size_t coun
         const __m128 usable = _mm_and_ps(_mm_cmpge_ps(pos, zero), _mm_cmplt_ps(pos, position_limit));
         if (_mm_movemask_ps(usable) != 15) {
             for (std::size_t k = i; k < i + 4; ++k) {
-                reads[k] = read(static_cast<float>(reduce_angle(angles[k])));
+                scalar(k);
             }
             continue;
         }
@@ -127,13 +132,27 @@ void read_angles(const TableReader &read, const double *angles, std::size_t coun
         const __m128 a = _mm_set_ps(entry(3), entry(2), entry(1), entry(0));
         const __m128 b = _mm_set_ps(next_entry(3), next_entry(2), next_entry(1), next_entry(0));
         const __m128 fraction = _mm_sub_ps(pos, _mm_cvtepi32_ps(at));
-        _mm_storeu_ps(reads + i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction)));
+        four(i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction)));
     }
 #endif
     for (; i < count; ++i) {
-        reads[i] = read(static_cast<float>(reduce_angle(angles[i])));
+        scalar(i);
     }
 }
+
+#if defined(__SSE2__)
+// sums[0..3] += v × weight.
+void add_product(float *sums, __m128 v, float weight) {
+    _mm_storeu_ps(sums, _mm_add_ps(_mm_loadu_ps(sums), _mm_mul_ps(v, _mm_set1_ps(weight))));
+}
+
+// tremolos[0..3] = 1 - depth × (0.5 × v + 0.5).
+void store_tremolo(float *tremolos, __m128 v, float depth) {
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 q = _mm_add_ps(_mm_mul_ps(half, v), half);
+    _mm_storeu_ps(tremolos, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(depth), q)));
+}
+#endif
 
 // Small enough that sums and products of a few such values stay far from overflow.
 bool small(float value) {
@@ -285,8 +304,7 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
         // 8. Harmonics, one at a time over the block; each sample's sum still adds them in order.
         std::array<float, block_samples> sums;
         std::array<double, block_samples> angles;
-        std::array<float, block_samples> reads;
-        std::fill_n(sums.begin(), count, 0.0f);
+            std::fill_n(sums.begin(), count, 0.0f);
         const std::uint32_t steps = sound.steps;
         const bool sweeping = sound.duty_sweep != 0.0f;
         const std::size_t tabled = harmonic_tables.size();
@@ -307,13 +325,11 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
                     }
                     continue;
                 }
-                for (std::size_t i = 0; i < count; ++i) {
-                    angles[i] = multiplier * phases[i];
-                }
-                read_angles(TableReader(table), angles.data(), count, reads.data());
-                for (std::size_t i = 0; i < count; ++i) {
-                    sums[i] += reads[i] * weight;
-                }
+                // sums[i] += read × weight, as in the per-sample sum.
+                read_angles(
+                    TableReader(table), multiplier, phases.data(), count,
+                    [&sums, weight](std::size_t i, float v) { sums[i] += v * weight; },
+                    [&sums, weight](std::size_t i, auto v) { add_product(sums.data() + i, v, weight); });
                 continue;
             }
             const double s = static_cast<double>(steps);
@@ -347,10 +363,10 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
             for (std::size_t i = 0; i < count; ++i) {
                 angles[i] = tremolo_speed * static_cast<double>(n0 + i) / static_cast<double>(sample_rate);
             }
-            read_angles(TableReader(tremolo_table), angles.data(), count, reads.data());
-            for (std::size_t i = 0; i < count; ++i) {
-                tremolos[i] = 1.0f - depth * (0.5f * reads[i] + 0.5f);
-            }
+            read_angles(
+                TableReader(tremolo_table), 1.0, angles.data(), count,
+                [&tremolos, depth](std::size_t i, float v) { tremolos[i] = 1.0f - depth * (0.5f * v + 0.5f); },
+                [&tremolos, depth](std::size_t i, auto v) { store_tremolo(tremolos.data() + i, v, depth); });
         }
 
         // 7., 9.-11. Noise, mix, gain and the volume curve.
