@@ -154,6 +154,47 @@ void store_tremolo(float *tremolos, __m128 v, float depth) {
 }
 #endif
 
+// angles[i] = speed × (n0 + i) / rate, the modulator angle of `lfo_angle` before its reduction.
+void lfo_angles(double speed, std::uint64_t n0, std::uint32_t rate, std::size_t count, double *angles) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Positions below 2^53 are exact as doubles, and so are their successors.
+    if (n0 < (std::uint64_t{1} << 52)) {
+        const __m128d factor = _mm_set1_pd(speed);
+        const __m128d divisor = _mm_set1_pd(static_cast<double>(rate));
+        __m128d n = _mm_set_pd(static_cast<double>(n0 + 1), static_cast<double>(n0));
+        const __m128d two = _mm_set1_pd(2.0);
+        for (; i + 2 <= count; i += 2) {
+            _mm_storeu_pd(angles + i, _mm_div_pd(_mm_mul_pd(factor, n), divisor));
+            n = _mm_add_pd(n, two);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        angles[i] = speed * static_cast<double>(n0 + i) / static_cast<double>(rate);
+    }
+}
+
+// out[i] = tremolo × envelope × (noise term + sum) × volume × level × 0.5, as the per-sample mix
+// multiplies them, for the samples it covers; returns how many (all but a remainder below four).
+std::size_t mix_plain(float *out, const float *tremolos, const float *envelopes, const float *sums, std::size_t count,
+                      float noise_term, float volume, float level) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 noise_v = _mm_set1_ps(noise_term);
+    const __m128 volume_v = _mm_set1_ps(volume);
+    const __m128 level_v = _mm_set1_ps(level);
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_add_ps(noise_v, _mm_loadu_ps(sums + i));
+        const __m128 y =
+            _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(tremolos + i), _mm_loadu_ps(envelopes + i)), x), volume_v);
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_mul_ps(y, level_v), half));
+    }
+#endif
+    return i;
+}
+
 // Small enough that sums and products of a few such values stay far from overflow.
 bool small(float value) {
     return std::fabs(value) <= 1e6f;
@@ -360,9 +401,7 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
         } else if (tremolo_table.empty()) {
             std::fill_n(tremolos.begin(), count, 1.0f - depth * 0.5f);
         } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                angles[i] = tremolo_speed * static_cast<double>(n0 + i) / static_cast<double>(sample_rate);
-            }
+            lfo_angles(tremolo_speed, n0, sample_rate, count, angles.data());
             read_angles(
                 TableReader(tremolo_table), 1.0, angles.data(), count,
                 [&tremolos, depth](std::size_t i, float v) { tremolos[i] = 1.0f - depth * (0.5f * v + 0.5f); },
@@ -372,7 +411,13 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
         // 7., 9.-11. Noise, mix, gain and the volume curve.
         const bool distorted = sound.distortion > 0.0f;
         const float drive = sound.distortion + 1.0f;
-        for (std::size_t i = 0; i < count; ++i) {
+        std::size_t i = 0;
+        if (!noise_on && !distorted && !gain_factor && !curves_move) {
+            // Without noise the noise term is the same product every sample; the volume curve is one point.
+            i = mix_plain(out.data(), tremolos.data(), envelopes.data(), sums.data(), count, sound.noise * 0.0f,
+                          sound.volume, read_curve(volume_curve, volume_cursor, 0.0f));
+        }
+        for (; i < count; ++i) {
             float w = 0.0f;
             if (noise_on) {
                 noise = noise * 1103515245u + 12345u;
