@@ -3,6 +3,7 @@
 // from this platform's libm (exp2f, expf, cosf, sinf, tanhf).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -50,7 +51,13 @@ struct Capture {
     std::uint64_t hash = 0;
     std::vector<float> picks;
 
-    bool operator==(const Capture &) const = default;
+    // The picks compare by their bits, so that NaN samples match themselves.
+    bool operator==(const Capture &other) const {
+        return count == other.count && hash == other.hash &&
+               std::ranges::equal(picks, other.picks, [](float a, float b) {
+                   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+               });
+    }
 };
 
 constexpr std::size_t pick_count = 12;
@@ -355,6 +362,116 @@ TEST(VoiceReference, OutputStaysBitExact) {
         for (const Pull &pull : pulls) {
             const Capture actual = capture(c.play(pull));
             EXPECT_EQ(actual, c.expected) << c.name << ", " << pull.name << ": " << describe(actual);
+        }
+    }
+}
+
+// A timed sound that fades out through its decay and then runs its release into a lowpass: the shape
+// whose silent tail the block path shortens.
+Sound fading_filtered() {
+    Sound sound;
+    sound.harmonics = {Harmonic{"saw", 1.0f, 0.5f, 0.0f}, Harmonic{"sine", 2.0f, 0.3f, 0.0f}};
+    sound.tremolo = {"sine", 2.0f, 0.3f};
+    sound.decay = {0.02f, Curve::ease()};
+    sound.release = {0.1f, ease_out};
+    sound.filter_cutoff = 1500.0f;
+    return sound;
+}
+
+Voice timed(const Sound &sound, float frequency, std::chrono::nanoseconds duration) {
+    return Voice(sound, frequency, duration).with_tables(tables_of(sound)).with_lfo_tables({}, table("sine"));
+}
+
+// Voices at the edges of the block path's shortcuts; `fill` must agree with `next` bit for bit, NaN
+// payloads and the signs of zeros included.
+TEST(VoiceFill, MatchesNextAtTheEdges) {
+    const std::vector<std::pair<const char *, std::function<Voice()>>> voices = {
+        {"faded tail into the filter", [] { return timed(fading_filtered(), 330.0f, 50ms); }},
+        {"infinite weight: the faded tail is NaN",
+         [] {
+             Sound sound = fading_filtered();
+             sound.harmonics[1].weight = std::numeric_limits<float>::infinity();
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"huge weights",
+         [] {
+             Sound sound = fading_filtered();
+             sound.harmonics[0].weight = 1e30f;
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"infinite table entry, first read in the faded tail",
+         [] {
+             Sound sound = fading_filtered();
+             // At 3.3 Hz the harmonic reaches entry 100 about 118 ms in, well after the fade.
+             sound.harmonics[0].multiplier = 0.01f;
+             auto tables = tables_of(sound);
+             tables[0][100] = std::numeric_limits<float>::infinity();
+             return Voice(sound, 330.0f, 50ms).with_tables(std::move(tables)).with_lfo_tables({}, table("sine"));
+         }},
+        {"volume curve overflowing in the release",
+         [] {
+             return timed(fading_filtered(), 330.0f, 50ms)
+                 .with_curves({{0.0f, 330.0f, Curve::linear()}},
+                              {{0.0f, 1.0f, Curve::linear()},
+                               {1.0f, 1.0f, Curve::linear()},
+                               {1.5f, 3e38f, Curve::linear()},
+                               {1.6f, -3e38f, Curve::linear()}});
+         }},
+        {"frequency turning infinite in the release",
+         [] {
+             return timed(fading_filtered(), 330.0f, 50ms)
+                 .with_curves({{0.0f, 330.0f, Curve::linear()},
+                               {1.0f, 330.0f, Curve::linear()},
+                               {1.5f, std::numeric_limits<float>::infinity(), Curve::linear()}},
+                              {{0.0f, 1.0f, Curve::linear()}});
+         }},
+        {"negative sustain, no filter",
+         [] {
+             Sound sound = fading_filtered();
+             sound.sustain = -0.5f;
+             sound.filter_cutoff = 0.0f;
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"negative sustain, filtered",
+         [] {
+             Sound sound = fading_filtered();
+             sound.sustain = -0.5f;
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"filter envelope still running in the tail",
+         [] {
+             Sound sound = fading_filtered();
+             sound.filter_env_amount = 3000.0f;
+             sound.filter_envelope = {0.5f, ease_in};
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"silent start of a long ease-in attack, with noise",
+         [] {
+             Sound sound = fading_filtered();
+             sound.noise = 0.4f;
+             sound.attack = {20.0f, ease_in};
+             return timed(sound, 330.0f, 200ms);
+         }},
+        {"infinite frequency", [] { return timed(fading_filtered(), std::numeric_limits<float>::infinity(), 20ms); }},
+        {"phase beyond 2^31 turns", [] { return timed(fading_filtered(), 3e13f, 30ms); }},
+        {"empty note: only the release", [] { return timed(fading_filtered(), 330.0f, 0ms); }},
+        {"odd table sizes and an empty table",
+         [] {
+             Sound sound = fading_filtered();
+             sound.harmonics.push_back(Harmonic{"saw", 3.0f, 0.2f, 0.0f});
+             return Voice(sound, 330.0f, 50ms)
+                 .with_tables({{0.5f}, {1.0f, -1.0f, 0.25f}, {}})
+                 .with_lfo_tables({}, {0.0f, 1.0f, -1.0f});
+         }},
+    };
+    const Pull pulls[] = {{"fill 1", {1}}, {"fill 5", {5}}, {"fill 64", {64}}, {"mixed", {3, 0, 200, 61, 4096}}};
+    for (const auto &[name, make] : voices) {
+        Voice reference = make();
+        const Capture expected = capture(drain(reference, Pull{"next", {}}));
+        EXPECT_GT(expected.count, 0u) << name;
+        for (const Pull &pull : pulls) {
+            Voice voice = make();
+            EXPECT_EQ(capture(drain(voice, pull)), expected) << name << ", " << pull.name;
         }
     }
 }

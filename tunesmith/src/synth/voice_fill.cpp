@@ -312,14 +312,15 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
     std::array<float, block_samples> levels; // the volume curve
     bool silent = false;
     if (faded && !is_sustained && sound.filter_cutoff > 0.0f && count > 0) {
-        double largest_phase = 0.0;
+        // Phases this small keep every harmonic angle finite (NaN fails the test).
+        bool phases_small = true;
         for (std::size_t i = 0; i < count; ++i) {
-            largest_phase = std::max(largest_phase, std::fabs(phases[i]));
+            phases_small = phases_small && std::fabs(phases[i]) <= 1e290;
         }
         if (!bounded) {
             bounded = bounded_output();
         }
-        if (*bounded && largest_phase <= 1e290) {
+        if (*bounded && phases_small) {
             const std::size_t cursor = volume_cursor;
             bool finite = true;
             for (std::size_t i = 0; i < count; ++i) {
