@@ -11,8 +11,8 @@
 #include <functional>
 #include <limits>
 #include <span>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -117,8 +117,8 @@ std::vector<float> drain(Voice &voice, const Pull &pull, const Events &events = 
             out.push_back(*next);
             continue;
         }
-        const std::size_t until_event =
-            event < events.size() ? events[event].first - out.size() : std::numeric_limits<std::size_t>::max();
+        const std::size_t until_event = event < events.size() ? events[event].first - out.size()
+                                                              : std::numeric_limits<std::size_t>::max();
         const std::size_t size = std::min(wanted, until_event);
         const std::size_t old = out.size();
         out.resize(old + size, std::numeric_limits<float>::quiet_NaN());
@@ -352,12 +352,9 @@ TEST(VoiceReference, OutputStaysBitExact) {
            -0x1.23e1dap-4f, 0x1.296778p-4f, 0x1.1a3498p-4f, 0x1.67d75cp-4f, -0x1.6f5622p-6f, 0x1p-148f}}},
     };
     // Per sample, blocks of one size, and mixed sizes with single `next` calls in between (0).
-    const Pull pulls[] = {{"next", {}},
-                          {"fill 1", {1}},
-                          {"fill 7", {7}},
-                          {"fill 64", {64}},
-                          {"fill 4096", {4096}},
-                          {"mixed", {1, 100, 0, 63, 4096, 0, 0, 65, 7, 1000}}};
+    const Pull pulls[] = {{"next", {}},          {"fill 1", {1}},
+                          {"fill 7", {7}},       {"fill 64", {64}},
+                          {"fill 4096", {4096}}, {"mixed", {1, 100, 0, 63, 4096, 0, 0, 65, 7, 1000}}};
     for (const Case &c : cases) {
         for (const Pull &pull : pulls) {
             const Capture actual = capture(c.play(pull));
@@ -406,16 +403,17 @@ TEST(VoiceFill, MatchesNextAtTheEdges) {
              sound.harmonics[0].multiplier = 0.01f;
              auto tables = tables_of(sound);
              tables[0][100] = std::numeric_limits<float>::infinity();
-             return Voice(sound, 330.0f, 50ms).with_tables(std::move(tables)).with_lfo_tables({}, table("sine"));
+             return Voice(sound, 330.0f, 50ms)
+                 .with_tables(std::move(tables))
+                 .with_lfo_tables({}, table("sine"));
          }},
         {"volume curve overflowing in the release",
          [] {
              return timed(fading_filtered(), 330.0f, 50ms)
-                 .with_curves({{0.0f, 330.0f, Curve::linear()}},
-                              {{0.0f, 1.0f, Curve::linear()},
-                               {1.0f, 1.0f, Curve::linear()},
-                               {1.5f, 3e38f, Curve::linear()},
-                               {1.6f, -3e38f, Curve::linear()}});
+                 .with_curves({{0.0f, 330.0f, Curve::linear()}}, {{0.0f, 1.0f, Curve::linear()},
+                                                                  {1.0f, 1.0f, Curve::linear()},
+                                                                  {1.5f, 3e38f, Curve::linear()},
+                                                                  {1.6f, -3e38f, Curve::linear()}});
          }},
         {"frequency turning infinite in the release",
          [] {
@@ -452,7 +450,8 @@ TEST(VoiceFill, MatchesNextAtTheEdges) {
              sound.attack = {20.0f, ease_in};
              return timed(sound, 330.0f, 200ms);
          }},
-        {"infinite frequency", [] { return timed(fading_filtered(), std::numeric_limits<float>::infinity(), 20ms); }},
+        {"infinite frequency",
+         [] { return timed(fading_filtered(), std::numeric_limits<float>::infinity(), 20ms); }},
         {"phase beyond 2^31 turns", [] { return timed(fading_filtered(), 3e13f, 30ms); }},
         {"empty note: only the release", [] { return timed(fading_filtered(), 330.0f, 0ms); }},
         {"odd table sizes and an empty table",
@@ -464,7 +463,8 @@ TEST(VoiceFill, MatchesNextAtTheEdges) {
                  .with_lfo_tables({}, {0.0f, 1.0f, -1.0f});
          }},
     };
-    const Pull pulls[] = {{"fill 1", {1}}, {"fill 5", {5}}, {"fill 64", {64}}, {"mixed", {3, 0, 200, 61, 4096}}};
+    const Pull pulls[] = {
+        {"fill 1", {1}}, {"fill 5", {5}}, {"fill 64", {64}}, {"mixed", {3, 0, 200, 61, 4096}}};
     for (const auto &[name, make] : voices) {
         Voice reference = make();
         const Capture expected = capture(drain(reference, Pull{"next", {}}));

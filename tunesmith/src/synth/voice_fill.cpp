@@ -75,7 +75,9 @@ template <class One, class Four>
 void read_angles(const TableReader &read, double multiplier, const double *base, std::size_t count, One one,
                  [[maybe_unused]] Four four) {
     std::size_t i = 0;
-    const auto scalar = [&](std::size_t k) { one(k, read(static_cast<float>(reduce_angle(multiplier * base[k])))); };
+    const auto scalar = [&](std::size_t k) {
+        one(k, read(static_cast<float>(reduce_angle(multiplier * base[k]))));
+    };
 #if defined(__SSE2__)
     const __m128d inverse_turn = _mm_set1_pd(1.0 / two_pi);
     const __m128d turn_d = _mm_set1_pd(two_pi);
@@ -125,7 +127,9 @@ void read_angles(const TableReader &read, double multiplier, const double *base,
         const __m128i past_end = _mm_cmpgt_epi32(truncated, last);
         const __m128i at = _mm_or_si128(_mm_and_si128(past_end, last), _mm_andnot_si128(past_end, truncated));
         _mm_store_si128(reinterpret_cast<__m128i *>(index), at);
-        const auto entry = [&read, &index](int lane) { return read.entry(static_cast<std::size_t>(index[lane])); };
+        const auto entry = [&read, &index](int lane) {
+            return read.entry(static_cast<std::size_t>(index[lane]));
+        };
         const auto next_entry = [&read, &index](int lane) {
             return read.entry(read.following(static_cast<std::size_t>(index[lane])));
         };
@@ -177,8 +181,8 @@ void lfo_angles(double speed, std::uint64_t n0, std::uint32_t rate, std::size_t 
 
 // out[i] = tremolo × envelope × (noise term + sum) × volume × level × 0.5, as the per-sample mix
 // multiplies them, for the samples it covers; returns how many (all but a remainder below four).
-std::size_t mix_plain(float *out, const float *tremolos, const float *envelopes, const float *sums, std::size_t count,
-                      float noise_term, float volume, float level) {
+std::size_t mix_plain(float *out, const float *tremolos, const float *envelopes, const float *sums,
+                      std::size_t count, float noise_term, float volume, float level) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128 noise_v = _mm_set1_ps(noise_term);
@@ -187,8 +191,8 @@ std::size_t mix_plain(float *out, const float *tremolos, const float *envelopes,
     const __m128 half = _mm_set1_ps(0.5f);
     for (; i + 4 <= count; i += 4) {
         const __m128 x = _mm_add_ps(noise_v, _mm_loadu_ps(sums + i));
-        const __m128 y =
-            _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(tremolos + i), _mm_loadu_ps(envelopes + i)), x), volume_v);
+        const __m128 y = _mm_mul_ps(
+            _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(tremolos + i), _mm_loadu_ps(envelopes + i)), x), volume_v);
         _mm_storeu_ps(out + i, _mm_mul_ps(_mm_mul_ps(y, level_v), half));
     }
 #endif
@@ -202,7 +206,8 @@ bool small(float value) {
 
 // a + b, or the largest value when that does not fit.
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
+                                                             : a + b;
 }
 
 } // namespace
@@ -241,7 +246,8 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
 
     const bool curves_move = frequency_curve.size() > 1 || volume_curve.size() > 1;
     const auto &arp = sound.arpeggio;
-    // Without a sustained voice's cells, curves or modulators the phase advances by the same step every sample.
+    // Without a sustained voice's cells, curves or modulators the phase advances by the same step every
+    // sample.
     const bool steady_step = !is_sustained && frequency_curve.size() <= 1 && !(sound.slide_time > 0.0f) &&
                              !(sound.vibrato.depth > 0.0f) && !(!arp.offsets.empty() && arp.rate > 0.0f) &&
                              !pitch_factor;
@@ -346,7 +352,7 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
         // 8. Harmonics, one at a time over the block; each sample's sum still adds them in order.
         std::array<float, block_samples> sums;
         std::array<double, block_samples> angles;
-            std::fill_n(sums.begin(), count, 0.0f);
+        std::fill_n(sums.begin(), count, 0.0f);
         const std::uint32_t steps = sound.steps;
         const bool sweeping = sound.duty_sweep != 0.0f;
         const std::size_t tabled = harmonic_tables.size();
@@ -384,7 +390,8 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
                 if (pulse) {
                     const float sweep_fraction =
                         big_n == 0 ? 0.0f : std::min(static_cast<float>(n) / static_cast<float>(big_n), 1.0f);
-                    const float duty = std::clamp(harmonic.duty + sound.duty_sweep * sweep_fraction, 0.0f, 1.0f);
+                    const float duty =
+                        std::clamp(harmonic.duty + sound.duty_sweep * sweep_fraction, 0.0f, 1.0f);
                     const double cycles = theta / two_pi;
                     const double fraction = cycles - whole_part(cycles);
                     sums[i] += fraction < static_cast<double>(duty) ? weight : -weight;
@@ -405,7 +412,9 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
             lfo_angles(tremolo_speed, n0, sample_rate, count, angles.data());
             read_angles(
                 TableReader(tremolo_table), 1.0, angles.data(), count,
-                [&tremolos, depth](std::size_t i, float v) { tremolos[i] = 1.0f - depth * (0.5f * v + 0.5f); },
+                [&tremolos, depth](std::size_t i, float v) {
+                    tremolos[i] = 1.0f - depth * (0.5f * v + 0.5f);
+                },
                 [&tremolos, depth](std::size_t i, auto v) { store_tremolo(tremolos.data() + i, v, depth); });
         }
 
@@ -415,8 +424,8 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
         std::size_t i = 0;
         if (!noise_on && !distorted && !gain_factor && !curves_move) {
             // Without noise the noise term is the same product every sample; the volume curve is one point.
-            i = mix_plain(out.data(), tremolos.data(), envelopes.data(), sums.data(), count, sound.noise * 0.0f,
-                          sound.volume, read_curve(volume_curve, volume_cursor, 0.0f));
+            i = mix_plain(out.data(), tremolos.data(), envelopes.data(), sums.data(), count,
+                          sound.noise * 0.0f, sound.volume, read_curve(volume_curve, volume_cursor, 0.0f));
         }
         for (; i < count; ++i) {
             float w = 0.0f;
@@ -457,7 +466,8 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
             const float cutoff = sound.filter_cutoff + sound.filter_env_amount * u;
             if (!(cutoff == filter_cutoff_cached)) {
                 filter_cutoff_cached = cutoff;
-                filter_coefficient = std::exp(-2.0f * std::numbers::pi_v<float> * std::max(cutoff, 0.0f) / fs);
+                filter_coefficient =
+                    std::exp(-2.0f * std::numbers::pi_v<float> * std::max(cutoff, 0.0f) / fs);
             }
             const float a = filter_coefficient;
             state = state + (out[i] - state) * (1.0f - a);
@@ -467,14 +477,16 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
             const float cutoff = sound.filter_cutoff + sound.filter_env_amount * 0.0f;
             if (!(cutoff == filter_cutoff_cached)) {
                 filter_cutoff_cached = cutoff;
-                filter_coefficient = std::exp(-2.0f * std::numbers::pi_v<float> * std::max(cutoff, 0.0f) / fs);
+                filter_coefficient =
+                    std::exp(-2.0f * std::numbers::pi_v<float> * std::max(cutoff, 0.0f) / fs);
             }
             const float keep = 1.0f - filter_coefficient;
             for (; i < count; ++i) {
                 const float next = state + (out[i] - state) * keep;
                 // Silence that no longer moves the state leaves it there for the rest of the block.
                 if (silent && std::bit_cast<std::uint32_t>(next) == std::bit_cast<std::uint32_t>(state)) {
-                    std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(count), state);
+                    std::fill(out.begin() + static_cast<std::ptrdiff_t>(i),
+                              out.begin() + static_cast<std::ptrdiff_t>(count), state);
                     break;
                 }
                 state = next;
