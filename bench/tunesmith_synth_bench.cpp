@@ -2,11 +2,13 @@
 // Items processed are samples; samples per second divided by 44100 is the real-time factor per core.
 // VoiceNextCurves adds sixteen-point frequency and volume curves over the note; VoiceNextSustained plays
 // the sound as a sustained voice, with its shared pitch and gain cells. The VoiceFill cases render the same
-// voices with Voice::fill in blocks of the given size, as the song render does.
+// voices with Voice::fill in blocks (of the given size, else 4096), as the song render does; VoiceFillPad
+// renders one whole note of the song's pad sound.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -45,10 +47,11 @@ std::vector<std::vector<float>> harmonic_tables(const Sound &sound) {
 
 constexpr int block = 44100;
 
-void count_samples(benchmark::State &state) {
-    state.SetItemsProcessed(state.iterations() * block);
-    state.counters["realtime_x"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * block / 44100.0, benchmark::Counter::kIsRate);
+void count_samples(benchmark::State &state, std::int64_t samples = block) {
+    state.SetItemsProcessed(state.iterations() * samples);
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(samples) / 44100.0,
+                           benchmark::Counter::kIsRate);
 }
 
 void VoiceNext(benchmark::State &state) {
@@ -191,7 +194,8 @@ void VoiceFillSustained(benchmark::State &state) {
 }
 BENCHMARK(VoiceFillSustained)->Unit(benchmark::kMillisecond);
 
-// The song's pad: three harmonics, a slow tremolo and a fixed lowpass, with the pad's long eased stages.
+// The song's pad, one whole note of it: three harmonics, a slow tremolo and a fixed lowpass, an eased
+// attack, a decay that fades the note's end and a release that runs silence through the filter.
 void VoiceFillPad(benchmark::State &state) {
     Sound sound;
     sound.harmonics = {Harmonic{"saw", 1.0f, 0.3f, 0.0f}, Harmonic{"saw", 1.005f, 0.3f, 0.0f},
@@ -204,15 +208,24 @@ void VoiceFillPad(benchmark::State &state) {
     sound.volume = 0.7f;
     const auto tables = harmonic_tables(sound);
     const auto tremolo = *tunesmith::song::standard_waveform("sine", 256);
+    const auto note = std::chrono::milliseconds(3158); // eight beats at 152 bpm
     std::vector<float> out(4096);
+    std::int64_t samples = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Voice voice =
-            Voice(sound, 220.0f, std::chrono::seconds(1)).with_tables(tables).with_lfo_tables({}, tremolo);
+        Voice voice = Voice(sound, 220.0f, note).with_tables(tables).with_lfo_tables({}, tremolo);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(fill_second(voice, out, out.size()));
+        std::size_t made = 0;
+        float sum = 0.0f;
+        while ((made = voice.fill(out)) > 0) {
+            sum += out[made - 1];
+            samples += static_cast<std::int64_t>(made);
+        }
+        benchmark::DoNotOptimize(sum);
     }
-    count_samples(state);
+    state.SetItemsProcessed(samples);
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(samples) / 44100.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(VoiceFillPad)->Unit(benchmark::kMillisecond);
 
