@@ -145,6 +145,10 @@ void read_angles(const TableReader &read, double multiplier, const double *base,
 }
 
 #if defined(__SSE2__)
+void store_four(float *out, __m128 v) {
+    _mm_storeu_ps(out, v);
+}
+
 // sums[0..3] += v × weight.
 void add_product(float *sums, __m128 v, float weight) {
     _mm_storeu_ps(sums, _mm_add_ps(_mm_loadu_ps(sums), _mm_mul_ps(v, _mm_set1_ps(weight))));
@@ -253,6 +257,7 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
                              !pitch_factor;
 
     std::array<double, block_samples> phases;
+    std::array<double, block_samples> angles; // modulator and harmonic angles before their reduction
     std::array<float, block_samples> heights; // h, the position within the note
     std::array<float, block_samples> gains;
 
@@ -262,6 +267,50 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
         for (std::size_t i = 0; i < count; ++i) {
             phases[i] = phase;
             phase += step;
+        }
+    } else if (!is_sustained && !pitch_factor) {
+        // `phase_step` of a timed voice, with the vibrato's table reads done over the block first.
+        std::array<float, block_samples> vibratos;
+        const float vibrato_depth = sound.vibrato.depth;
+        const bool vibrato_on = vibrato_depth > 0.0f;
+        if (vibrato_on && vibrato_table.empty()) {
+            std::fill_n(vibratos.begin(), count, 0.0f);
+        } else if (vibrato_on) {
+            lfo_angles(vibrato_speed, n0, sample_rate, count, angles.data());
+            read_angles(
+                TableReader(vibrato_table), 1.0, angles.data(), count,
+                [&vibratos](std::size_t i, float v) { vibratos[i] = v; },
+                [&vibratos](std::size_t i, auto v) { store_four(vibratos.data() + i, v); });
+        }
+        const bool sliding = sound.slide_time > 0.0f;
+        const bool arpeggiated = !arp.offsets.empty() && arp.rate > 0.0f;
+        const double rate = static_cast<double>(sample_rate);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t n = n0 + i;
+            const float h =
+                !curves_move || big_n == 0 ? 0.0f : static_cast<float>(n) / static_cast<float>(big_n);
+            heights[i] = h;
+            float f = read_curve(frequency_curve, frequency_cursor, h);
+            float p = 0.0f;
+            if (sliding) {
+                const float seconds = static_cast<float>(static_cast<double>(n) / rate);
+                p += std::max(1.0f - seconds / sound.slide_time, 0.0f) * sound.slide_amount;
+            }
+            if (vibrato_on) {
+                p += vibrato_depth * vibratos[i];
+            }
+            if (arpeggiated) {
+                const double steps_done =
+                    std::floor(static_cast<double>(arp.rate) * static_cast<double>(n) / rate);
+                const double step = std::fmod(steps_done, static_cast<double>(arp.offsets.size()));
+                const auto k = step >= 0.0 ? static_cast<std::size_t>(step) : std::size_t{0};
+                p += arp.offsets[std::min(k, arp.offsets.size() - 1)];
+            }
+            if (p != 0.0f) {
+                f *= std::exp2(p / 12.0f);
+            }
+            phases[i] = phase;
+            phase += two_pi * static_cast<double>(f) / rate;
         }
     } else {
         for (std::size_t i = 0; i < count; ++i) {
@@ -351,7 +400,6 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
     } else {
         // 8. Harmonics, one at a time over the block; each sample's sum still adds them in order.
         std::array<float, block_samples> sums;
-        std::array<double, block_samples> angles;
         std::fill_n(sums.begin(), count, 0.0f);
         const std::uint32_t steps = sound.steps;
         const bool sweeping = sound.duty_sweep != 0.0f;
