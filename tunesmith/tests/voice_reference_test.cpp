@@ -1,12 +1,18 @@
-// Pins the exact output of representative voices: any rewrite of Voice::next for speed must keep every
-// sample bit for bit. The recorded values come from this platform's libm (exp2f, expf, cosf, sinf, tanhf).
+// Pins the exact output of representative voices, through `next` and through `fill` in blocks of several
+// sizes: any rewrite of the voice for speed must keep every sample bit for bit. The recorded values come
+// from this platform's libm (exp2f, expf, cosf, sinf, tanhf).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -45,7 +51,13 @@ struct Capture {
     std::uint64_t hash = 0;
     std::vector<float> picks;
 
-    bool operator==(const Capture &) const = default;
+    // The picks compare by their bits, so that NaN samples match themselves.
+    bool operator==(const Capture &other) const {
+        return count == other.count && hash == other.hash &&
+               std::ranges::equal(picks, other.picks, [](float a, float b) {
+                   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+               });
+    }
 };
 
 constexpr std::size_t pick_count = 12;
@@ -78,18 +90,48 @@ std::string describe(const Capture &c) {
     return text + "}}";
 }
 
-std::vector<float> drain(Voice &voice, const std::function<void(std::size_t)> &before = {}) {
+// How samples are pulled from a voice: one `next` per sample when `blocks` is empty; otherwise `fill` with
+// these block sizes in turn, where a 0 stands for one call to `next`.
+struct Pull {
+    const char *name;
+    std::vector<std::size_t> blocks;
+};
+
+// Handle changes at given sample counts; a block never crosses one, so every pull sees them at the same
+// sample.
+using Events = std::vector<std::pair<std::size_t, std::function<void()>>>;
+
+std::vector<float> drain(Voice &voice, const Pull &pull, const Events &events = {}) {
     std::vector<float> out;
-    for (;;) {
-        if (before) {
-            before(out.size());
+    std::size_t event = 0;
+    for (std::size_t turn = 0;; ++turn) {
+        while (event < events.size() && events[event].first == out.size()) {
+            events[event++].second();
         }
-        const auto next = voice.next();
-        if (!next) {
+        const std::size_t wanted = pull.blocks.empty() ? 0 : pull.blocks[turn % pull.blocks.size()];
+        if (wanted == 0) {
+            const auto next = voice.next();
+            if (!next) {
+                break;
+            }
+            out.push_back(*next);
+            continue;
+        }
+        const std::size_t until_event = event < events.size() ? events[event].first - out.size()
+                                                              : std::numeric_limits<std::size_t>::max();
+        const std::size_t size = std::min(wanted, until_event);
+        const std::size_t old = out.size();
+        out.resize(old + size, std::numeric_limits<float>::quiet_NaN());
+        const std::size_t made = voice.fill(std::span<float>(out).subspan(old, size));
+        out.resize(old + made);
+        if (made < size) {
             break;
         }
-        out.push_back(*next);
     }
+    // An ended voice stays ended on both paths.
+    std::array<float, 4> more{};
+    EXPECT_EQ(voice.fill(more), 0u) << pull.name;
+    EXPECT_FALSE(voice.next().has_value()) << pull.name;
     return out;
 }
 
@@ -108,13 +150,13 @@ Sound four_harmonics() {
     return sound;
 }
 
-std::vector<float> bench_voice() {
+std::vector<float> bench_voice(const Pull &pull) {
     const Sound sound = four_harmonics();
     Voice voice = Voice(sound, 440.0f, 1s).with_tables(tables_of(sound)).with_lfo_tables(table("sine"), {});
-    return drain(voice);
+    return drain(voice, pull);
 }
 
-std::vector<float> tremolo_noise_distortion_steps() {
+std::vector<float> tremolo_noise_distortion_steps(const Pull &pull) {
     Sound sound;
     sound.harmonics = {Harmonic{"saw", 1.0f, 0.5f, 0.0f}, Harmonic{"hill", 1.5f, 0.3f, 0.0f}};
     sound.tremolo = {"triangle", 3.0f, 0.5f};
@@ -127,10 +169,10 @@ std::vector<float> tremolo_noise_distortion_steps() {
     sound.volume = 0.9f;
     Voice voice =
         Voice(sound, 330.0f, 500ms).with_tables(tables_of(sound)).with_lfo_tables({}, table("triangle"));
-    return drain(voice);
+    return drain(voice, pull);
 }
 
-std::vector<float> pulse_sweep_arpeggio_slide() {
+std::vector<float> pulse_sweep_arpeggio_slide(const Pull &pull) {
     Sound sound;
     // The second harmonic has no table and so is silent.
     sound.harmonics = {Harmonic{"sine", 1.0f, 0.6f, 0.25f}, Harmonic{"saw", 2.0f, 0.3f, 0.0f},
@@ -144,10 +186,10 @@ std::vector<float> pulse_sweep_arpeggio_slide() {
     sound.filter_cutoff = 3000.0f;
     sound.filter_env_amount = 500.0f; // no filter envelope stage, so it never applies
     Voice voice = Voice(sound, 220.0f, 400ms).with_tables({table("sine"), table("saw")});
-    return drain(voice);
+    return drain(voice, pull);
 }
 
-std::vector<float> sustained_with_factors() {
+std::vector<float> sustained_with_factors(const Pull &pull) {
     Sound sound;
     sound.harmonics = {Harmonic{"triangle", 1.0f, 0.7f, 0.0f}, Harmonic{"soft_square", 2.0f, 0.3f, 0.0f}};
     sound.vibrato = {"sine", 6.0f, 0.5f};  // no vibrato table: no vibrato
@@ -159,20 +201,14 @@ std::vector<float> sustained_with_factors() {
     sound.filter_envelope = {0.1f, ease_out};
     auto [voice, handle] = Voice::sustained(sound, 261.63f);
     voice = std::move(voice).with_tables(tables_of(sound));
-    return drain(voice, [&handle](std::size_t n) {
-        if (n == 2000) {
-            handle.set_pitch(1.5f);
-        } else if (n == 3000) {
-            handle.set_gain(0.5f);
-        } else if (n == 4500) {
-            handle.set_pitch(0.75f);
-        } else if (n == 6000) {
-            handle.release();
-        }
-    });
+    return drain(voice, pull,
+                 {{2000, [&handle] { handle.set_pitch(1.5f); }},
+                  {3000, [&handle] { handle.set_gain(0.5f); }},
+                  {4500, [&handle] { handle.set_pitch(0.75f); }},
+                  {6000, [&handle] { handle.release(); }}});
 }
 
-std::vector<float> sustained_released_through_decay_curve() {
+std::vector<float> sustained_released_through_decay_curve(const Pull &pull) {
     Sound sound;
     sound.harmonics = {Harmonic{"saw", 1.0f, 1.0f, 0.0f}};
     sound.decay = {0.03f, ease_out};
@@ -180,14 +216,10 @@ std::vector<float> sustained_released_through_decay_curve() {
     sound.noise = 0.1f;
     auto [voice, handle] = Voice::sustained(sound, 100.0f);
     voice = std::move(voice).with_tables(tables_of(sound));
-    return drain(voice, [&handle](std::size_t n) {
-        if (n == 100) {
-            handle.release();
-        }
-    });
+    return drain(voice, pull, {{100, [&handle] { handle.release(); }}});
 }
 
-std::vector<float> note_curves_and_falling_cutoff() {
+std::vector<float> note_curves_and_falling_cutoff(const Pull &pull) {
     Sound sound;
     sound.harmonics = {Harmonic{"sine", 1.0f, 0.5f, 0.0f}, Harmonic{"hard_square", 0.25f, 0.2f, 0.0f}};
     sound.vibrato = {"triangle", 7.0f, 1.0f};
@@ -206,10 +238,10 @@ std::vector<float> note_curves_and_falling_cutoff() {
                       .with_tables(tables_of(sound))
                       .with_lfo_tables(table("triangle"), {})
                       .with_curves(frequency, volume);
-    return drain(voice);
+    return drain(voice, pull);
 }
 
-std::vector<float> negative_frequency_and_empty_note() {
+std::vector<float> negative_frequency_and_empty_note(const Pull &pull) {
     Sound sound;
     sound.harmonics = {Harmonic{"saw", 1.0f, 0.5f, 0.0f}, Harmonic{"sine", 1.0f, 0.5f, 0.6f}};
     sound.duty_sweep = -0.4f;
@@ -219,14 +251,14 @@ std::vector<float> negative_frequency_and_empty_note() {
     sound.slide_time = 0.02f;
     // A note of no length: only its release plays, at the start of the curves.
     Voice empty = Voice(sound, 300.0f, 0s).with_tables(tables_of(sound));
-    std::vector<float> out = drain(empty);
+    std::vector<float> out = drain(empty, pull);
     Voice backwards = Voice(sound, -300.0f, 100ms).with_tables(tables_of(sound));
-    const auto tail = drain(backwards);
+    const auto tail = drain(backwards, pull);
     out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
 
-std::vector<float> unordered_curve_points() {
+std::vector<float> unordered_curve_points(const Pull &pull) {
     Sound sound;
     sound.harmonics = {Harmonic{"triangle", 1.0f, 0.8f, 0.0f}};
     // Points out of order: each read takes the first segment whose end lies beyond the position.
@@ -237,10 +269,10 @@ std::vector<float> unordered_curve_points() {
                                            {0.7f, 0.5f, Curve::ease()},   {0.7f, 0.9f, ease_in},
                                            {0.4f, 0.1f, Curve::linear()}, {0.95f, 0.6f, Curve::linear()}};
     Voice voice = Voice(sound, 0.0f, 300ms).with_tables(tables_of(sound)).with_curves(frequency, volume);
-    return drain(voice);
+    return drain(voice, pull);
 }
 
-std::vector<float> minute_long_note() {
+std::vector<float> minute_long_note(const Pull &pull) {
     Sound sound = four_harmonics();
     sound.tremolo = {"sine", 2.0f, 0.3f};
     sound.slide_amount = 2.0f;
@@ -250,12 +282,12 @@ std::vector<float> minute_long_note() {
                       .with_lfo_tables(table("sine"), table("sine"))
                       .with_curves({{0.0f, 440.0f, Curve::ease()}, {1.0f, 880.0f, Curve::linear()}},
                                    {{0.0f, 1.0f, Curve::linear()}});
-    return drain(voice);
+    return drain(voice, pull);
 }
 
 struct Case {
     const char *name;
-    std::vector<float> (*play)();
+    std::vector<float> (*play)(const Pull &);
     Capture expected;
 };
 
@@ -319,15 +351,135 @@ TEST(VoiceReference, OutputStaysBitExact) {
           {0x0p+0f, -0x1.6f0692p-3f, -0x1.65702ap-8f, -0x1.55c71ap-7f, -0x1.01a61cp-3f, 0x1.641554p-7f,
            -0x1.23e1dap-4f, 0x1.296778p-4f, 0x1.1a3498p-4f, 0x1.67d75cp-4f, -0x1.6f5622p-6f, 0x1p-148f}}},
     };
+    // Per sample, blocks of one size, and mixed sizes with single `next` calls in between (0).
+    const Pull pulls[] = {{"next", {}},          {"fill 1", {1}},
+                          {"fill 7", {7}},       {"fill 64", {64}},
+                          {"fill 4096", {4096}}, {"mixed", {1, 100, 0, 63, 4096, 0, 0, 65, 7, 1000}}};
     for (const Case &c : cases) {
-        const Capture actual = capture(c.play());
-        EXPECT_EQ(actual, c.expected) << c.name << ": " << describe(actual);
+        for (const Pull &pull : pulls) {
+            const Capture actual = capture(c.play(pull));
+            EXPECT_EQ(actual, c.expected) << c.name << ", " << pull.name << ": " << describe(actual);
+        }
+    }
+}
+
+// A timed sound that fades out through its decay and then runs its release into a lowpass: the shape
+// whose silent tail the block path shortens.
+Sound fading_filtered() {
+    Sound sound;
+    sound.harmonics = {Harmonic{"saw", 1.0f, 0.5f, 0.0f}, Harmonic{"sine", 2.0f, 0.3f, 0.0f}};
+    sound.tremolo = {"sine", 2.0f, 0.3f};
+    sound.decay = {0.02f, Curve::ease()};
+    sound.release = {0.1f, ease_out};
+    sound.filter_cutoff = 1500.0f;
+    return sound;
+}
+
+Voice timed(const Sound &sound, float frequency, std::chrono::nanoseconds duration) {
+    return Voice(sound, frequency, duration).with_tables(tables_of(sound)).with_lfo_tables({}, table("sine"));
+}
+
+// Voices at the edges of the block path's shortcuts; `fill` must agree with `next` bit for bit, NaN
+// payloads and the signs of zeros included.
+TEST(VoiceFill, MatchesNextAtTheEdges) {
+    const std::vector<std::pair<const char *, std::function<Voice()>>> voices = {
+        {"faded tail into the filter", [] { return timed(fading_filtered(), 330.0f, 50ms); }},
+        {"infinite weight: the faded tail is NaN",
+         [] {
+             Sound sound = fading_filtered();
+             sound.harmonics[1].weight = std::numeric_limits<float>::infinity();
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"huge weights",
+         [] {
+             Sound sound = fading_filtered();
+             sound.harmonics[0].weight = 1e30f;
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"infinite table entry, first read in the faded tail",
+         [] {
+             Sound sound = fading_filtered();
+             // At 3.3 Hz the harmonic reaches entry 100 about 118 ms in, well after the fade.
+             sound.harmonics[0].multiplier = 0.01f;
+             auto tables = tables_of(sound);
+             tables[0][100] = std::numeric_limits<float>::infinity();
+             return Voice(sound, 330.0f, 50ms)
+                 .with_tables(std::move(tables))
+                 .with_lfo_tables({}, table("sine"));
+         }},
+        {"volume curve overflowing in the release",
+         [] {
+             return timed(fading_filtered(), 330.0f, 50ms)
+                 .with_curves({{0.0f, 330.0f, Curve::linear()}}, {{0.0f, 1.0f, Curve::linear()},
+                                                                  {1.0f, 1.0f, Curve::linear()},
+                                                                  {1.5f, 3e38f, Curve::linear()},
+                                                                  {1.6f, -3e38f, Curve::linear()}});
+         }},
+        {"frequency turning infinite in the release",
+         [] {
+             return timed(fading_filtered(), 330.0f, 50ms)
+                 .with_curves({{0.0f, 330.0f, Curve::linear()},
+                               {1.0f, 330.0f, Curve::linear()},
+                               {1.5f, std::numeric_limits<float>::infinity(), Curve::linear()}},
+                              {{0.0f, 1.0f, Curve::linear()}});
+         }},
+        {"negative sustain, no filter",
+         [] {
+             Sound sound = fading_filtered();
+             sound.sustain = -0.5f;
+             sound.filter_cutoff = 0.0f;
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"negative sustain, filtered",
+         [] {
+             Sound sound = fading_filtered();
+             sound.sustain = -0.5f;
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"filter envelope still running in the tail",
+         [] {
+             Sound sound = fading_filtered();
+             sound.filter_env_amount = 3000.0f;
+             sound.filter_envelope = {0.5f, ease_in};
+             return timed(sound, 330.0f, 50ms);
+         }},
+        {"silent start of a long ease-in attack, with noise",
+         [] {
+             Sound sound = fading_filtered();
+             sound.noise = 0.4f;
+             sound.attack = {20.0f, ease_in};
+             return timed(sound, 330.0f, 200ms);
+         }},
+        {"infinite frequency",
+         [] { return timed(fading_filtered(), std::numeric_limits<float>::infinity(), 20ms); }},
+        {"phase beyond 2^31 turns", [] { return timed(fading_filtered(), 3e13f, 30ms); }},
+        {"empty note: only the release", [] { return timed(fading_filtered(), 330.0f, 0ms); }},
+        {"odd table sizes and an empty table",
+         [] {
+             Sound sound = fading_filtered();
+             sound.harmonics.push_back(Harmonic{"saw", 3.0f, 0.2f, 0.0f});
+             return Voice(sound, 330.0f, 50ms)
+                 .with_tables({{0.5f}, {1.0f, -1.0f, 0.25f}, {}})
+                 .with_lfo_tables({}, {0.0f, 1.0f, -1.0f});
+         }},
+    };
+    const Pull pulls[] = {
+        {"fill 1", {1}}, {"fill 5", {5}}, {"fill 64", {64}}, {"mixed", {3, 0, 200, 61, 4096}}};
+    for (const auto &[name, make] : voices) {
+        Voice reference = make();
+        const Capture expected = capture(drain(reference, Pull{"next", {}}));
+        EXPECT_GT(expected.count, 0u) << name;
+        for (const Pull &pull : pulls) {
+            Voice voice = make();
+            EXPECT_EQ(capture(drain(voice, pull)), expected) << name << ", " << pull.name;
+        }
     }
 }
 
 TEST(VoiceReference, SameVoiceGivesTheSameSamples) {
-    EXPECT_EQ(capture(bench_voice()), capture(bench_voice()));
-    EXPECT_EQ(capture(sustained_with_factors()), capture(sustained_with_factors()));
+    const Pull next{"next", {}};
+    EXPECT_EQ(capture(bench_voice(next)), capture(bench_voice(next)));
+    EXPECT_EQ(capture(sustained_with_factors(next)), capture(sustained_with_factors(next)));
 }
 
 } // namespace

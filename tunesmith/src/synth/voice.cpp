@@ -6,13 +6,19 @@
 #include <limits>
 #include <numbers>
 
-#include <tunesmith/synth/table_sample.hpp>
+#include "voice_math.hpp"
 
 namespace tunesmith::synth {
 
+using voice_math::lfo_angle;
+using voice_math::read_curve;
+using voice_math::read_reduced;
+using voice_math::reduce_angle;
+using voice_math::two_pi;
+using voice_math::whole_part;
+
 namespace {
 
-constexpr double two_pi = 2.0 * std::numbers::pi;
 constexpr std::uint64_t sustained_total = std::numeric_limits<std::uint64_t>::max();
 // The shortest release of a sustained voice, about 15 ms: long enough not to click.
 constexpr std::uint64_t min_sustained_release = 662;
@@ -43,79 +49,13 @@ std::uint64_t duration_samples(std::chrono::nanoseconds duration) {
     return static_cast<std::uint64_t>(samples);
 }
 
-// trunc(x) through an integer conversion where that is exact (|x| below 2^52), keeping the sign of zero.
-double whole_part(double x) {
-    if (std::fabs(x) < 0x1p52) {
-        return std::copysign(static_cast<double>(static_cast<std::int64_t>(x)), x);
+// A fade position eased with its stage's curve. Every curve keeps a zero as it is, except that the
+// cosine shapes turn -0 into +0; skipping the trigonometry there keeps the bits.
+float fade_eased(song::Curve curve, float t) {
+    if (t == 0.0f) {
+        return curve.ease_in ? 0.0f : t;
     }
-    return std::trunc(x);
-}
-
-// The angle less its whole turns, keeping its sign as fmod does; cheaper than fmod, and exact to well
-// under a millionth of a radian for any note length.
-double reduce_angle(double theta) {
-    return theta - whole_part(theta * (1.0 / two_pi)) * two_pi;
-}
-
-// The table read of `table_sample` for an angle already within one turn either side of 0, without its
-// general-purpose fmod: the same interpolation, also from the last entry back to the first.
-inline float read_reduced(const std::vector<float> &table, float theta) {
-    if (table.empty()) {
-        return 0.0f;
-    }
-    constexpr float turn = 2.0f * std::numbers::pi_v<float>;
-    float u = theta;
-    if (u < 0.0f) {
-        u += turn;
-    }
-    if (u >= turn) {
-        u -= turn;
-    }
-    const std::size_t n = table.size();
-    const float pos = static_cast<float>(static_cast<std::int64_t>(n)) * u / turn;
-    std::size_t i = 0;
-    if (pos >= 0.0f && pos < 0x1p23f) {
-        // Below 2^23 truncation is the floor, and the integer compare is the float one.
-        i = std::min(static_cast<std::size_t>(static_cast<std::int32_t>(pos)), n - 1);
-    } else {
-        // A NaN position (from an infinite or NaN angle) must not become an index; it stays NaN below.
-        const float whole = pos >= 0.0f ? std::floor(pos) : 0.0f;
-        i = whole < static_cast<float>(n - 1) ? static_cast<std::size_t>(whole) : n - 1;
-    }
-    const std::size_t j = i + 1 == n ? 0 : i + 1;
-    return table[i] + (table[j] - table[i]) * (pos - static_cast<float>(static_cast<std::int64_t>(i)));
-}
-
-// A modulator's angle at sample n, in double so that long notes keep their modulation rate; `speed` is
-// 2π × the rate.
-float lfo_angle(double speed, std::uint64_t n, std::uint32_t fs) {
-    const double angle = speed * static_cast<double>(n) / static_cast<double>(fs);
-    return static_cast<float>(reduce_angle(angle));
-}
-
-// The segment search of `sample_envelope` for a position beyond the first point, resumed at `cursor`: the
-// first segment whose end lies beyond x can only move forward as x grows, whatever the order of the points.
-float read_segment(const std::vector<song::WavePoint> &points, std::size_t &cursor, float x) {
-    for (std::size_t k = cursor; k + 1 < points.size(); ++k) {
-        const song::WavePoint &a = points[k];
-        const song::WavePoint &b = points[k + 1];
-        if (x < b.x) {
-            cursor = k;
-            const float width = b.x - a.x;
-            const float t = width > 0.0f ? (x - a.x) / width : 1.0f;
-            return song::interpolate(a, b, t);
-        }
-    }
-    cursor = points.size() - 1;
-    return points.back().y;
-}
-
-// `sample_envelope` for positions that never decrease.
-inline float read_curve(const std::vector<song::WavePoint> &points, std::size_t &cursor, float x) {
-    if (points.size() < 2 || !(x > points.front().x)) {
-        return points.empty() ? 0.0f : points.front().y;
-    }
-    return read_segment(points, cursor, x);
+    return curve.eased(t);
 }
 
 } // namespace
@@ -187,7 +127,7 @@ std::optional<std::chrono::duration<double>> Voice::total_duration() const {
     return std::chrono::duration<double>(samples / static_cast<double>(sample_rate));
 }
 
-float Voice::envelope(std::uint64_t n) const {
+float Voice::envelope(std::uint64_t n, bool released) const {
     const std::uint64_t big_n = total_samples;
     const float attack =
         n >= attack_samples
@@ -200,19 +140,25 @@ float Voice::envelope(std::uint64_t n) const {
         // n > N - D, written without underflow when D exceeds N.
         if (d > 0 && n + d > big_n) {
             const float into = static_cast<float>(n + d - big_n);
-            decay_part = sound.decay.curve.eased(std::max(1.0f - into / static_cast<float>(d), 0.0f));
+            decay_part = fade_eased(sound.decay.curve, std::max(1.0f - into / static_cast<float>(d), 0.0f));
         }
-        float release_part = 1.0f;
-        const std::uint64_t r = release_samples;
-        if (n >= big_n && r > 0) {
-            const float into = static_cast<float>(n - big_n);
-            release_part = sound.release.curve.eased(std::max(1.0f - into / static_cast<float>(r), 0.0f));
+        if (decay_part == 0.0f) {
+            // Faded out: the release part lies in [0, 1] and cannot change a zero product.
+            fade = decay_part;
+        } else {
+            float release_part = 1.0f;
+            const std::uint64_t r = release_samples;
+            if (n >= big_n && r > 0) {
+                const float into = static_cast<float>(n - big_n);
+                release_part =
+                    fade_eased(sound.release.curve, std::max(1.0f - into / static_cast<float>(r), 0.0f));
+            }
+            fade = decay_part * release_part;
         }
-        fade = decay_part * release_part;
-    } else if (release_start) {
+    } else if (released) {
         const std::uint64_t since = n > *release_start ? n - *release_start : 0;
         const float t = std::max(1.0f - static_cast<float>(since) / static_cast<float>(release_length), 0.0f);
-        fade = sound.release.seconds > 0.0f ? sound.release.curve.eased(t) : sound.decay.curve.eased(t);
+        fade = fade_eased(sound.release.seconds > 0.0f ? sound.release.curve : sound.decay.curve, t);
     }
     const float lower = std::isnan(fade) ? attack : std::min(attack, fade);
     return lower * sound.sustain;
@@ -287,7 +233,7 @@ std::optional<float> Voice::next() {
     // 2.-5. Envelope: between the attack and the decay (or the release) it is the sustain level.
     const bool steady =
         n >= attack_samples && (is_sustained ? !release_start : n + decay_samples <= big_n && n < big_n);
-    const float env = steady ? 1.0f * sound.sustain : envelope(n);
+    const float env = steady ? 1.0f * sound.sustain : envelope(n, release_start.has_value());
 
     // 6. Tremolo.
     float tremolo = 1.0f;

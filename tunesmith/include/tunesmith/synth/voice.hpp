@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,10 @@ public:
 
     // The next sample, or nothing once the voice has ended (and from then on).
     std::optional<float> next();
+    // The next samples into `out`, as many as fit or until the voice ends; returns how many. They are the
+    // samples that as many calls to `next` would give, bit for bit, and the voice is left in the same state.
+    // A sustained voice still reads its release flag and its pitch and gain cells once per sample.
+    std::size_t fill(std::span<float> out);
 
     // One channel at `sample_rate`; the length of a timed voice, none for a sustained one.
     static constexpr std::uint16_t channels() { return 1; }
@@ -76,9 +82,17 @@ public:
 
 private:
     Voice() = default;
-    float envelope(std::uint64_t n) const;
+    // The envelope at sample n; `released` tells whether a sustained voice's release has begun by then.
+    float envelope(std::uint64_t n, bool released) const;
     // The phase advance after sample n: frequency curve, slide, vibrato, arpeggio and pitch factor.
     double phase_step(std::uint64_t n, float h);
+    // Up to `block_samples` samples of `fill`, stage by stage; fewer only when the voice ends.
+    static constexpr std::size_t block_samples = 64;
+    // `bounded` caches `bounded_output` over one call to `fill`.
+    std::size_t fill_block(std::span<float> out, std::optional<bool> &bounded);
+    // Whether the sound's weights, tables and factors are all small and finite, so that a sample whose
+    // envelope is 0 comes out as a zero.
+    bool bounded_output() const;
 
     std::optional<std::uint64_t> release_start;
     std::vector<song::WavePoint> frequency_curve;

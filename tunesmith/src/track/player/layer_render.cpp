@@ -242,15 +242,13 @@ std::expected<void, PlayerError> LayerRender::synthesize(const PlacedNote &place
                              .with_curves(std::move(frequency), std::move(volume));
 
     const std::uint64_t room = loop_frames.value_or(max_render_frames) - start_frame;
-    scratch_.clear();
-    scratch_.reserve(static_cast<std::size_t>(std::min(voice.total() + voice.release_total(), room)));
-    while (scratch_.size() < room) {
-        const auto sample = voice.next();
-        if (!sample) {
-            break;
-        }
-        scratch_.push_back(*sample);
-    }
+    // A timed voice gives exactly its note and its release.
+    const std::uint64_t sounding =
+        voice.total() > std::numeric_limits<std::uint64_t>::max() - voice.release_total()
+            ? std::numeric_limits<std::uint64_t>::max()
+            : voice.total() + voice.release_total();
+    scratch_.resize(static_cast<std::size_t>(std::min(sounding, room)));
+    scratch_.resize(voice.fill(scratch_));
     add_at(start_frame, scratch_);
     return {};
 }
