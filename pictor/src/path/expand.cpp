@@ -351,7 +351,8 @@ struct FillSides {
 };
 
 // The fill triangles of one contour.
-void fill_triangles(std::vector<Vertex> &out, std::span<const Point> range, const FillSides &s) {
+[[gnu::flatten]] void fill_triangles(std::vector<Vertex> &out, std::span<const Point> range,
+                                     const FillSides &s) {
     std::size_t polygon = range.size();
     if (s.fringe) {
         for (const Point &p : range) {
@@ -383,8 +384,8 @@ void fill_triangles(std::vector<Vertex> &out, std::span<const Point> range, cons
 }
 
 // The fringe strip of one contour, closed by repeating its first two positions.
-void fringe_strip(std::vector<Vertex> &out, std::span<const Point> range, std::size_t bevels,
-                  const FillSides &s) {
+[[gnu::flatten]] void fringe_strip(std::vector<Vertex> &out, std::span<const Point> range, std::size_t bevels,
+                                   const FillSides &s) {
     // Two per point, eight more per bevelled inner corner, two to close.
     ensure_room(out, 2 * range.size() + 8 * bevels + 2);
     const std::size_t begin = out.size();
@@ -552,7 +553,7 @@ bool PathCache::fill_needs_reversal(float fringe) const {
     return area < 0.0f;
 }
 
-void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
+[[gnu::flatten]] void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
     const bool reverse = fill_needs_reversal(fringe);
     if (reverse) {
         reverse_unoriented_contours();
@@ -575,7 +576,8 @@ void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
     }
 }
 
-std::size_t PathCache::append_fill(std::vector<Vertex> &out, float fringe, LineJoin join, float miter_limit) {
+[[gnu::flatten]] std::size_t PathCache::append_fill(std::vector<Vertex> &out, float fringe, LineJoin join,
+                                                    float miter_limit) {
     const bool reverse = fill_needs_reversal(fringe);
     if (reverse) {
         reverse_unoriented_contours();
@@ -608,8 +610,8 @@ std::size_t PathCache::append_fill(std::vector<Vertex> &out, float fringe, LineJ
     return strips;
 }
 
-void PathCache::expand_stroke(float w, float aa, LineCap start_cap, LineCap end_cap, LineJoin join,
-                              float miter_limit, float tolerance) {
+[[gnu::flatten]] void PathCache::expand_stroke(float w, float aa, LineCap start_cap, LineCap end_cap,
+                                               LineJoin join, float miter_limit, float tolerance) {
     const StrokeSides sides = stroke_sides(*this, w, aa, start_cap, end_cap, join, miter_limit, tolerance);
     for (Contour &contour : contours) {
         contour.stroke.clear();
@@ -619,8 +621,9 @@ void PathCache::expand_stroke(float w, float aa, LineCap start_cap, LineCap end_
     }
 }
 
-void PathCache::append_stroke(std::vector<Vertex> &out, float w, float aa, LineCap start_cap, LineCap end_cap,
-                              LineJoin join, float miter_limit, float tolerance) {
+[[gnu::flatten]] void PathCache::append_stroke(std::vector<Vertex> &out, float w, float aa, LineCap start_cap,
+                                               LineCap end_cap, LineJoin join, float miter_limit,
+                                               float tolerance) {
     const StrokeSides sides = stroke_sides(*this, w, aa, start_cap, end_cap, join, miter_limit, tolerance);
     const std::size_t run_start = out.size();
     for (Contour &contour : contours) {

@@ -23,6 +23,18 @@ float hold(float v) {
     return v;
 }
 
+// The length of (dx, dy): the sum of squares in double precision, its root rounded once to single. For
+// finite values (all the flattening makes) this is exactly what the C library's hypotf answers here,
+// without the call.
+float length_of(float dx, float dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) {
+        return std::hypot(dx, dy);
+    }
+    const double x = dx;
+    const double y = dy;
+    return static_cast<float>(std::sqrt(x * x + y * y));
+}
+
 float midpoint(float a, float b) {
     return static_cast<float>((static_cast<double>(a) + b) * 0.5);
 }
@@ -189,7 +201,7 @@ void PathCache::measure_contour(const Contour &contour) {
         const Point &next = points[i + 1 < contour.end ? i + 1 : contour.start];
         p.dx = next.x - p.x;
         p.dy = next.y - p.y;
-        p.len = std::hypot(p.dx, p.dy);
+        p.len = length_of(p.dx, p.dy);
         if (p.len > 0.000001f) {
             p.dx /= p.len;
             p.dy /= p.len;
