@@ -317,30 +317,6 @@ void ensure_room(std::vector<Vertex> &out, std::size_t extra) {
     }
 }
 
-// The fan triangles (V0, Vi, Vi+1) of a polygon, written as its vertices come: no polygon list is kept.
-class FanWriter {
-public:
-    explicit FanWriter(std::vector<Vertex> &out) : out_(out) {}
-    [[gnu::always_inline]] void add(float x, float y, float z) {
-        const Vertex v{x, y, z, 0.5f, 1.0f};
-        if (count_ >= 2) {
-            out_.push_back(first_);
-            out_.push_back(previous_);
-            out_.push_back(v);
-        } else if (count_ == 0) {
-            first_ = v;
-        }
-        previous_ = v;
-        ++count_;
-    }
-
-private:
-    std::vector<Vertex> &out_;
-    Vertex first_;
-    Vertex previous_;
-    std::size_t count_ = 0;
-};
-
 struct FillSides {
     bool fringe;
     float woff;
@@ -363,21 +339,40 @@ struct FillSides {
         return;
     }
     ensure_room(out, 3 * (polygon - 2));
-    FanWriter fan(out);
+    // The fan triangles (V0, Vi, Vi+1), written as the polygon's vertices come: no polygon list is kept.
+    // The first and the previous vertex stay in scalars, which the compiler holds in registers.
+    float fx = 0.0f, fy = 0.0f, fz = 0.0f;
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    std::size_t count = 0;
+    auto add = [&](float x, float y, float z) {
+        if (count >= 2) {
+            push(out, fx, fy, fz, 0.5f, 1.0f);
+            push(out, px, py, pz, 0.5f, 1.0f);
+            push(out, x, y, z, 0.5f, 1.0f);
+        } else if (count == 0) {
+            fx = x;
+            fy = y;
+            fz = z;
+        }
+        px = x;
+        py = y;
+        pz = z;
+        ++count;
+    };
     const float woff = s.woff;
     const Point *p0 = &range.back();
     for (const Point &p1 : range) {
         if (!s.fringe) {
-            fan.add(p1.x, p1.y, p1.z);
+            add(p1.x, p1.y, p1.z);
         } else if (has(p1, point_flags::BEVEL)) {
             if (has(p1, point_flags::LEFT)) {
-                fan.add(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z);
+                add(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z);
             } else {
-                fan.add(p1.x + p0->dy * woff, p1.y - p0->dx * woff, p1.z);
-                fan.add(p1.x + p1.dy * woff, p1.y - p1.dx * woff, p1.z);
+                add(p1.x + p0->dy * woff, p1.y - p0->dx * woff, p1.z);
+                add(p1.x + p1.dy * woff, p1.y - p1.dx * woff, p1.z);
             }
         } else {
-            fan.add(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z);
+            add(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z);
         }
         p0 = &p1;
     }

@@ -229,10 +229,12 @@ void PathCache::finalize(float distance_tolerance) {
             continue;
         }
         const auto range = std::span(points).subspan(contour.start, contour.end - contour.start);
-        const float area = Contour::polygon_area(range);
-        if ((contour.solidity == Solidity::Solid && area < 0.0f) ||
-            (contour.solidity == Solidity::Hole && area > 0.0f)) {
-            std::reverse(range.begin(), range.end());
+        if (contour.solidity) {
+            const float area = Contour::polygon_area(range);
+            if ((contour.solidity == Solidity::Solid && area < 0.0f) ||
+                (contour.solidity == Solidity::Hole && area > 0.0f)) {
+                std::reverse(range.begin(), range.end());
+            }
         }
         measure_contour(contour);
         for (const Point &p : range) {
@@ -251,9 +253,25 @@ void PathCache::reverse_unoriented_contours() {
         if (contour.solidity || contour.start >= contour.end || contour.end > points.size()) {
             continue;
         }
+        // Reversed, each point's segment runs back to its old predecessor, whose length it takes: the
+        // length is the same both ways, so only the directions are measured again.
+        const float last_len = points[contour.end - 1].len;
+        for (std::size_t i = contour.end - 1; i > contour.start; --i) {
+            points[i].len = points[i - 1].len;
+        }
+        points[contour.start].len = last_len;
         std::reverse(points.begin() + static_cast<std::ptrdiff_t>(contour.start),
                      points.begin() + static_cast<std::ptrdiff_t>(contour.end));
-        measure_contour(contour);
+        for (std::size_t i = contour.start; i < contour.end; ++i) {
+            Point &p = points[i];
+            const Point &next = points[i + 1 < contour.end ? i + 1 : contour.start];
+            p.dx = next.x - p.x;
+            p.dy = next.y - p.y;
+            if (p.len > 0.000001f) {
+                p.dx /= p.len;
+                p.dy /= p.len;
+            }
+        }
     }
 }
 
