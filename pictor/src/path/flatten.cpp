@@ -199,13 +199,14 @@ void PathCache::measure_contour(const Contour &contour) {
     for (std::size_t i = contour.start; i < contour.end; ++i) {
         Point &p = points[i];
         const Point &next = points[i + 1 < contour.end ? i + 1 : contour.start];
-        p.dx = next.x - p.x;
-        p.dy = next.y - p.y;
-        p.len = length_of(p.dx, p.dy);
-        if (p.len > 0.000001f) {
-            p.dx /= p.len;
-            p.dy /= p.len;
-        }
+        // Computed in locals and stored once: storing and reloading the fields stalls.
+        const float dx = next.x - p.x;
+        const float dy = next.y - p.y;
+        const float len = length_of(dx, dy);
+        const bool unit = len > 0.000001f;
+        p.dx = unit ? dx / len : dx;
+        p.dy = unit ? dy / len : dy;
+        p.len = len;
     }
 }
 
@@ -265,12 +266,13 @@ void PathCache::reverse_unoriented_contours() {
         for (std::size_t i = contour.start; i < contour.end; ++i) {
             Point &p = points[i];
             const Point &next = points[i + 1 < contour.end ? i + 1 : contour.start];
-            p.dx = next.x - p.x;
-            p.dy = next.y - p.y;
-            if (p.len > 0.000001f) {
-                p.dx /= p.len;
-                p.dy /= p.len;
-            }
+            // Computed in locals and stored once: storing and reloading the fields stalls.
+            const float dx = next.x - p.x;
+            const float dy = next.y - p.y;
+            const float len = p.len;
+            const bool unit = len > 0.000001f;
+            p.dx = unit ? dx / len : dx;
+            p.dy = unit ? dy / len : dy;
         }
     }
 }
