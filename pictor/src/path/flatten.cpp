@@ -69,13 +69,67 @@ float Contour::polygon_area(std::span<const Point> points) {
     return area * 0.5f;
 }
 
+[[gnu::always_inline]] inline void PathCache::add_packed(PackedVerb verb, path::Point a, path::Point b,
+                                                         path::Point c, const geometry::Transform2D &t,
+                                                         float tessellation_tolerance,
+                                                         float distance_tolerance) {
+    auto map = [&](const path::Point &p) {
+        const auto m = t.transform_point(p[0], p[1]);
+        return std::array<float, 2>{hold(m.x), hold(m.y)};
+    };
+    switch (verb) {
+    case PackedVerb::MoveTo: {
+        const auto p = map(a);
+        add_contour();
+        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        break;
+    }
+    case PackedVerb::LineTo: {
+        if (contours.empty()) {
+            return;
+        }
+        const auto p = map(a);
+        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        break;
+    }
+    case PackedVerb::BezierTo: {
+        if (points.empty()) {
+            return;
+        }
+        const float sx = points.back().x;
+        const float sy = points.back().y;
+        const auto c1 = map(a);
+        const auto c2 = map(b);
+        const auto p = map(c);
+        tesselate_bezier(sx, sy, c1[0], c1[1], c2[0], c2[1], p[0], p[1], 0, point_flags::CORNER,
+                         tessellation_tolerance, distance_tolerance);
+        break;
+    }
+    case PackedVerb::Solid:
+        if (!contours.empty()) {
+            contours.back().solidity = Solidity::Solid;
+        }
+        break;
+    case PackedVerb::Hole:
+        if (!contours.empty()) {
+            contours.back().solidity = Solidity::Hole;
+        }
+        break;
+    case PackedVerb::Close:
+        if (!contours.empty()) {
+            contours.back().closed = true;
+        }
+        break;
+    }
+}
+
 PathCache PathCache::new_3d(PathIter verbs, const geometry::Transform2D &transform,
                             float tessellation_tolerance, float distance_tolerance) {
     PathCache cache;
     cache.points.reserve(verbs.remaining_points() + 1);
-    while (auto verb = verbs.next()) {
-        cache.add_verb(*verb, transform, tessellation_tolerance, distance_tolerance);
-    }
+    verbs.walk([&](PackedVerb verb, path::Point a, path::Point b, path::Point c) {
+        cache.add_packed(verb, a, b, c, transform, tessellation_tolerance, distance_tolerance);
+    });
     cache.finalize(distance_tolerance);
     return cache;
 }
@@ -98,42 +152,20 @@ PathCache PathCache::flattened(std::span<const Verb> verbs, const geometry::Tran
 
 void PathCache::add_verb(const Verb &verb, const geometry::Transform2D &t, float tessellation_tolerance,
                          float distance_tolerance) {
-    auto map = [&](const path::Point &p) {
-        const auto m = t.transform_point(p[0], p[1]);
-        return std::array<float, 2>{hold(m.x), hold(m.y)};
-    };
+    const path::Point none{0.0f, 0.0f};
     if (const auto *move = std::get_if<verb::MoveTo>(&verb)) {
-        const auto p = map(move->p);
-        add_contour();
-        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        add_packed(PackedVerb::MoveTo, move->p, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (const auto *line = std::get_if<verb::LineTo>(&verb)) {
-        if (contours.empty()) {
-            return;
-        }
-        const auto p = map(line->p);
-        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        add_packed(PackedVerb::LineTo, line->p, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (const auto *curve = std::get_if<verb::BezierTo>(&verb)) {
-        if (points.empty()) {
-            return;
-        }
-        const Point &start = points.back();
-        const auto c1 = map(curve->c1);
-        const auto c2 = map(curve->c2);
-        const auto p = map(curve->p);
-        tesselate_bezier(start.x, start.y, c1[0], c1[1], c2[0], c2[1], p[0], p[1], 0, point_flags::CORNER,
-                         tessellation_tolerance, distance_tolerance);
+        add_packed(PackedVerb::BezierTo, curve->c1, curve->c2, curve->p, t, tessellation_tolerance,
+                   distance_tolerance);
     } else if (std::holds_alternative<verb::Solid>(verb)) {
-        if (!contours.empty()) {
-            contours.back().solidity = Solidity::Solid;
-        }
+        add_packed(PackedVerb::Solid, none, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (std::holds_alternative<verb::Hole>(verb)) {
-        if (!contours.empty()) {
-            contours.back().solidity = Solidity::Hole;
-        }
+        add_packed(PackedVerb::Hole, none, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (std::holds_alternative<verb::Close>(verb)) {
-        if (!contours.empty()) {
-            contours.back().closed = true;
-        }
+        add_packed(PackedVerb::Close, none, none, none, t, tessellation_tolerance, distance_tolerance);
     }
 }
 
@@ -144,7 +176,7 @@ void PathCache::add_contour() {
     contours.push_back(std::move(contour));
 }
 
-void PathCache::add_point(float x, float y, PointFlags flags, float distance_tolerance) {
+[[gnu::flatten]] void PathCache::add_point(float x, float y, PointFlags flags, float distance_tolerance) {
     if (contours.empty() || !std::isfinite(x) || !std::isfinite(y)) {
         return;
     }

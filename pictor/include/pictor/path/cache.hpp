@@ -134,6 +134,9 @@ public:
     bool dashed_into(std::span<const float> lengths, float offset, float scale, PathCache &target) const;
 
 private:
+    void add_packed(PackedVerb verb, path::Point a, path::Point b, path::Point c,
+                    const geometry::Transform2D &transform, float tessellation_tolerance,
+                    float distance_tolerance);
     void add_verb(const Verb &verb, const geometry::Transform2D &transform, float tessellation_tolerance,
                   float distance_tolerance);
     // Whether a fringed fill is made with the unmarked contours reversed (their area sum is negative).
