@@ -176,6 +176,8 @@ private:
     std::vector<renderer::Vertex> vertices_;
     // The dashed copy of the path being stroked.
     path::cache::PathCache dash_scratch_;
+    // Points of a fill expanded with its contours reversed.
+    std::vector<path::cache::Point> fill_scratch_;
     image::ImageStore images_;
     gradient_store::GradientStore gradients_;
     RenderTarget render_target_;

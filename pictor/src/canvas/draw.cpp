@@ -88,7 +88,8 @@ void Canvas::fill_path_internal(path::Path &path, const paint::PaintFlavor &pain
     }
     // Expanded straight into the frame's vertex list: the same vertices emit_fill would copy there.
     const std::size_t s = vertices_.size();
-    const std::size_t m = cache.append_fill(vertices_, fringe, LineJoin::Miter, fill_miter_limit);
+    const std::size_t m =
+        cache.append_fill(vertices_, fill_scratch_, fringe, LineJoin::Miter, fill_miter_limit);
     paint::PaintFlavor faded = paint;
     faded.multiply_alpha(state().alpha);
     record_fill(cache, transform, faded, anti_alias, fill_rule, s, m);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pictor::path::cache {
 
@@ -571,10 +572,14 @@ bool PathCache::fill_needs_reversal(float fringe) const {
     }
 }
 
-[[gnu::flatten]] std::size_t PathCache::append_fill(std::vector<Vertex> &out, float fringe, LineJoin join,
-                                                    float miter_limit) {
+[[gnu::flatten]] std::size_t PathCache::append_fill(std::vector<Vertex> &out, std::vector<Point> &scratch,
+                                                    float fringe, LineJoin join, float miter_limit) {
+    // A reversed expansion runs on a reversed copy of the points, so that the points need not be
+    // turned back afterwards; the joins it computes stay with the copy.
     const bool reverse = fill_needs_reversal(fringe);
     if (reverse) {
+        scratch.assign(points.begin(), points.end());
+        std::swap(points, scratch);
         reverse_unoriented_contours();
     }
     const FillSides sides = fill_sides(*this, fringe, join, miter_limit);
@@ -600,7 +605,7 @@ bool PathCache::fill_needs_reversal(float fringe) const {
         }
     }
     if (reverse) {
-        reverse_unoriented_contours();
+        std::swap(points, scratch);
     }
     return strips;
 }

@@ -115,9 +115,10 @@ public:
     // The same expansions written straight into a frame's vertex list, as the canvas would copy them
     // there: the fill gives every contour's triangles, then every contour's fringe strip joined into one
     // run, and answers where the strips begin; the stroke gives one run of joined strips. The contours'
-    // own lists are left empty.
-    std::size_t append_fill(std::vector<renderer::Vertex> &out, float fringe_width, LineJoin join,
-                            float miter_limit);
+    // own lists are left empty. The fill may leave the points' join fields as they were and use scratch
+    // (its content means nothing afterwards).
+    std::size_t append_fill(std::vector<renderer::Vertex> &out, std::vector<Point> &scratch,
+                            float fringe_width, LineJoin join, float miter_limit);
     void append_stroke(std::vector<renderer::Vertex> &out, float half_width, float fringe_width,
                        LineCap start_cap, LineCap end_cap, LineJoin join, float miter_limit,
                        float tessellation_tolerance);
