@@ -23,38 +23,29 @@ bool has(const Point &p, PointFlags flag) {
     out.push_back(Vertex{x, y, z, u, v});
 }
 
-int sign_of(float v) {
-    if (v > 0.0f) {
-        return 1;
-    }
-    if (v < 0.0f) {
-        return -1;
-    }
-    return 0;
-}
-
-// Sign changes of a direction component around a contour, counting the wrap from last to first.
-template <class Get> int sign_changes(std::span<const Point> points, Get get) {
-    int first = 0;
-    int previous = 0;
-    int changes = 0;
-    for (const Point &p : points) {
-        const int s = sign_of(get(p));
+// Sign changes of a direction component around a contour, counting the wrap from last to first; zero
+// (and NaN) values are passed over.
+class SignChanges {
+public:
+    void add(float v) {
+        const int s = static_cast<int>(v > 0.0f) - static_cast<int>(v < 0.0f);
         if (s == 0) {
-            continue;
+            return;
         }
-        if (first == 0) {
-            first = s;
-        } else if (s != previous) {
-            ++changes;
+        if (first_ == 0) {
+            first_ = s;
+        } else if (s != previous_) {
+            ++changes_;
         }
-        previous = s;
+        previous_ = s;
     }
-    if (first != 0 && previous != first) {
-        ++changes;
-    }
-    return changes;
-}
+    int total() const { return first_ != 0 && previous_ != first_ ? changes_ + 1 : changes_; }
+
+private:
+    int first_ = 0;
+    int previous_ = 0;
+    int changes_ = 0;
+};
 
 // Float to u32: negative and NaN give 0, too large saturates.
 std::uint32_t saturate_u32(float v) {
@@ -265,46 +256,62 @@ void butt_cap_end(std::vector<Vertex> &out, const Point &p, float dx, float dy, 
         if (contour.start >= contour.end || contour.end > points.size()) {
             continue;
         }
-        contour.bevel = 0;
+        std::size_t bevels = 0;
         std::size_t nleft = 0;
-        std::size_t i0 = contour.end - 1;
+        SignChanges xsigns;
+        SignChanges ysigns;
+        // The previous point's direction and length ride along in locals; each point is read once and
+        // its join fields written once.
+        const Point &last = points[contour.end - 1];
+        float dx0 = last.dx;
+        float dy0 = last.dy;
+        float len0 = last.len;
         for (std::size_t i1 = contour.start; i1 < contour.end; ++i1) {
-            const Point &p0 = points[i0];
             Point &p1 = points[i1];
-            p1.dmx = (p0.dy + p1.dy) * 0.5f;
-            p1.dmy = (-p0.dx - p1.dx) * 0.5f;
-            const float dmr2 = p1.dmx * p1.dmx + p1.dmy * p1.dmy;
+            const float dx1 = p1.dx;
+            const float dy1 = p1.dy;
+            const float len1 = p1.len;
+            float dmx = (dy0 + dy1) * 0.5f;
+            float dmy = (-dx0 - dx1) * 0.5f;
+            const float dmr2 = dmx * dmx + dmy * dmy;
             if (dmr2 > 0.000001f) {
                 const float inverse = 1.0f / dmr2;
                 const float scale = inverse < 600.0f ? inverse : 600.0f;
-                p1.dmx *= scale;
-                p1.dmy *= scale;
+                dmx *= scale;
+                dmy *= scale;
             }
-            p1.flags &= point_flags::CORNER;
-            if (p1.dx * p0.dy - p0.dx * p1.dy > 0.0f) {
-                p1.flags |= point_flags::LEFT;
+            PointFlags flags = p1.flags & point_flags::CORNER;
+            if (dx1 * dy0 - dx0 * dy1 > 0.0f) {
+                flags |= point_flags::LEFT;
                 ++nleft;
             }
             // Lengths are finite: points are held within ±1e15.
-            const float shorter = (p0.len < p1.len ? p0.len : p1.len) * iw;
+            const float shorter = (len0 < len1 ? len0 : len1) * iw;
             const float limit = shorter > 1.01f ? shorter : 1.01f;
             if (dmr2 * limit * limit < 1.0f) {
-                p1.flags |= point_flags::INNERBEVEL;
+                flags |= point_flags::INNERBEVEL;
             }
-            if (has(p1, point_flags::CORNER) &&
+            if ((flags & point_flags::CORNER) != 0 &&
                 (join != LineJoin::Miter || dmr2 * miter_limit * miter_limit < 1.0f)) {
-                p1.flags |= point_flags::BEVEL;
+                flags |= point_flags::BEVEL;
             }
-            if (has(p1, point_flags::BEVEL) && has(p1, point_flags::INNERBEVEL)) {
-                ++contour.bevel;
+            if ((flags & point_flags::BEVEL) != 0 && (flags & point_flags::INNERBEVEL) != 0) {
+                ++bevels;
             }
-            i0 = i1;
+            p1.dmx = dmx;
+            p1.dmy = dmy;
+            p1.flags = flags;
+            xsigns.add(dx1);
+            ysigns.add(dy1);
+            dx0 = dx1;
+            dy0 = dy1;
+            len0 = len1;
         }
-        const auto range = std::span<const Point>(points).subspan(contour.start, contour.end - contour.start);
-        const int xchanges = sign_changes(range, [](const Point &p) { return p.dx; });
-        const int ychanges = sign_changes(range, [](const Point &p) { return p.dy; });
-        contour.convexity = (nleft == range.size() && xchanges == 2 && ychanges == 2) ? Convexity::Convex
-                                                                                      : Convexity::Concave;
+        contour.bevel = bevels;
+        contour.convexity =
+            (nleft == contour.end - contour.start && xsigns.total() == 2 && ysigns.total() == 2)
+                ? Convexity::Convex
+                : Convexity::Concave;
     }
 }
 
