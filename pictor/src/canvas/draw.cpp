@@ -238,8 +238,9 @@ void Canvas::record_stroke(const geometry::Transform2D &transform, const paint::
                        fringe_width_, -1.0f);
     renderer::CommandKind kind = renderer::kind::Stroke{first};
     if (stencil_strokes) {
-        const Params second(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt, width,
-                            fringe_width_, stencil_stroke_threshold);
+        // The same block with the other threshold: the threshold feeds no other field.
+        Params second = first;
+        second.stroke_thr = stencil_stroke_threshold;
         kind = renderer::kind::StencilStroke{first, second};
     }
     Command command(std::move(kind));
