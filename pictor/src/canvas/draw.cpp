@@ -145,14 +145,12 @@ void Canvas::record_fill(const PathCache &cache, const geometry::Transform2D &tr
                              fringe_width_, fringe_width_, -1.0f);
     const bool convex =
         cache.contours.size() == 1 && cache.contours[0].convexity == path::cache::Convexity::Convex;
-    renderer::CommandKind kind = renderer::kind::ConvexFill{fill_params};
-    if (!convex) {
-        Params stencil;
-        stencil.stroke_thr = -1.0f;
-        stencil.shader_type = renderer::params::SHADER_TYPE_Stencil;
-        kind = renderer::kind::ConcaveFill{stencil, fill_params};
-    }
-    Command command(std::move(kind));
+    Params stencil;
+    stencil.stroke_thr = -1.0f;
+    stencil.shader_type = renderer::params::SHADER_TYPE_Stencil;
+    // Made in place in the list: a command is large, and nothing else is recorded until it is complete.
+    Command &command = convex ? commands_.emplace_back(renderer::kind::ConvexFill{fill_params})
+                              : commands_.emplace_back(renderer::kind::ConcaveFill{stencil, fill_params});
     command.fill_rule = fill_rule;
     command.composite = state().composite;
     command.image = paint_image(paint);
@@ -176,7 +174,6 @@ void Canvas::record_fill(const PathCache &cache, const geometry::Transform2D &tr
                                            Vertex{b.minx - f, b.miny - f, 0.5f, 1.0f}});
         command.triangles_range = VertexRange{n, 4};
     }
-    commands_.push_back(std::move(command));
 }
 
 void Canvas::render_unclipped_image_blit(const geometry::Rect &r, const geometry::Transform2D &transform,
@@ -236,14 +233,12 @@ void Canvas::record_stroke(const geometry::Transform2D &transform, const paint::
                            float width, bool stencil_strokes, std::size_t s) {
     const Params first(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt, width,
                        fringe_width_, -1.0f);
-    renderer::CommandKind kind = renderer::kind::Stroke{first};
-    if (stencil_strokes) {
-        // The same block with the other threshold: the threshold feeds no other field.
-        Params second = first;
-        second.stroke_thr = stencil_stroke_threshold;
-        kind = renderer::kind::StencilStroke{first, second};
-    }
-    Command command(std::move(kind));
+    // The same block with the other threshold: the threshold feeds no other field.
+    Params second = first;
+    second.stroke_thr = stencil_stroke_threshold;
+    // Made in place in the list, as for fills.
+    Command &command = stencil_strokes ? commands_.emplace_back(renderer::kind::StencilStroke{first, second})
+                                       : commands_.emplace_back(renderer::kind::Stroke{first});
     command.composite = state().composite;
     command.image = paint_image(paint);
     renderer::VertexRanges ranges;
@@ -251,7 +246,6 @@ void Canvas::record_stroke(const geometry::Transform2D &transform, const paint::
         ranges.stroke_range = VertexRange{s, vertices_.size() - s};
     }
     command.vertex_ranges.push_back(ranges);
-    commands_.push_back(std::move(command));
 }
 
 void Canvas::fill_prepared(path::prepared::PreparedPath &path, const paint::Paint &paint,
