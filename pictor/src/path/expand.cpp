@@ -27,17 +27,13 @@ bool has(const Point &p, PointFlags flag) {
 // (and NaN) values are passed over.
 class SignChanges {
 public:
+    // Without branches: around a star the signs change too often to predict.
     void add(float v) {
         const int s = static_cast<int>(v > 0.0f) - static_cast<int>(v < 0.0f);
-        if (s == 0) {
-            return;
-        }
-        if (first_ == 0) {
-            first_ = s;
-        } else if (s != previous_) {
-            ++changes_;
-        }
-        previous_ = s;
+        const bool counted = s != 0;
+        changes_ += static_cast<int>(counted && first_ != 0 && s != previous_);
+        first_ = first_ != 0 ? first_ : s;
+        previous_ = counted ? s : previous_;
     }
     int total() const { return first_ != 0 && previous_ != first_ ? changes_ + 1 : changes_; }
 
@@ -280,24 +276,19 @@ void butt_cap_end(std::vector<Vertex> &out, const Point &p, float dx, float dy, 
                 dmx *= scale;
                 dmy *= scale;
             }
-            PointFlags flags = p1.flags & point_flags::CORNER;
-            if (dx1 * dy0 - dx0 * dy1 > 0.0f) {
-                flags |= point_flags::LEFT;
-                ++nleft;
-            }
+            // The flags are set without branches: turns to either side alternate around a star.
+            const bool corner = (p1.flags & point_flags::CORNER) != 0;
+            const bool left = dx1 * dy0 - dx0 * dy1 > 0.0f;
             // Lengths are finite: points are held within ±1e15.
             const float shorter = (len0 < len1 ? len0 : len1) * iw;
             const float limit = shorter > 1.01f ? shorter : 1.01f;
-            if (dmr2 * limit * limit < 1.0f) {
-                flags |= point_flags::INNERBEVEL;
-            }
-            if ((flags & point_flags::CORNER) != 0 &&
-                (join != LineJoin::Miter || dmr2 * miter_limit * miter_limit < 1.0f)) {
-                flags |= point_flags::BEVEL;
-            }
-            if ((flags & point_flags::BEVEL) != 0 && (flags & point_flags::INNERBEVEL) != 0) {
-                ++bevels;
-            }
+            const bool inner = dmr2 * limit * limit < 1.0f;
+            const bool bevel = corner && (join != LineJoin::Miter || dmr2 * miter_limit * miter_limit < 1.0f);
+            const PointFlags flags = static_cast<PointFlags>(
+                (corner ? point_flags::CORNER : 0) | (left ? point_flags::LEFT : 0) |
+                (bevel ? point_flags::BEVEL : 0) | (inner ? point_flags::INNERBEVEL : 0));
+            nleft += left ? 1 : 0;
+            bevels += bevel && inner ? 1 : 0;
             p1.dmx = dmx;
             p1.dmy = dmy;
             p1.flags = flags;
@@ -337,16 +328,8 @@ struct FillSides {
 // The fill triangles of one contour.
 [[gnu::flatten]] void fill_triangles(std::vector<Vertex> &out, std::span<const Point> range,
                                      const FillSides &s) {
-    std::size_t polygon = range.size();
-    if (s.fringe) {
-        for (const Point &p : range) {
-            polygon += has(p, point_flags::BEVEL) && !has(p, point_flags::LEFT) ? 1 : 0;
-        }
-    }
-    if (polygon < 3) {
-        return;
-    }
-    ensure_room(out, 3 * (polygon - 2));
+    // At most two polygon vertices per point, three triangle vertices per polygon vertex.
+    ensure_room(out, 6 * range.size());
     // The fan triangles (V0, Vi, Vi+1), written as the polygon's vertices come: no polygon list is kept.
     // The first and the previous vertex stay in scalars, which the compiler holds in registers.
     float fx = 0.0f, fy = 0.0f, fz = 0.0f;
