@@ -265,3 +265,26 @@ TEST(PathIterWalk, StopsWhereNextStops) {
     EXPECT_EQ(walked.contours[0].solidity, Solidity::Hole);
     EXPECT_TRUE(walked.contours[0].closed);
 }
+
+TEST(DirectExpansion, OverlappingContoursMatchToo) {
+    // Contours sharing points (never made by flattening): the reversal must behave as the in-place one.
+    Path path;
+    path.move_to({0, 0});
+    path.line_to({40, 0});
+    path.line_to({20, 10});
+    path.line_to({40, 30});
+    path.line_to({0, 30});
+    path.close();
+    PathCache listed = PathCache::new_3d(path.iter(), {}, tess, dist);
+    ASSERT_EQ(listed.contours.size(), 1u);
+    Contour again = listed.contours[0];
+    again.start += 1;
+    listed.contours.push_back(again);
+    PathCache direct = listed;
+    std::size_t want_strips = 0;
+    const std::vector<Vertex> want = copied_fill(listed, 1.0f, want_strips);
+    std::vector<Vertex> got{Vertex{1, 2, 3, 4}};
+    std::vector<cache::Point> scratch;
+    EXPECT_EQ(direct.append_fill(got, scratch, 1.0f, LineJoin::Miter, 2.4f), want_strips);
+    EXPECT_TRUE(same_bits(got, want)) << got.size() << " vs " << want.size();
+}
