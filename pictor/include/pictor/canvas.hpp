@@ -146,6 +146,15 @@ private:
                    const paint::PaintFlavor &paint, bool anti_alias, FillRule fill_rule);
     void emit_stroke(path::cache::PathCache &cache, const geometry::Transform2D &transform,
                      const paint::PaintFlavor &paint, float width, bool stencil_strokes);
+    // Whether a fill of this paint may become an image blit (so its expansion must be kept in the cache).
+    static bool may_blit_image(const paint::PaintFlavor &paint, bool anti_alias);
+    // The command of a fill whose vertices lie from s on, its strips from m on; the paint holds the alpha.
+    void record_fill(const path::cache::PathCache &cache, const geometry::Transform2D &transform,
+                     const paint::PaintFlavor &paint, bool anti_alias, FillRule fill_rule, std::size_t s,
+                     std::size_t m);
+    // The command of a stroke whose strip run lies from s on.
+    void record_stroke(const geometry::Transform2D &transform, const paint::PaintFlavor &paint, float width,
+                       bool stencil_strokes, std::size_t s);
     void render_unclipped_image_blit(const geometry::Rect &rect, const geometry::Transform2D &transform,
                                      const paint::PaintFlavor &paint);
     // The image a paint samples: its own, or the baked texture of a stop list (none when that fails).
@@ -165,6 +174,10 @@ private:
     std::vector<State> states_;
     std::vector<renderer::Command> commands_;
     std::vector<renderer::Vertex> vertices_;
+    // The dashed copy of the path being stroked.
+    path::cache::PathCache dash_scratch_;
+    // Points of a fill expanded with its contours reversed.
+    std::vector<path::cache::Point> fill_scratch_;
     image::ImageStore images_;
     gradient_store::GradientStore gradients_;
     RenderTarget render_target_;

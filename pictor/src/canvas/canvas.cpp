@@ -14,12 +14,12 @@ Canvas::Canvas(renderer::Renderer &renderer) : renderer_(&renderer) {
 Canvas::Canvas(Canvas &&other) noexcept
     : renderer_(std::exchange(other.renderer_, nullptr)), states_(std::move(other.states_)),
       commands_(std::move(other.commands_)), vertices_(std::move(other.vertices_)),
+      dash_scratch_(std::move(other.dash_scratch_)), fill_scratch_(std::move(other.fill_scratch_)),
       images_(std::move(other.images_)), gradients_(std::move(other.gradients_)),
       render_target_(other.render_target_), width_(other.width_), height_(other.height_),
       fringe_width_(other.fringe_width_), pixel_ratio_(other.pixel_ratio_),
       tessellation_tolerance_(other.tessellation_tolerance_), distance_tolerance_(other.distance_tolerance_),
-      text_(std::move(other.text_)) {
-}
+      text_(std::move(other.text_)) {}
 
 void Canvas::set_size(std::uint32_t width, std::uint32_t height, float pixel_ratio) {
     width_ = width;

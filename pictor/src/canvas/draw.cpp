@@ -80,8 +80,24 @@ void Canvas::fill_path_internal(path::Path &path, const paint::PaintFlavor &pain
     if (outside_canvas(cache.bounds)) {
         return;
     }
-    cache.expand_fill(anti_alias ? fringe_width_ : 0.0f, LineJoin::Miter, fill_miter_limit);
-    emit_fill(cache, transform, paint, anti_alias, fill_rule);
+    const float fringe = anti_alias ? fringe_width_ : 0.0f;
+    if (may_blit_image(paint, anti_alias)) {
+        cache.expand_fill(fringe, LineJoin::Miter, fill_miter_limit);
+        emit_fill(cache, transform, paint, anti_alias, fill_rule);
+        return;
+    }
+    // Expanded straight into the frame's vertex list: the same vertices emit_fill would copy there.
+    const std::size_t s = vertices_.size();
+    const std::size_t m =
+        cache.append_fill(vertices_, fill_scratch_, fringe, LineJoin::Miter, fill_miter_limit);
+    paint::PaintFlavor faded = paint;
+    faded.multiply_alpha(state().alpha);
+    record_fill(cache, transform, faded, anti_alias, fill_rule, s, m);
+}
+
+bool Canvas::may_blit_image(const paint::PaintFlavor &paint, bool anti_alias) {
+    const auto *image = paint.image();
+    return image && image->x_axis[1] == 0.0f && image->y_axis[0] == 0.0f && !anti_alias;
 }
 
 void Canvas::emit_fill(PathCache &cache, const geometry::Transform2D &transform,
@@ -89,8 +105,7 @@ void Canvas::emit_fill(PathCache &cache, const geometry::Transform2D &transform,
     paint::PaintFlavor paint = given;
     paint.multiply_alpha(state().alpha);
 
-    if (const auto *image = paint.image();
-        image && image->x_axis[1] == 0.0f && image->y_axis[0] == 0.0f && !anti_alias) {
+    if (may_blit_image(paint, anti_alias)) {
         if (const auto rect = cache.path_fill_is_rect()) {
             const float tw = static_cast<float>(width());
             const float th = static_cast<float>(height());
@@ -112,22 +127,6 @@ void Canvas::emit_fill(PathCache &cache, const geometry::Transform2D &transform,
         }
     }
 
-    const Params fill_params(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt,
-                             fringe_width_, fringe_width_, -1.0f);
-    const bool convex =
-        cache.contours.size() == 1 && cache.contours[0].convexity == path::cache::Convexity::Convex;
-    renderer::CommandKind kind = renderer::kind::ConvexFill{fill_params};
-    if (!convex) {
-        Params stencil;
-        stencil.stroke_thr = -1.0f;
-        stencil.shader_type = renderer::params::SHADER_TYPE_Stencil;
-        kind = renderer::kind::ConcaveFill{stencil, fill_params};
-    }
-    Command command(std::move(kind));
-    command.fill_rule = fill_rule;
-    command.composite = state().composite;
-    command.image = paint_image(paint);
-
     const std::size_t s = vertices_.size();
     for (const auto &contour : cache.contours) {
         vertices_.insert(vertices_.end(), contour.fill.begin(), contour.fill.end());
@@ -136,6 +135,26 @@ void Canvas::emit_fill(PathCache &cache, const geometry::Transform2D &transform,
     for (const auto &contour : cache.contours) {
         canvas::path::extend_strip(vertices_, m, contour.stroke);
     }
+    record_fill(cache, transform, paint, anti_alias, fill_rule, s, m);
+}
+
+void Canvas::record_fill(const PathCache &cache, const geometry::Transform2D &transform,
+                         const paint::PaintFlavor &paint, bool anti_alias, FillRule fill_rule, std::size_t s,
+                         std::size_t m) {
+    const Params fill_params(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt,
+                             fringe_width_, fringe_width_, -1.0f);
+    const bool convex =
+        cache.contours.size() == 1 && cache.contours[0].convexity == path::cache::Convexity::Convex;
+    Params stencil;
+    stencil.stroke_thr = -1.0f;
+    stencil.shader_type = renderer::params::SHADER_TYPE_Stencil;
+    // Made in place in the list: a command is large, and nothing else is recorded until it is complete.
+    Command &command = convex ? commands_.emplace_back(renderer::kind::ConvexFill{fill_params})
+                              : commands_.emplace_back(renderer::kind::ConcaveFill{stencil, fill_params});
+    command.fill_rule = fill_rule;
+    command.composite = state().composite;
+    command.image = paint_image(paint);
+
     const std::size_t n = vertices_.size();
     renderer::VertexRanges ranges;
     if (m > s) {
@@ -155,7 +174,6 @@ void Canvas::emit_fill(PathCache &cache, const geometry::Transform2D &transform,
                                            Vertex{b.minx - f, b.miny - f, 0.5f, 1.0f}});
         command.triangles_range = VertexRange{n, 4};
     }
-    commands_.push_back(std::move(command));
 }
 
 void Canvas::render_unclipped_image_blit(const geometry::Rect &r, const geometry::Transform2D &transform,
@@ -191,37 +209,43 @@ void Canvas::stroke_path_internal(path::Path &path, const paint::PaintFlavor &pa
     if (stroke_outside_canvas(cache.bounds, adjusted.width, settings.miter_limit)) {
         return;
     }
-    std::optional<PathCache> dashed =
-        cache.dashed(settings.dashes, settings.dash_offset, transform.average_scale());
-    PathCache &target = dashed ? *dashed : cache;
-    target.expand_stroke(0.5f * adjusted.width, anti_alias ? fringe_width_ : 0.0f, settings.start_cap,
-                         settings.end_cap, settings.line_join, settings.miter_limit, tessellation_tolerance_);
-    emit_stroke(target, transform, adjusted.paint, adjusted.width, settings.stencil_strokes);
+    // The dashed copy lives in the canvas's scratch cache, which keeps its storage from draw to draw.
+    const bool dashed =
+        cache.dashed_into(settings.dashes, settings.dash_offset, transform.average_scale(), dash_scratch_);
+    PathCache &target = dashed ? dash_scratch_ : cache;
+    const std::size_t s = vertices_.size();
+    target.append_stroke(vertices_, 0.5f * adjusted.width, anti_alias ? fringe_width_ : 0.0f,
+                         settings.start_cap, settings.end_cap, settings.line_join, settings.miter_limit,
+                         tessellation_tolerance_);
+    record_stroke(transform, adjusted.paint, adjusted.width, settings.stencil_strokes, s);
 }
 
 void Canvas::emit_stroke(PathCache &cache, const geometry::Transform2D &transform,
                          const paint::PaintFlavor &paint, float width, bool stencil_strokes) {
-    const Params first(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt, width,
-                       fringe_width_, -1.0f);
-    renderer::CommandKind kind = renderer::kind::Stroke{first};
-    if (stencil_strokes) {
-        const Params second(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt, width,
-                            fringe_width_, stencil_stroke_threshold);
-        kind = renderer::kind::StencilStroke{first, second};
-    }
-    Command command(std::move(kind));
-    command.composite = state().composite;
-    command.image = paint_image(paint);
     const std::size_t s = vertices_.size();
     for (const auto &contour : cache.contours) {
         canvas::path::extend_strip(vertices_, s, contour.stroke);
     }
+    record_stroke(transform, paint, width, stencil_strokes, s);
+}
+
+void Canvas::record_stroke(const geometry::Transform2D &transform, const paint::PaintFlavor &paint,
+                           float width, bool stencil_strokes, std::size_t s) {
+    const Params first(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt, width,
+                       fringe_width_, -1.0f);
+    // The same block with the other threshold: the threshold feeds no other field.
+    Params second = first;
+    second.stroke_thr = stencil_stroke_threshold;
+    // Made in place in the list, as for fills.
+    Command &command = stencil_strokes ? commands_.emplace_back(renderer::kind::StencilStroke{first, second})
+                                       : commands_.emplace_back(renderer::kind::Stroke{first});
+    command.composite = state().composite;
+    command.image = paint_image(paint);
     renderer::VertexRanges ranges;
     if (vertices_.size() > s) {
         ranges.stroke_range = VertexRange{s, vertices_.size() - s};
     }
     command.vertex_ranges.push_back(ranges);
-    commands_.push_back(std::move(command));
 }
 
 void Canvas::fill_prepared(path::prepared::PreparedPath &path, const paint::Paint &paint,

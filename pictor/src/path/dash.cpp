@@ -49,26 +49,22 @@ std::optional<DashPattern> DashPattern::create(std::span<const float> lengths, f
     return pattern;
 }
 
-void push_run(std::vector<Point> &run, std::vector<Point> &target_points,
-              std::vector<Contour> &target_contours) {
-    if (run.size() >= 2) {
-        Contour contour;
-        contour.start = target_points.size();
-        target_points.insert(target_points.end(), run.begin(), run.end());
-        contour.end = target_points.size();
-        target_contours.push_back(std::move(contour));
-    }
-    run.clear();
-}
-
 } // namespace pictor::path::cache::dash
 
 namespace pictor::path::cache {
 
 std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float offset, float scale) const {
+    PathCache out;
+    if (!dashed_into(lengths, offset, scale, out)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool PathCache::dashed_into(std::span<const float> lengths, float offset, float scale, PathCache &out) const {
     auto pattern = dash::DashPattern::create(lengths, offset, scale);
     if (!pattern) {
-        return std::nullopt;
+        return false;
     }
     const std::vector<float> &dashes = pattern->lengths;
     const std::size_t n = dashes.size();
@@ -89,12 +85,27 @@ std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float
         }
     }
     if (total / cycle * static_cast<double>(n) > static_cast<double>(dash::max_dash_cuts)) {
-        return std::nullopt;
+        return false;
     }
-    PathCache out;
+    out.contours.clear();
+    out.points.clear();
     out.bounds = bounds;
-    std::vector<Point> run;
     std::size_t cuts = 0;
+    // The dash being gathered is the tail of out.points from run_start on; a finished dash of two or
+    // more points becomes an open contour, a shorter one is dropped.
+    std::size_t run_start = 0;
+    auto drop_run = [&] { out.points.resize(run_start); };
+    auto finish_run = [&] {
+        if (out.points.size() - run_start >= 2) {
+            Contour contour;
+            contour.start = run_start;
+            contour.end = out.points.size();
+            out.contours.push_back(std::move(contour));
+            run_start = out.points.size();
+        } else {
+            drop_run();
+        }
+    };
 
     for (const Contour &contour : contours) {
         if (contour.start >= contour.end || contour.end > points.size()) {
@@ -102,9 +113,9 @@ std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float
         }
         std::size_t index = pattern->start_index;
         float left = pattern->start_left;
-        run.clear();
+        drop_run();
         if (index % 2 == 0) {
-            run.push_back(points[contour.start]);
+            out.points.push_back(points[contour.start]);
         }
         auto segment = [&](const Point &p, const Point &q) {
             float t = 0.0f;
@@ -120,34 +131,35 @@ std::optional<PathCache> PathCache::dashed(std::span<const float> lengths, float
                 cut.z = p.len > 0.0f ? p.z + (q.z - p.z) * (t / p.len) : p.z;
                 cut.flags = point_flags::CORNER;
                 if (index % 2 == 0) {
-                    run.push_back(cut);
-                    dash::push_run(run, out.points, out.contours);
+                    out.points.push_back(cut);
+                    finish_run();
                 } else {
-                    run.assign(1, cut);
+                    drop_run();
+                    out.points.push_back(cut);
                 }
                 index = (index + 1) % n;
                 r = dashes[index];
             }
             if (index % 2 == 0) {
-                run.push_back(q);
+                out.points.push_back(q);
             }
             left = r - (p.len - t);
             return true;
         };
         for (std::size_t i = contour.start; i + 1 < contour.end; ++i) {
             if (!segment(points[i], points[i + 1])) {
-                return std::nullopt;
+                return false;
             }
         }
         if (contour.closed && !segment(points[contour.end - 1], points[contour.start])) {
-            return std::nullopt;
+            return false;
         }
-        dash::push_run(run, out.points, out.contours);
+        finish_run();
     }
     for (const Contour &contour : out.contours) {
         out.measure_contour(contour);
     }
-    return out;
+    return true;
 }
 
 } // namespace pictor::path::cache

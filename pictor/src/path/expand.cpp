@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pictor::path::cache {
 
@@ -22,38 +23,25 @@ bool has(const Point &p, PointFlags flag) {
     out.push_back(Vertex{x, y, z, u, v});
 }
 
-int sign_of(float v) {
-    if (v > 0.0f) {
-        return 1;
+// Sign changes of a direction component around a contour, counting the wrap from last to first; zero
+// (and NaN) values are passed over.
+class SignChanges {
+public:
+    // Without branches: around a star the signs change too often to predict.
+    void add(float v) {
+        const int s = static_cast<int>(v > 0.0f) - static_cast<int>(v < 0.0f);
+        const bool counted = s != 0;
+        changes_ += static_cast<int>(counted && first_ != 0 && s != previous_);
+        first_ = first_ != 0 ? first_ : s;
+        previous_ = counted ? s : previous_;
     }
-    if (v < 0.0f) {
-        return -1;
-    }
-    return 0;
-}
+    int total() const { return first_ != 0 && previous_ != first_ ? changes_ + 1 : changes_; }
 
-// Sign changes of a direction component around a contour, counting the wrap from last to first.
-template <class Get> int sign_changes(std::span<const Point> points, Get get) {
-    int first = 0;
-    int previous = 0;
-    int changes = 0;
-    for (const Point &p : points) {
-        const int s = sign_of(get(p));
-        if (s == 0) {
-            continue;
-        }
-        if (first == 0) {
-            first = s;
-        } else if (s != previous) {
-            ++changes;
-        }
-        previous = s;
-    }
-    if (first != 0 && previous != first) {
-        ++changes;
-    }
-    return changes;
-}
+private:
+    int first_ = 0;
+    int previous_ = 0;
+    int changes_ = 0;
+};
 
 // Float to u32: negative and NaN give 0, too large saturates.
 std::uint32_t saturate_u32(float v) {
@@ -264,138 +252,257 @@ void butt_cap_end(std::vector<Vertex> &out, const Point &p, float dx, float dy, 
         if (contour.start >= contour.end || contour.end > points.size()) {
             continue;
         }
-        contour.bevel = 0;
+        std::size_t bevels = 0;
         std::size_t nleft = 0;
-        std::size_t i0 = contour.end - 1;
+        SignChanges xsigns;
+        SignChanges ysigns;
+        // The previous point's direction and length ride along in locals; each point is read once and
+        // its join fields written once.
+        const Point &last = points[contour.end - 1];
+        float dx0 = last.dx;
+        float dy0 = last.dy;
+        float len0 = last.len;
         for (std::size_t i1 = contour.start; i1 < contour.end; ++i1) {
-            const Point &p0 = points[i0];
             Point &p1 = points[i1];
-            p1.dmx = (p0.dy + p1.dy) * 0.5f;
-            p1.dmy = (-p0.dx - p1.dx) * 0.5f;
-            const float dmr2 = p1.dmx * p1.dmx + p1.dmy * p1.dmy;
+            const float dx1 = p1.dx;
+            const float dy1 = p1.dy;
+            const float len1 = p1.len;
+            float dmx = (dy0 + dy1) * 0.5f;
+            float dmy = (-dx0 - dx1) * 0.5f;
+            const float dmr2 = dmx * dmx + dmy * dmy;
             if (dmr2 > 0.000001f) {
                 const float inverse = 1.0f / dmr2;
                 const float scale = inverse < 600.0f ? inverse : 600.0f;
-                p1.dmx *= scale;
-                p1.dmy *= scale;
+                dmx *= scale;
+                dmy *= scale;
             }
-            p1.flags &= point_flags::CORNER;
-            if (p1.dx * p0.dy - p0.dx * p1.dy > 0.0f) {
-                p1.flags |= point_flags::LEFT;
-                ++nleft;
-            }
+            // The flags are set without branches: turns to either side alternate around a star.
+            const bool corner = (p1.flags & point_flags::CORNER) != 0;
+            const bool left = dx1 * dy0 - dx0 * dy1 > 0.0f;
             // Lengths are finite: points are held within ±1e15.
-            const float shorter = (p0.len < p1.len ? p0.len : p1.len) * iw;
+            const float shorter = (len0 < len1 ? len0 : len1) * iw;
             const float limit = shorter > 1.01f ? shorter : 1.01f;
-            if (dmr2 * limit * limit < 1.0f) {
-                p1.flags |= point_flags::INNERBEVEL;
-            }
-            if (has(p1, point_flags::CORNER) &&
-                (join != LineJoin::Miter || dmr2 * miter_limit * miter_limit < 1.0f)) {
-                p1.flags |= point_flags::BEVEL;
-            }
-            if (has(p1, point_flags::BEVEL) && has(p1, point_flags::INNERBEVEL)) {
-                ++contour.bevel;
-            }
-            i0 = i1;
+            const bool inner = dmr2 * limit * limit < 1.0f;
+            const bool bevel = corner && (join != LineJoin::Miter || dmr2 * miter_limit * miter_limit < 1.0f);
+            const PointFlags flags = static_cast<PointFlags>(
+                (corner ? point_flags::CORNER : 0) | (left ? point_flags::LEFT : 0) |
+                (bevel ? point_flags::BEVEL : 0) | (inner ? point_flags::INNERBEVEL : 0));
+            nleft += left ? 1 : 0;
+            bevels += bevel && inner ? 1 : 0;
+            p1.dmx = dmx;
+            p1.dmy = dmy;
+            p1.flags = flags;
+            xsigns.add(dx1);
+            ysigns.add(dy1);
+            dx0 = dx1;
+            dy0 = dy1;
+            len0 = len1;
         }
-        const auto range = std::span<const Point>(points).subspan(contour.start, contour.end - contour.start);
-        const int xchanges = sign_changes(range, [](const Point &p) { return p.dx; });
-        const int ychanges = sign_changes(range, [](const Point &p) { return p.dy; });
-        contour.convexity = (nleft == range.size() && xchanges == 2 && ychanges == 2) ? Convexity::Convex
-                                                                                      : Convexity::Concave;
+        contour.bevel = bevels;
+        contour.convexity =
+            (nleft == contour.end - contour.start && xsigns.total() == 2 && ysigns.total() == 2)
+                ? Convexity::Convex
+                : Convexity::Concave;
     }
 }
 
-void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
-    if (fringe > 0.0f) {
-        float area = 0.0f;
-        for (const Contour &contour : contours) {
-            if (!contour.solidity && contour.start < contour.end && contour.end <= points.size()) {
-                area += Contour::polygon_area(
-                    std::span<const Point>(points).subspan(contour.start, contour.end - contour.start));
-            }
-        }
-        if (area < 0.0f) {
-            reverse_unoriented_contours();
-            expand_oriented_fill(fringe, join, miter_limit);
-            reverse_unoriented_contours();
-            return;
-        }
+namespace {
+
+// Room for extra more vertices, growing geometrically so that many small requests stay linear.
+void ensure_room(std::vector<Vertex> &out, std::size_t extra) {
+    if (out.capacity() - out.size() < extra) {
+        const std::size_t wanted = out.size() + extra;
+        out.reserve(wanted > 2 * out.capacity() ? wanted : 2 * out.capacity());
     }
-    expand_oriented_fill(fringe, join, miter_limit);
 }
 
-[[gnu::flatten]] void PathCache::expand_oriented_fill(float f, LineJoin join, float miter_limit) {
-    calculate_joins(f, join, miter_limit);
-    const bool fringe = f > 0.0f;
-    const float woff = 0.5f * f;
-    const bool convex = contours.size() == 1 && contours[0].convexity == Convexity::Convex;
-    const float lw = convex ? woff : f + woff;
-    const float rw = f - woff;
-    const float lu = convex ? 0.5f : 0.0f;
-    const float ru = 1.0f;
-    for (Contour &contour : contours) {
-        contour.fill.clear();
-        contour.stroke.clear();
-        if (contour.start >= contour.end || contour.end > points.size()) {
-            continue;
+struct FillSides {
+    bool fringe;
+    float woff;
+    float lw;
+    float rw;
+    float lu;
+    float ru;
+};
+
+// The fill triangles of one contour.
+[[gnu::flatten]] void fill_triangles(std::vector<Vertex> &out, std::span<const Point> range,
+                                     const FillSides &s) {
+    // At most two polygon vertices per point, three triangle vertices per polygon vertex.
+    ensure_room(out, 6 * range.size());
+    // The fan triangles (V0, Vi, Vi+1), written as the polygon's vertices come: no polygon list is kept.
+    // The first and the previous vertex stay in scalars, which the compiler holds in registers.
+    float fx = 0.0f, fy = 0.0f, fz = 0.0f;
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    std::size_t count = 0;
+    auto add = [&](float x, float y, float z) {
+        if (count >= 2) {
+            push(out, fx, fy, fz, 0.5f, 1.0f);
+            push(out, px, py, pz, 0.5f, 1.0f);
+            push(out, x, y, z, 0.5f, 1.0f);
+        } else if (count == 0) {
+            fx = x;
+            fy = y;
+            fz = z;
         }
-        const std::size_t n = contour.end - contour.start;
-        // Exact room: the fan's triangles, and two per point plus eight more per bevelled inner corner.
-        if (fringe) {
-            contour.stroke.reserve(2 * n + 8 * contour.bevel + 2);
+        px = x;
+        py = y;
+        pz = z;
+        ++count;
+    };
+    const float woff = s.woff;
+    const Point *p0 = &range.back();
+    for (const Point &p1 : range) {
+        if (!s.fringe) {
+            add(p1.x, p1.y, p1.z);
+        } else if (has(p1, point_flags::BEVEL)) {
+            if (has(p1, point_flags::LEFT)) {
+                add(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z);
+            } else {
+                add(p1.x + p0->dy * woff, p1.y - p0->dx * woff, p1.z);
+                add(p1.x + p1.dy * woff, p1.y - p1.dx * woff, p1.z);
+            }
+        } else {
+            add(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z);
         }
-        fan.clear();
-        fan.reserve(2 * n);
-        const auto range = std::span<const Point>(points).subspan(contour.start, n);
-        for (PointPairsIter pairs(range); const auto pair = pairs.next();) {
-            const Point &p0 = pair->p0;
-            const Point &p1 = pair->p1;
-            if (!fringe) {
-                push(fan, p1.x, p1.y, p1.z, 0.5f, 1.0f);
-            } else if (has(p1, point_flags::BEVEL)) {
-                if (has(p1, point_flags::LEFT)) {
-                    push(fan, p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z, 0.5f, 1.0f);
+        p0 = &p1;
+    }
+}
+
+// The fringe strip of one contour, closed by repeating its first two positions.
+[[gnu::flatten]] void fringe_strip(std::vector<Vertex> &out, std::span<const Point> range, std::size_t bevels,
+                                   const FillSides &s) {
+    // Two per point, eight more per bevelled inner corner, two to close.
+    ensure_room(out, 2 * range.size() + 8 * bevels + 2);
+    const std::size_t begin = out.size();
+    const Point *p0 = &range.back();
+    for (const Point &p1 : range) {
+        if (has(p1, point_flags::BEVEL) && has(p1, point_flags::INNERBEVEL)) {
+            bevel_join(out, *p0, p1, s.lw, s.rw, s.lu, s.ru);
+        } else {
+            push(out, p1.x + p1.dmx * s.lw, p1.y + p1.dmy * s.lw, p1.z, s.lu, 1.0f);
+            push(out, p1.x - p1.dmx * s.rw, p1.y - p1.dmy * s.rw, p1.z, s.ru, 1.0f);
+        }
+        p0 = &p1;
+    }
+    if (out.size() - begin >= 2) {
+        const Vertex first = out[begin];
+        const Vertex second = out[begin + 1];
+        push(out, first.x, first.y, first.z, s.lu, 1.0f);
+        push(out, second.x, second.y, second.z, s.ru, 1.0f);
+    }
+}
+
+// Appends the strip that make writes to the run of strips begun at run_start, bridged as extend_strip
+// bridges: the run's last vertex and the strip's first repeated (the first once more after an odd count).
+template <class Make> void append_joined(std::vector<Vertex> &out, std::size_t run_start, Make &&make) {
+    const std::size_t before = out.size();
+    const bool bridge = before > run_start;
+    if (bridge) {
+        const Vertex last = out.back();
+        out.push_back(last);
+        // Room for the strip's first vertex, written once it is known.
+        out.push_back(last);
+        if ((before - run_start) % 2 == 1) {
+            out.push_back(last);
+        }
+    }
+    const std::size_t begin = out.size();
+    make(out);
+    if (out.size() == begin) {
+        out.resize(before);
+        return;
+    }
+    if (bridge) {
+        const Vertex first = out[begin];
+        for (std::size_t i = before + 1; i < begin; ++i) {
+            out[i] = first;
+        }
+    }
+}
+
+struct StrokeSides {
+    float wd;
+    float aa;
+    float u0;
+    float u1;
+    std::uint32_t ncap;
+    LineCap start_cap;
+    LineCap end_cap;
+    LineJoin join;
+};
+
+// The stroke strip of one contour: caps at the ends of an open one, joins between, closed when closed.
+[[gnu::flatten]] void stroke_strip(std::vector<Vertex> &out, const std::vector<Point> &points,
+                                   const Contour &contour, const StrokeSides &s) {
+    const std::size_t n = contour.end - contour.start;
+    const float wd = s.wd;
+    const float aa = s.aa;
+    const float u0 = s.u0;
+    const float u1 = s.u1;
+    const std::size_t begin = out.size();
+    std::size_t i0 = contour.end - 1;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i1 = contour.start + j;
+        const Point &p0 = points[i0];
+        const Point &p1 = points[i1];
+        if (j == 1 && !contour.closed) {
+            switch (s.start_cap) {
+            case LineCap::Butt:
+                butt_cap_start(out, p0, p0.dx, p0.dy, wd, -aa * 0.5f, aa, u0, u1);
+                break;
+            case LineCap::Square:
+                butt_cap_start(out, p0, p0.dx, p0.dy, wd, wd - aa, aa, u0, u1);
+                break;
+            case LineCap::Round:
+                round_cap_start(out, p0, p0.dx, p0.dy, wd, s.ncap, u0, u1);
+                break;
+            }
+        }
+        if ((j > 0 && j + 1 < n) || contour.closed) {
+            if (has(p1, point_flags::BEVEL) || has(p1, point_flags::INNERBEVEL)) {
+                if (s.join == LineJoin::Round) {
+                    round_join(out, p0, p1, wd, s.ncap, u0, u1);
                 } else {
-                    push(fan, p1.x + p0.dy * woff, p1.y - p0.dx * woff, p1.z, 0.5f, 1.0f);
-                    push(fan, p1.x + p1.dy * woff, p1.y - p1.dx * woff, p1.z, 0.5f, 1.0f);
+                    bevel_join(out, p0, p1, wd, wd, u0, u1);
                 }
             } else {
-                push(fan, p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, p1.z, 0.5f, 1.0f);
+                push(out, p1.x + p1.dmx * wd, p1.y + p1.dmy * wd, p1.z, u0, 1.0f);
+                push(out, p1.x - p1.dmx * wd, p1.y - p1.dmy * wd, p1.z, u1, 1.0f);
             }
         }
-        if (fan.size() >= 3) {
-            contour.fill.reserve(3 * (fan.size() - 2));
-            for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
-                contour.fill.push_back(fan[0]);
-                contour.fill.push_back(fan[i]);
-                contour.fill.push_back(fan[i + 1]);
+        if (j + 1 == n && !contour.closed) {
+            switch (s.end_cap) {
+            case LineCap::Butt:
+                butt_cap_end(out, p1, p0.dx, p0.dy, wd, -aa * 0.5f, aa, u0, u1);
+                break;
+            case LineCap::Square:
+                butt_cap_end(out, p1, p0.dx, p0.dy, wd, wd - aa, aa, u0, u1);
+                break;
+            case LineCap::Round:
+                round_cap_end(out, p1, p0.dx, p0.dy, wd, s.ncap, u0, u1);
+                break;
             }
         }
-        if (!fringe) {
-            continue;
-        }
-        for (PointPairsIter pairs(range); const auto pair = pairs.next();) {
-            const Point &p1 = pair->p1;
-            if (has(p1, point_flags::BEVEL) && has(p1, point_flags::INNERBEVEL)) {
-                bevel_join(contour.stroke, pair->p0, p1, lw, rw, lu, ru);
-            } else {
-                push(contour.stroke, p1.x + p1.dmx * lw, p1.y + p1.dmy * lw, p1.z, lu, 1.0f);
-                push(contour.stroke, p1.x - p1.dmx * rw, p1.y - p1.dmy * rw, p1.z, ru, 1.0f);
-            }
-        }
-        if (contour.stroke.size() >= 2) {
-            const Vertex first = contour.stroke[0];
-            const Vertex second = contour.stroke[1];
-            push(contour.stroke, first.x, first.y, first.z, lu, 1.0f);
-            push(contour.stroke, second.x, second.y, second.z, ru, 1.0f);
-        }
+        i0 = i1;
+    }
+    if (contour.closed && out.size() - begin >= 2) {
+        const Vertex first = out[begin];
+        const Vertex second = out[begin + 1];
+        push(out, first.x, first.y, first.z, u0, 1.0f);
+        push(out, second.x, second.y, second.z, u1, 1.0f);
     }
 }
 
-[[gnu::flatten]] void PathCache::expand_stroke(float w, float aa, LineCap start_cap, LineCap end_cap,
-                                               LineJoin join, float miter_limit, float tolerance) {
+FillSides fill_sides(PathCache &cache, float f, LineJoin join, float miter_limit) {
+    cache.calculate_joins(f, join, miter_limit);
+    const float woff = 0.5f * f;
+    const bool convex = cache.contours.size() == 1 && cache.contours[0].convexity == Convexity::Convex;
+    return FillSides{f > 0.0f, woff, convex ? woff : f + woff, f - woff, convex ? 0.5f : 0.0f, 1.0f};
+}
+
+StrokeSides stroke_sides(PathCache &cache, float w, float aa, LineCap start_cap, LineCap end_cap,
+                         LineJoin join, float miter_limit, float tolerance) {
     // A NaN or infinite width would put NaN into the strip; hold it within a finite range.
     if (!(w >= 0.0f)) {
         w = 0.0f;
@@ -407,66 +514,113 @@ void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
     }
     const std::uint32_t ncap = curve_divisions(w, tolerance);
     const float wd = w + aa * 0.5f;
-    const float u0 = aa == 0.0f ? 0.5f : 0.0f;
-    const float u1 = aa == 0.0f ? 0.5f : 1.0f;
-    calculate_joins(wd, join, miter_limit);
+    cache.calculate_joins(wd, join, miter_limit);
+    return StrokeSides{wd,      aa,  aa == 0.0f ? 0.5f : 0.0f, aa == 0.0f ? 0.5f : 1.0f, ncap, start_cap,
+                       end_cap, join};
+}
+
+bool valid_range(const Contour &contour, std::size_t point_count) {
+    return contour.start < contour.end && contour.end <= point_count;
+}
+
+} // namespace
+
+bool PathCache::fill_needs_reversal(float fringe) const {
+    if (!(fringe > 0.0f)) {
+        return false;
+    }
+    float area = 0.0f;
+    for (const Contour &contour : contours) {
+        if (!contour.solidity && valid_range(contour, points.size())) {
+            area += Contour::polygon_area(
+                std::span<const Point>(points).subspan(contour.start, contour.end - contour.start));
+        }
+    }
+    return area < 0.0f;
+}
+
+[[gnu::flatten]] void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
+    const bool reverse = fill_needs_reversal(fringe);
+    if (reverse) {
+        reverse_unoriented_contours();
+    }
+    const FillSides sides = fill_sides(*this, fringe, join, miter_limit);
     for (Contour &contour : contours) {
+        contour.fill.clear();
         contour.stroke.clear();
-        if (contour.start >= contour.end || contour.end > points.size()) {
+        if (!valid_range(contour, points.size())) {
             continue;
         }
-        const std::size_t n = contour.end - contour.start;
-        auto &out = contour.stroke;
-        std::size_t i0 = contour.end - 1;
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t i1 = contour.start + j;
-            const Point &p0 = points[i0];
-            const Point &p1 = points[i1];
-            if (j == 1 && !contour.closed) {
-                switch (start_cap) {
-                case LineCap::Butt:
-                    butt_cap_start(out, p0, p0.dx, p0.dy, wd, -aa * 0.5f, aa, u0, u1);
-                    break;
-                case LineCap::Square:
-                    butt_cap_start(out, p0, p0.dx, p0.dy, wd, wd - aa, aa, u0, u1);
-                    break;
-                case LineCap::Round:
-                    round_cap_start(out, p0, p0.dx, p0.dy, wd, ncap, u0, u1);
-                    break;
-                }
-            }
-            if ((j > 0 && j + 1 < n) || contour.closed) {
-                if (has(p1, point_flags::BEVEL) || has(p1, point_flags::INNERBEVEL)) {
-                    if (join == LineJoin::Round) {
-                        round_join(out, p0, p1, wd, ncap, u0, u1);
-                    } else {
-                        bevel_join(out, p0, p1, wd, wd, u0, u1);
-                    }
-                } else {
-                    push(out, p1.x + p1.dmx * wd, p1.y + p1.dmy * wd, p1.z, u0, 1.0f);
-                    push(out, p1.x - p1.dmx * wd, p1.y - p1.dmy * wd, p1.z, u1, 1.0f);
-                }
-            }
-            if (j + 1 == n && !contour.closed) {
-                switch (end_cap) {
-                case LineCap::Butt:
-                    butt_cap_end(out, p1, p0.dx, p0.dy, wd, -aa * 0.5f, aa, u0, u1);
-                    break;
-                case LineCap::Square:
-                    butt_cap_end(out, p1, p0.dx, p0.dy, wd, wd - aa, aa, u0, u1);
-                    break;
-                case LineCap::Round:
-                    round_cap_end(out, p1, p0.dx, p0.dy, wd, ncap, u0, u1);
-                    break;
-                }
-            }
-            i0 = i1;
+        const auto range = std::span<const Point>(points).subspan(contour.start, contour.end - contour.start);
+        fill_triangles(contour.fill, range, sides);
+        if (sides.fringe) {
+            fringe_strip(contour.stroke, range, contour.bevel, sides);
         }
-        if (contour.closed && out.size() >= 2) {
-            const Vertex first = out[0];
-            const Vertex second = out[1];
-            push(out, first.x, first.y, first.z, u0, 1.0f);
-            push(out, second.x, second.y, second.z, u1, 1.0f);
+    }
+    if (reverse) {
+        reverse_unoriented_contours();
+    }
+}
+
+[[gnu::flatten]] std::size_t PathCache::append_fill(std::vector<Vertex> &out, std::vector<Point> &scratch,
+                                                    float fringe, LineJoin join, float miter_limit) {
+    // A reversed expansion runs on a reversed copy of the points, so that the points need not be
+    // turned back afterwards; the joins it computes stay with the copy.
+    const bool reverse = fill_needs_reversal(fringe);
+    if (reverse) {
+        scratch.assign(points.begin(), points.end());
+        std::swap(points, scratch);
+        reverse_unoriented_contours();
+    }
+    const FillSides sides = fill_sides(*this, fringe, join, miter_limit);
+    for (Contour &contour : contours) {
+        contour.fill.clear();
+        contour.stroke.clear();
+        if (valid_range(contour, points.size())) {
+            fill_triangles(out,
+                           std::span<const Point>(points).subspan(contour.start, contour.end - contour.start),
+                           sides);
+        }
+    }
+    const std::size_t strips = out.size();
+    if (sides.fringe) {
+        for (const Contour &contour : contours) {
+            if (!valid_range(contour, points.size())) {
+                continue;
+            }
+            const auto range =
+                std::span<const Point>(points).subspan(contour.start, contour.end - contour.start);
+            append_joined(out, strips,
+                          [&](std::vector<Vertex> &o) { fringe_strip(o, range, contour.bevel, sides); });
+        }
+    }
+    if (reverse) {
+        std::swap(points, scratch);
+    }
+    return strips;
+}
+
+[[gnu::flatten]] void PathCache::expand_stroke(float w, float aa, LineCap start_cap, LineCap end_cap,
+                                               LineJoin join, float miter_limit, float tolerance) {
+    const StrokeSides sides = stroke_sides(*this, w, aa, start_cap, end_cap, join, miter_limit, tolerance);
+    for (Contour &contour : contours) {
+        contour.stroke.clear();
+        if (valid_range(contour, points.size())) {
+            stroke_strip(contour.stroke, points, contour, sides);
+        }
+    }
+}
+
+[[gnu::flatten]] void PathCache::append_stroke(std::vector<Vertex> &out, float w, float aa, LineCap start_cap,
+                                               LineCap end_cap, LineJoin join, float miter_limit,
+                                               float tolerance) {
+    const StrokeSides sides = stroke_sides(*this, w, aa, start_cap, end_cap, join, miter_limit, tolerance);
+    const std::size_t run_start = out.size();
+    for (Contour &contour : contours) {
+        contour.stroke.clear();
+        if (valid_range(contour, points.size())) {
+            append_joined(out, run_start,
+                          [&](std::vector<Vertex> &o) { stroke_strip(o, points, contour, sides); });
         }
     }
 }

@@ -23,6 +23,18 @@ float hold(float v) {
     return v;
 }
 
+// The length of (dx, dy): the sum of squares in double precision, its root rounded once to single. For
+// finite values (all the flattening makes) this is exactly what the C library's hypotf answers here,
+// without the call.
+float length_of(float dx, float dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) {
+        return std::hypot(dx, dy);
+    }
+    const double x = dx;
+    const double y = dy;
+    return static_cast<float>(std::sqrt(x * x + y * y));
+}
+
 float midpoint(float a, float b) {
     return static_cast<float>((static_cast<double>(a) + b) * 0.5);
 }
@@ -57,13 +69,67 @@ float Contour::polygon_area(std::span<const Point> points) {
     return area * 0.5f;
 }
 
+[[gnu::always_inline]] inline void PathCache::add_packed(PackedVerb verb, path::Point a, path::Point b,
+                                                         path::Point c, const geometry::Transform2D &t,
+                                                         float tessellation_tolerance,
+                                                         float distance_tolerance) {
+    auto map = [&](const path::Point &p) {
+        const auto m = t.transform_point(p[0], p[1]);
+        return std::array<float, 2>{hold(m.x), hold(m.y)};
+    };
+    switch (verb) {
+    case PackedVerb::MoveTo: {
+        const auto p = map(a);
+        add_contour();
+        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        break;
+    }
+    case PackedVerb::LineTo: {
+        if (contours.empty()) {
+            return;
+        }
+        const auto p = map(a);
+        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        break;
+    }
+    case PackedVerb::BezierTo: {
+        if (points.empty()) {
+            return;
+        }
+        const float sx = points.back().x;
+        const float sy = points.back().y;
+        const auto c1 = map(a);
+        const auto c2 = map(b);
+        const auto p = map(c);
+        tesselate_bezier(sx, sy, c1[0], c1[1], c2[0], c2[1], p[0], p[1], 0, point_flags::CORNER,
+                         tessellation_tolerance, distance_tolerance);
+        break;
+    }
+    case PackedVerb::Solid:
+        if (!contours.empty()) {
+            contours.back().solidity = Solidity::Solid;
+        }
+        break;
+    case PackedVerb::Hole:
+        if (!contours.empty()) {
+            contours.back().solidity = Solidity::Hole;
+        }
+        break;
+    case PackedVerb::Close:
+        if (!contours.empty()) {
+            contours.back().closed = true;
+        }
+        break;
+    }
+}
+
 PathCache PathCache::new_3d(PathIter verbs, const geometry::Transform2D &transform,
                             float tessellation_tolerance, float distance_tolerance) {
     PathCache cache;
     cache.points.reserve(verbs.remaining_points() + 1);
-    while (auto verb = verbs.next()) {
-        cache.add_verb(*verb, transform, tessellation_tolerance, distance_tolerance);
-    }
+    verbs.walk([&](PackedVerb verb, path::Point a, path::Point b, path::Point c) {
+        cache.add_packed(verb, a, b, c, transform, tessellation_tolerance, distance_tolerance);
+    });
     cache.finalize(distance_tolerance);
     return cache;
 }
@@ -86,42 +152,20 @@ PathCache PathCache::flattened(std::span<const Verb> verbs, const geometry::Tran
 
 void PathCache::add_verb(const Verb &verb, const geometry::Transform2D &t, float tessellation_tolerance,
                          float distance_tolerance) {
-    auto map = [&](const path::Point &p) {
-        const auto m = t.transform_point(p[0], p[1]);
-        return std::array<float, 2>{hold(m.x), hold(m.y)};
-    };
+    const path::Point none{0.0f, 0.0f};
     if (const auto *move = std::get_if<verb::MoveTo>(&verb)) {
-        const auto p = map(move->p);
-        add_contour();
-        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        add_packed(PackedVerb::MoveTo, move->p, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (const auto *line = std::get_if<verb::LineTo>(&verb)) {
-        if (contours.empty()) {
-            return;
-        }
-        const auto p = map(line->p);
-        add_point(p[0], p[1], point_flags::CORNER, distance_tolerance);
+        add_packed(PackedVerb::LineTo, line->p, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (const auto *curve = std::get_if<verb::BezierTo>(&verb)) {
-        if (points.empty()) {
-            return;
-        }
-        const Point &start = points.back();
-        const auto c1 = map(curve->c1);
-        const auto c2 = map(curve->c2);
-        const auto p = map(curve->p);
-        tesselate_bezier(start.x, start.y, c1[0], c1[1], c2[0], c2[1], p[0], p[1], 0, point_flags::CORNER,
-                         tessellation_tolerance, distance_tolerance);
+        add_packed(PackedVerb::BezierTo, curve->c1, curve->c2, curve->p, t, tessellation_tolerance,
+                   distance_tolerance);
     } else if (std::holds_alternative<verb::Solid>(verb)) {
-        if (!contours.empty()) {
-            contours.back().solidity = Solidity::Solid;
-        }
+        add_packed(PackedVerb::Solid, none, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (std::holds_alternative<verb::Hole>(verb)) {
-        if (!contours.empty()) {
-            contours.back().solidity = Solidity::Hole;
-        }
+        add_packed(PackedVerb::Hole, none, none, none, t, tessellation_tolerance, distance_tolerance);
     } else if (std::holds_alternative<verb::Close>(verb)) {
-        if (!contours.empty()) {
-            contours.back().closed = true;
-        }
+        add_packed(PackedVerb::Close, none, none, none, t, tessellation_tolerance, distance_tolerance);
     }
 }
 
@@ -132,7 +176,7 @@ void PathCache::add_contour() {
     contours.push_back(std::move(contour));
 }
 
-void PathCache::add_point(float x, float y, PointFlags flags, float distance_tolerance) {
+[[gnu::flatten]] void PathCache::add_point(float x, float y, PointFlags flags, float distance_tolerance) {
     if (contours.empty() || !std::isfinite(x) || !std::isfinite(y)) {
         return;
     }
@@ -187,13 +231,14 @@ void PathCache::measure_contour(const Contour &contour) {
     for (std::size_t i = contour.start; i < contour.end; ++i) {
         Point &p = points[i];
         const Point &next = points[i + 1 < contour.end ? i + 1 : contour.start];
-        p.dx = next.x - p.x;
-        p.dy = next.y - p.y;
-        p.len = std::hypot(p.dx, p.dy);
-        if (p.len > 0.000001f) {
-            p.dx /= p.len;
-            p.dy /= p.len;
-        }
+        // Computed in locals and stored once: storing and reloading the fields stalls.
+        const float dx = next.x - p.x;
+        const float dy = next.y - p.y;
+        const float len = length_of(dx, dy);
+        const bool unit = len > 0.000001f;
+        p.dx = unit ? dx / len : dx;
+        p.dy = unit ? dy / len : dy;
+        p.len = len;
     }
 }
 
@@ -217,10 +262,12 @@ void PathCache::finalize(float distance_tolerance) {
             continue;
         }
         const auto range = std::span(points).subspan(contour.start, contour.end - contour.start);
-        const float area = Contour::polygon_area(range);
-        if ((contour.solidity == Solidity::Solid && area < 0.0f) ||
-            (contour.solidity == Solidity::Hole && area > 0.0f)) {
-            std::reverse(range.begin(), range.end());
+        if (contour.solidity) {
+            const float area = Contour::polygon_area(range);
+            if ((contour.solidity == Solidity::Solid && area < 0.0f) ||
+                (contour.solidity == Solidity::Hole && area > 0.0f)) {
+                std::reverse(range.begin(), range.end());
+            }
         }
         measure_contour(contour);
         for (const Point &p : range) {
@@ -239,9 +286,26 @@ void PathCache::reverse_unoriented_contours() {
         if (contour.solidity || contour.start >= contour.end || contour.end > points.size()) {
             continue;
         }
+        // Reversed, each point's segment runs back to its old predecessor, whose length it takes: the
+        // length is the same both ways, so only the directions are measured again.
+        const float last_len = points[contour.end - 1].len;
+        for (std::size_t i = contour.end - 1; i > contour.start; --i) {
+            points[i].len = points[i - 1].len;
+        }
+        points[contour.start].len = last_len;
         std::reverse(points.begin() + static_cast<std::ptrdiff_t>(contour.start),
                      points.begin() + static_cast<std::ptrdiff_t>(contour.end));
-        measure_contour(contour);
+        for (std::size_t i = contour.start; i < contour.end; ++i) {
+            Point &p = points[i];
+            const Point &next = points[i + 1 < contour.end ? i + 1 : contour.start];
+            // Computed in locals and stored once: storing and reloading the fields stalls.
+            const float dx = next.x - p.x;
+            const float dy = next.y - p.y;
+            const float len = p.len;
+            const bool unit = len > 0.000001f;
+            p.dx = unit ? dx / len : dx;
+            p.dy = unit ? dy / len : dy;
+        }
     }
 }
 

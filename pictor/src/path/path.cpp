@@ -47,8 +47,21 @@ std::optional<Verb> PathIter::next() {
     return std::nullopt;
 }
 
+namespace {
+// The first growth of a list of a path makes room for a typical small path at once, rather than in
+// the doubling steps from one.
+constexpr std::size_t first_room = 32;
+template <class T> inline void make_room(std::vector<T> &list) {
+    if (list.capacity() == 0) {
+        list.reserve(first_room);
+    }
+}
+} // namespace
+
 void Path::move_to(Point p) {
     cache_.reset();
+    make_room(verbs_);
+    make_room(coords_);
     verbs_.push_back(PackedVerb::MoveTo);
     coords_.push_back(p);
     last_pos_ = p;
@@ -56,6 +69,8 @@ void Path::move_to(Point p) {
 
 void Path::line_to(Point p) {
     cache_.reset();
+    make_room(verbs_);
+    make_room(coords_);
     verbs_.push_back(PackedVerb::LineTo);
     coords_.push_back(p);
     last_pos_ = p;
@@ -63,6 +78,8 @@ void Path::line_to(Point p) {
 
 void Path::bezier_to(Point c1, Point c2, Point p) {
     cache_.reset();
+    make_room(verbs_);
+    make_room(coords_);
     verbs_.push_back(PackedVerb::BezierTo);
     coords_.push_back(c1);
     coords_.push_back(c2);

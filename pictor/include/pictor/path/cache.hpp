@@ -89,8 +89,6 @@ class PathCache {
 public:
     std::vector<Contour> contours;
     std::vector<Point> points;
-    // Scratch polygon of the fill expansion; its content means nothing afterwards.
-    std::vector<renderer::Vertex> fan;
     Bounds bounds;
 
     // Flattened, finalised and bounded.
@@ -114,6 +112,16 @@ public:
     void expand_fill(float fringe_width, LineJoin join, float miter_limit);
     void expand_stroke(float half_width, float fringe_width, LineCap start_cap, LineCap end_cap,
                        LineJoin join, float miter_limit, float tessellation_tolerance);
+    // The same expansions written straight into a frame's vertex list, as the canvas would copy them
+    // there: the fill gives every contour's triangles, then every contour's fringe strip joined into one
+    // run, and answers where the strips begin; the stroke gives one run of joined strips. The contours'
+    // own lists are left empty. The fill may leave the points' join fields as they were and use scratch
+    // (its content means nothing afterwards).
+    std::size_t append_fill(std::vector<renderer::Vertex> &out, std::vector<Point> &scratch,
+                            float fringe_width, LineJoin join, float miter_limit);
+    void append_stroke(std::vector<renderer::Vertex> &out, float half_width, float fringe_width,
+                       LineCap start_cap, LineCap end_cap, LineJoin join, float miter_limit,
+                       float tessellation_tolerance);
 
     // (x, y, w, h) when the fill is one axis-aligned rectangle.
     std::optional<geometry::Rect> path_fill_is_rect() const;
@@ -122,11 +130,18 @@ public:
                         PathCache &target) const;
     // One open contour per visible dash; none when the lengths make no pattern.
     std::optional<PathCache> dashed(std::span<const float> lengths, float offset, float scale) const;
+    // The same into a target whose storage is reused; false (the target then means nothing) when there
+    // is no pattern.
+    bool dashed_into(std::span<const float> lengths, float offset, float scale, PathCache &target) const;
 
 private:
+    void add_packed(PackedVerb verb, path::Point a, path::Point b, path::Point c,
+                    const geometry::Transform2D &transform, float tessellation_tolerance,
+                    float distance_tolerance);
     void add_verb(const Verb &verb, const geometry::Transform2D &transform, float tessellation_tolerance,
                   float distance_tolerance);
-    void expand_oriented_fill(float fringe_width, LineJoin join, float miter_limit);
+    // Whether a fringed fill is made with the unmarked contours reversed (their area sum is negative).
+    bool fill_needs_reversal(float fringe_width) const;
     void reverse_unoriented_contours();
     void measure_contour(const Contour &contour);
 };

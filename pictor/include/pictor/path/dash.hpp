@@ -19,10 +19,6 @@ struct DashPattern {
     static std::optional<DashPattern> create(std::span<const float> lengths, float offset, float scale);
 };
 
-// A run of two or more points becomes an open contour of the target; the run is emptied in every case.
-void push_run(std::vector<Point> &run, std::vector<Point> &target_points,
-              std::vector<Contour> &target_contours);
-
 // Dash cuts one stroke may make; past it the stroke is drawn solid rather than run away.
 inline constexpr std::size_t max_dash_cuts = std::size_t{1} << 14;
 

@@ -49,6 +49,28 @@ public:
     PathIter(std::span<const PackedVerb> verbs, std::span<const Point> coords)
         : verbs_(verbs), coords_(coords) {}
     std::optional<Verb> next();
+    // Calls visit(kind, a, b, c) for each verb not yet yielded, with its points in order (unused ones
+    // zero), and stops where next() would stop: at the end, or at a verb whose points are missing.
+    template <class Visit> void walk(Visit &&visit) {
+        constexpr Point zero{0.0f, 0.0f};
+        while (verb_at_ < verbs_.size()) {
+            const PackedVerb packed = verbs_[verb_at_++];
+            if (packed > PackedVerb::Close) {
+                verb_at_ = verbs_.size();
+                return;
+            }
+            const std::size_t wanted = packed == PackedVerb::BezierTo                                 ? 3
+                                       : packed == PackedVerb::MoveTo || packed == PackedVerb::LineTo ? 1
+                                                                                                      : 0;
+            if (coords_.size() - coord_at_ < wanted) {
+                verb_at_ = verbs_.size();
+                return;
+            }
+            const Point *p = coords_.data() + coord_at_;
+            coord_at_ += wanted;
+            visit(packed, wanted > 0 ? p[0] : zero, wanted > 1 ? p[1] : zero, wanted > 2 ? p[2] : zero);
+        }
+    }
     // Points not yet yielded: a size hint for the flattening.
     std::size_t remaining_points() const { return coords_.size() - coord_at_; }
 
