@@ -10,58 +10,20 @@
 #include <pictor/renderer/discarding.hpp>
 #include <pictor/renderer/recording.hpp>
 
+#include <testkit/reference_scene.hpp>
+#include <testkit/seeded.hpp>
+
 namespace {
 
 using pictor::path::Path;
 
 // A small seeded mixer so that every run draws the same frame.
-struct Mixer {
-    std::uint64_t state;
-    std::uint64_t next() {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    float unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
-    float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
-};
 
-struct Scene {
-    std::vector<Path> fills;
-    std::vector<Path> strokes;
-};
+using Mixer = testkit::SplitMix;
+using Scene = testkit::ReferenceScene;
 
 Scene make_scene() {
-    Mixer mix{12345};
-    Scene scene;
-    for (int i = 0; i < 2000; ++i) {
-        const float cx = mix.range(0, 1280), cy = mix.range(0, 720);
-        const int n = 20 + static_cast<int>(mix.next() % 41);
-        const float r = mix.range(8, 40);
-        Path path;
-        for (int k = 0; k < n; ++k) {
-            const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
-            const float rr = (k % 2 == 0) ? r : r * mix.range(0.35f, 0.7f);
-            const pictor::path::Point p{cx + rr * std::cos(a), cy + rr * std::sin(a)};
-            k == 0 ? path.move_to(p) : path.line_to(p);
-        }
-        path.close();
-        scene.fills.push_back(std::move(path));
-    }
-    for (int i = 0; i < 500; ++i) {
-        Path path;
-        float x = mix.range(0, 1280), y = mix.range(0, 720);
-        path.move_to({x, y});
-        for (int k = 0; k < 4; ++k) {
-            x += mix.range(-60, 60);
-            y += mix.range(-60, 60);
-            path.bezier_to({x + 10, y - 20}, {x - 10, y + 20}, {x + 5, y + 5});
-        }
-        scene.strokes.push_back(std::move(path));
-    }
-    return scene;
+    return testkit::reference_scene();
 }
 
 struct Style {

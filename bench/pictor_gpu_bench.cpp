@@ -19,24 +19,15 @@
 #include <pictor/path/path.hpp>
 #include <pictor/renderer/gpu.hpp>
 
+#include <testkit/seeded.hpp>
+
 namespace {
 
 constexpr std::uint32_t WIDTH = 1280;
 constexpr std::uint32_t HEIGHT = 720;
 
 // A small seeded mixer so that every run draws the same frame.
-struct Mixer {
-    std::uint64_t state;
-    std::uint64_t next() {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    float unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
-    float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
-};
+using Mixer = testkit::SplitMix;
 
 using Point = std::array<float, 2>;
 

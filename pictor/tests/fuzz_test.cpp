@@ -4,22 +4,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include <testkit/seeded.hpp>
+
 #include "canvas_fixture.hpp"
 
 using namespace pictor;
 
 namespace {
 
-struct Mixer {
-    std::uint64_t state;
-    std::uint64_t next() {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    float unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+struct Mixer : testkit::SplitMix {
+    using SplitMix::SplitMix;
     // Mostly ordinary coordinates, sometimes extreme or not numbers at all.
     float coordinate() {
         switch (next() % 16) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <set>
 
+#include <testkit/seeded.hpp>
+
 #include "test_sections.hpp"
 
 namespace {
@@ -14,16 +16,7 @@ using testdocs::KitDocument;
 using testdocs::names;
 
 // splitmix64: a fixed, seeded sequence.
-struct Mixer {
-    std::uint64_t state;
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-};
+using Mixer = testkit::SplitMix;
 
 const std::vector<std::string> fragments{
     "# Sounds",

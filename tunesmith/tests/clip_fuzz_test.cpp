@@ -9,6 +9,8 @@
 #include <tunesmith/track/format/parse_error.hpp>
 #include <tunesmith/track/multisong/motif.hpp>
 
+#include <testkit/seeded.hpp>
+
 namespace note = tunesmith::song::note;
 namespace snd = tunesmith::song::sound;
 namespace ms = tunesmith::track::multisong;
@@ -16,17 +18,7 @@ namespace ms = tunesmith::track::multisong;
 namespace {
 
 // A small deterministic generator so every run sees the same inputs.
-struct Mixer {
-    std::uint64_t state;
-    std::uint64_t next() {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-};
+using Mixer = testkit::SplitMix;
 
 const std::vector<std::string> vocabulary{
     "@volume",  "@pan",     "@mute",   "@solo",    "@loop",    "skip",      "@tuning",   "@root",

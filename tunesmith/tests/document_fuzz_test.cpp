@@ -8,21 +8,13 @@
 #include <tunesmith/track/multisong/checks.hpp>
 #include <tunesmith/track/multisong/track_sections.hpp>
 
+#include <testkit/seeded.hpp>
+
 namespace ms = tunesmith::track::multisong;
 
 namespace {
 
-struct Mixer {
-    std::uint64_t state;
-    std::uint64_t next() {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-};
+using Mixer = testkit::SplitMix;
 
 const std::vector<std::string> pieces{
     "# Songs",

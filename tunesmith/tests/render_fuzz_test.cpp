@@ -8,20 +8,11 @@
 #include <tunesmith/track/export.hpp>
 #include <tunesmith/track/graph/song_program.hpp>
 
+#include <testkit/seeded.hpp>
+
 namespace {
 
-struct Dice {
-    std::uint64_t state;
-    std::uint64_t next() {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-    template <typename T> const T &pick(const std::vector<T> &items) { return items[below(items.size())]; }
-};
+using Dice = testkit::SplitMix;
 
 // Numbers a hostile or careless document may hold, small and short ones most often.
 const std::vector<std::string> numbers{"0",    "1",     "0.5", "-1",   "2",   "-0.25", "3",  "1e-9",

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include <testkit/seeded.hpp>
+
 #include "doc_helpers.hpp"
 
 namespace {
@@ -15,20 +17,7 @@ using vellum_test::message;
 using vellum_test::text;
 
 // A small seeded generator, so every run sees the same inputs.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-
-private:
-    std::uint64_t state_;
-};
+using Random = testkit::SplitMix;
 
 const std::string_view pieces[] = {
     "# Points\n",

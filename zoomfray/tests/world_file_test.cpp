@@ -10,6 +10,8 @@
 #include <vector>
 #include <zoomfray/world/world.hpp>
 
+#include <testkit/seeded.hpp>
+
 // The largest single allocation since the last reset: a reader that reserved memory from a
 // stored count would show up here.
 namespace {
@@ -510,20 +512,7 @@ TEST(WorldFile, SceneryPointsAreBounded) {
 }
 
 // A deterministic generator for the fuzz-style tests.
-class Mixer {
-public:
-    explicit Mixer(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-
-private:
-    std::uint64_t state_;
-};
+using Mixer = testkit::SplitMix;
 
 bool known_message(const std::string &message) {
     static const std::set<std::string> fixed{end_of_data, invalid_byte, trailing, too_many_points};
