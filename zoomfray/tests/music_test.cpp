@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <tunesmith/song/layer.hpp>
 #include <tunesmith/track/export.hpp>
 #include <tunesmith/track/multisong/track_sections.hpp>
 
@@ -198,6 +199,61 @@ TEST(MusicDocuments, TheBankHoldsTheSharedSoundsMotifsAndDrumLoops) {
     for (const std::string name :
          {"title.track", "level1.track", "level2.track", "level3.track", "level4.track"}) {
         EXPECT_NE(music::document_text(name).find("motif hook "), std::string_view::npos) << name;
+    }
+}
+
+// Held spans (start, end in beats) of a layer's notes with its motif and subtrack placements laid out.
+void collect_spans(const tunesmith::track::multisong::TrackSections &sections,
+                   const tunesmith::song::note::Layer &layer, float offset, int depth,
+                   std::vector<std::pair<float, float>> &spans) {
+    for (const auto &note : layer.notes) {
+        spans.emplace_back(offset + note.start, offset + note.start + note.duration());
+    }
+    for (const auto &placement : layer.motifs) {
+        const auto motif = std::ranges::find(sections.motifs.items, placement.motif,
+                                             &std::decay_t<decltype(sections.motifs.items.front())>::name);
+        ASSERT_NE(motif, sections.motifs.items.end()) << placement.motif;
+        for (const auto &note : motif->value.notes) {
+            const float start = offset + placement.start + note.start;
+            spans.emplace_back(start, start + note.duration());
+        }
+    }
+    for (const auto &placement : layer.subtracks) {
+        ASSERT_LT(depth, 4) << placement.layer;
+        const auto inner = std::ranges::find(sections.layers.items, placement.layer,
+                                             &std::decay_t<decltype(sections.layers.items.front())>::name);
+        ASSERT_NE(inner, sections.layers.items.end()) << placement.layer;
+        collect_spans(sections, inner->value, offset + placement.start, depth + 1, spans);
+    }
+}
+
+// Few notes sound at once in any layer, so that a song renders quickly.
+TEST(MusicDocuments, EveryLayerKeepsItsPolyphonyModest) {
+    for (const auto &[choice, shapes] : song_shapes()) {
+        auto program = choice.program();
+        ASSERT_TRUE(program);
+        const auto &sections = program->document.sections;
+        for (const auto &shape : shapes) {
+            for (const auto &name : shape.layers) {
+                const auto layer =
+                    std::ranges::find(sections.layers.items, name,
+                                      &std::decay_t<decltype(sections.layers.items.front())>::name);
+                ASSERT_NE(layer, sections.layers.items.end()) << name;
+                std::vector<std::pair<float, float>> spans;
+                collect_spans(sections, layer->value, 0.0f, 0, spans);
+                EXPECT_FALSE(spans.empty()) << name;
+                std::size_t most = 0;
+                for (const auto &[start, end] : spans) {
+                    EXPECT_GE(start, 0.0f) << name;
+                    EXPECT_LE(end, shape.length + 0.001f) << name;
+                    const auto sounding = std::ranges::count_if(spans, [&](const auto &other) {
+                        return other.first <= start && start < other.second;
+                    });
+                    most = std::max(most, static_cast<std::size_t>(sounding));
+                }
+                EXPECT_LE(most, 4u) << name;
+            }
+        }
     }
 }
 
