@@ -145,21 +145,30 @@ TEST(MusicDocuments, SongsHaveTheirTemposLengthsLayersAndJumps) {
 }
 
 TEST(MusicDocuments, MetaAndImports) {
-    const std::vector<std::pair<std::string, std::string>> titles{
-        {"title.track", "Zoomfray Title"}, {"level1.track", "First Steps"},
-        {"level2.track", "Second Wind"},   {"level3.track", "Climb"},
-        {"level4.track", "City"},          {"results.track", "Zoomfray Results"},
-        {"bank.track", "Zoomfray Bank"},
+    const std::vector<std::tuple<std::string, std::string, std::string>> metas{
+        {"title.track", "Zoomfray Title",
+         "Title and menu theme in E minor, the speed hook in full over a half-time groove"},
+        {"level1.track", "First Steps",
+         "Level music in E minor, four on the floor, the speed hook answered by a rising phrase"},
+        {"level2.track", "Second Wind",
+         "Level music in G minor, a bouncing bass and a saw lead, the hook stated low then answered"},
+        {"level3.track", "Climb",
+         "Level music in D minor, a half-time climb whose chords keep stepping upward"},
+        {"level4.track", "City",
+         "Level music in F sharp minor, the fastest track, sixteenth hats and a doubled hook"},
+        {"results.track", "Zoomfray Results",
+         "Finish jingles by medal tier in E major, each handing over to a calm results loop"},
+        {"bank.track", "Zoomfray Bank",
+         "Shared sounds, drum loops and the speed hook leitmotif for every Zoomfray track"},
     };
-    for (const auto &[name, title] : titles) {
+    for (const auto &[name, title, description] : metas) {
         const std::string_view text = music::document_text(name);
         ASSERT_FALSE(text.empty()) << name;
         auto document = tunesmith::track::multisong::parse_track_document(text);
         ASSERT_TRUE(document) << name << ": " << to_string(document.error());
         EXPECT_EQ(document->meta.title, title);
         EXPECT_EQ(document->meta.author, "quorrin") << name;
-        ASSERT_TRUE(document->meta.description) << name;
-        EXPECT_FALSE(document->meta.description->empty()) << name;
+        EXPECT_EQ(document->meta.description, description) << name;
         // The bank holds every sound: nothing reaches for the built-in libraries.
         EXPECT_EQ(text.find("std:"), std::string_view::npos) << name;
         if (name != "bank.track") {
@@ -168,9 +177,6 @@ TEST(MusicDocuments, MetaAndImports) {
             EXPECT_TRUE(document->sections.motifs.items.empty()) << name;
         }
     }
-    EXPECT_EQ(*tunesmith::track::multisong::parse_track_document(music::document_text("level3.track"))
-                   ->meta.description,
-              "Level music in D minor, a half-time climb whose chords keep stepping upward");
     EXPECT_TRUE(music::document_text("sfx.track").empty());
 }
 
