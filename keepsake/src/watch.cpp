@@ -80,9 +80,12 @@ struct Watcher::Platform {
                 if (offset > static_cast<std::size_t>(got)) {
                     break;
                 }
-                // An overflow is an error notification: dropped.
-                if ((event.mask & IN_Q_OVERFLOW) != 0 || (event.mask & watched_events) == 0 ||
-                    event.len == 0) {
+                // Lost events may have held ours: raise the flag, the poll compares the bytes anyway.
+                if ((event.mask & IN_Q_OVERFLOW) != 0) {
+                    flag.store(true);
+                    continue;
+                }
+                if ((event.mask & watched_events) == 0 || event.len == 0) {
                     continue;
                 }
                 if (name == std::string_view(event_name, ::strnlen(event_name, event.len))) {

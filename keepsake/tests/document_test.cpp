@@ -203,6 +203,9 @@ TEST(Document, OpenAndReloadFailuresAreReturnedAndLeaveTheDocument) {
 TEST(Document, TitleAndDialogDirectoryWithoutAParent) {
     Document document(Tally{});
     EXPECT_EQ(document.dialog_directory(), fs::current_path());
+    EXPECT_EQ(keepsake::dialog_directory(fs::path("level.world")), fs::current_path()); // no parent
+    EXPECT_EQ(keepsake::dialog_directory(fs::path("maps/level.world")), fs::path("maps"));
+    EXPECT_EQ(keepsake::title_text(false, fs::path("maps/"), "App"), "Untitled \u2014 App"); // no file name
     const fs::path dir = testkit::scratch_dir("keepsake_document_title");
     ASSERT_TRUE(document.save_as(dir / "caf\xc3\xa9\xff.world"));
     // Invalid bytes of the file name become U+FFFD; valid UTF-8 stays.
