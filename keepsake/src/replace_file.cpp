@@ -1,10 +1,10 @@
-#include <zoomfray/assets/replace_file.hpp>
+#include <keepsake/replace_file.hpp>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace zoomfray::assets::files {
+namespace keepsake {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path &ta
     return {};
 }
 
-} // namespace zoomfray::assets::files
+} // namespace keepsake

@@ -1,0 +1,30 @@
+#pragma once
+// The file operations under a document: whole reads, atomic writes and numbered backups.
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <system_error>
+#include <vector>
+
+namespace keepsake {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The whole file, or the system's reason it could not be read.
+std::expected<Bytes, std::error_code> read_file(const std::filesystem::path &path);
+
+// The path's text with the decimal digits of `n` appended: level.world and 1 give level.world1.
+std::filesystem::path backup_path(const std::filesystem::path &path, std::size_t n);
+
+// Shifts backups 1..count-1 up by one and copies the file to backup 1. Failures are ignored; nothing
+// happens when count is 0 or the file does not exist.
+void rotate_backups(const std::filesystem::path &path, std::size_t count);
+
+// Writes the bytes to the sibling "<path>.new", syncs it and renames it over the path. On failure the
+// old file is left as it was and the sibling is removed.
+std::expected<void, std::error_code> write_atomic(const std::filesystem::path &path,
+                                                  std::span<const std::uint8_t> bytes);
+
+} // namespace keepsake

@@ -1,0 +1,128 @@
+#include <fstream>
+#include <gtest/gtest.h>
+#include <keepsake/files.hpp>
+#include <keepsake/replace_file.hpp>
+#include <string>
+#include <testkit/paths.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_text(const fs::path &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_text(const fs::path &path) {
+    auto bytes = keepsake::read_file(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+}
+
+keepsake::Bytes bytes_of(const std::string &text) {
+    return keepsake::Bytes(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST(BackupPath, AppendsTheDecimalNumberWithoutSeparator) {
+    EXPECT_EQ(keepsake::backup_path("level.world", 1), fs::path("level.world1"));
+    EXPECT_EQ(keepsake::backup_path("dir/a.world", 12), fs::path("dir/a.world12"));
+    // A name that is not valid text still gets its number: paths are bytes here.
+    EXPECT_EQ(keepsake::backup_path("x\xff", 3).native(), std::string("x\xff"
+                                                                      "3"));
+}
+
+TEST(RotateBackups, ShiftsNumberedCopiesAndCopiesTheFileToOne) {
+    const fs::path dir = testkit::scratch_dir("keepsake_rotate");
+    const fs::path file = dir / "level.world";
+    write_text(file, "v1");
+    keepsake::rotate_backups(file, 3);
+    EXPECT_EQ(read_text(dir / "level.world1"), "v1");
+    write_text(file, "v2");
+    keepsake::rotate_backups(file, 3);
+    write_text(file, "v3");
+    keepsake::rotate_backups(file, 3);
+    write_text(file, "v4");
+    keepsake::rotate_backups(file, 3);
+    EXPECT_EQ(read_text(dir / "level.world1"), "v4");
+    EXPECT_EQ(read_text(dir / "level.world2"), "v3");
+    EXPECT_EQ(read_text(dir / "level.world3"), "v2");
+    EXPECT_FALSE(fs::exists(dir / "level.world4"));
+    EXPECT_EQ(read_text(file), "v4");
+}
+
+TEST(RotateBackups, DoesNothingForCountZeroOrAMissingFile) {
+    const fs::path dir = testkit::scratch_dir("keepsake_rotate_none");
+    const fs::path file = dir / "a.world";
+    write_text(dir / "a.world1", "old backup");
+    keepsake::rotate_backups(file, 1); // no file: the old backup stays
+    EXPECT_EQ(read_text(dir / "a.world1"), "old backup");
+    write_text(file, "now");
+    keepsake::rotate_backups(file, 0);
+    EXPECT_EQ(read_text(dir / "a.world1"), "old backup");
+    keepsake::rotate_backups(file, 1);
+    EXPECT_EQ(read_text(dir / "a.world1"), "now");
+}
+
+TEST(WriteAtomic, ReplacesTheFileAndLeavesNoSibling) {
+    const fs::path dir = testkit::scratch_dir("keepsake_write");
+    const fs::path file = dir / "a.world";
+    write_text(file, "old");
+    ASSERT_TRUE(keepsake::write_atomic(file, bytes_of("new contents")));
+    EXPECT_EQ(read_text(file), "new contents");
+    EXPECT_FALSE(fs::exists(dir / "a.world.new"));
+}
+
+TEST(WriteAtomic, FailuresLeaveTheOldFileAndReportTheSystemError) {
+    const fs::path dir = testkit::scratch_dir("keepsake_write_fail");
+    const fs::path file = dir / "a.world";
+    write_text(file, "old");
+    fs::create_directory(dir / "a.world.new"); // the temporary file cannot be made
+    auto blocked = keepsake::write_atomic(file, bytes_of("new"));
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error(), std::errc::is_a_directory);
+    EXPECT_EQ(read_text(file), "old");
+    EXPECT_TRUE(fs::is_directory(dir / "a.world.new"));
+
+    auto under_file = keepsake::write_atomic(file / "inner.world", bytes_of("new"));
+    ASSERT_FALSE(under_file);
+    EXPECT_EQ(under_file.error(), std::errc::not_a_directory);
+    EXPECT_EQ(read_text(file), "old");
+
+    // Renaming over a non-empty directory fails; the written sibling is removed.
+    fs::create_directories(dir / "target" / "content");
+    auto over_directory = keepsake::write_atomic(dir / "target", bytes_of("new"));
+    ASSERT_FALSE(over_directory);
+    EXPECT_FALSE(fs::exists(dir / "target.new"));
+    EXPECT_TRUE(fs::is_directory(dir / "target" / "content"));
+}
+
+TEST(ReplaceFile, ReportsTheFailingStageAndPath) {
+    const fs::path dir = testkit::scratch_dir("keepsake_replace");
+    fs::create_directories(dir / "target" / "content");
+    auto failed = keepsake::replace_file(dir / "target", "x", ".tmp");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().stage, keepsake::ReplaceFailure::Stage::Replace);
+    EXPECT_EQ(failed.error().path, dir / "target");
+    fs::create_directory(dir / "b.tmp");
+    auto blocked = keepsake::replace_file(dir / "b", "x", ".tmp");
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().stage, keepsake::ReplaceFailure::Stage::Write);
+    EXPECT_EQ(blocked.error().path, dir / "b.tmp");
+}
+
+TEST(ReadFile, ReadsEveryByteAndReportsFailures) {
+    const fs::path dir = testkit::scratch_dir("keepsake_read");
+    std::string big(200000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 7 % 251);
+    }
+    write_text(dir / "big", big);
+    EXPECT_EQ(read_text(dir / "big"), big);
+    auto missing = keepsake::read_file(dir / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
+    auto directory = keepsake::read_file(dir);
+    ASSERT_FALSE(directory);
+    EXPECT_EQ(directory.error(), std::errc::is_a_directory);
+}
