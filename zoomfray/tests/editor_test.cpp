@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include <pictor/canvas.hpp>
 #include <pictor/renderer/recording.hpp>
 #include <utility>
+
+#include <testkit/canvas.hpp>
 
 #include <zoomfray/editor/layer_editor.hpp>
 
@@ -138,6 +141,31 @@ TEST(LayerEditor, GridOnlyWhileSnapping) {
     EXPECT_NEAR(static_cast<double>(wide.second) / static_cast<double>(coarse.second), 22.0 / 64.0, 0.02);
     // A collapsed view draws nothing rather than dividing by zero.
     EXPECT_EQ(grid_drawn(editor, 16.0f, 0.0f).second, 0u);
+}
+
+// The grid drawn on the GPU: light grey lines 16 pixels apart, through the view's centre.
+TEST(LayerEditor, GridPixels) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    LayerEditor editor;
+    editor.snap = true;
+    zoomfray::world::view::ViewTransform view;
+    view.rotor = {16.0f, 0.0f};
+    view.translation = {640, 360};
+    const auto scene = [&](pictor::Canvas &canvas) { editor.render(canvas, view, 1280, 720, 16.0f); };
+    auto pixels = harness->render(1280, 720, scene);
+    ASSERT_TRUE(pixels) << pixels.error();
+    if (const char *out = std::getenv("ZOOMFRAY_EDITOR_GRID_PNG")) {
+        ASSERT_TRUE(harness->render_png(1280, 720, scene, out));
+    }
+    // World x = 0 lands on the pixel column 640, x = 1 on 656; between them nothing.
+    const auto alpha = [&](int x, int y) {
+        return pixels->at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).a;
+    };
+    EXPECT_GT(alpha(640, 100) + alpha(639, 100), 200);
+    EXPECT_GT(alpha(656, 100) + alpha(655, 100), 200);
+    EXPECT_EQ(alpha(648, 101), 0);
+    EXPECT_GT(alpha(100, 360) + alpha(100, 359), 200);
 }
 
 } // namespace
