@@ -543,6 +543,12 @@ TEST(EffectChain, ExtremeSettingsStayBoundedAndFinite) {
             Effect{Effect::Compressor{0.1f, 4.0f, v, v}},
             Effect{Effect::Reverb{v, v, v, v}},
             Effect{Effect::Tremolo{0.5f, v}},
+            // A rate, gains or frequencies without a finite value hold the signal instead of making NaN.
+            Effect{Effect::Tremolo{v, v}},
+            Effect{Effect::Tremolo{v, 0.5f}},
+            Effect{Effect::Eq{v, v, v, v}},
+            Effect{Effect::Eq{v, 0.0f, 300.0f, 3000.0f}},
+            Effect{Effect::Eq{3.0f, -3.0f, v, 3000.0f}},
         };
         for (const auto &effect : finite_kinds) {
             largest_allocation = 0;
@@ -553,8 +559,7 @@ TEST(EffectChain, ExtremeSettingsStayBoundedAndFinite) {
             }
         }
         // Settings the chain passes through as IEEE arithmetic: bounded, never a crash.
-        for (const auto &effect : {Effect{Effect::Tremolo{v, v}}, Effect{Effect::Eq{v, v, v, v}},
-                                   Effect{Effect::LowpassParam{v, v, "p"}}}) {
+        for (const auto &effect : {Effect{Effect::LowpassParam{v, v, "p"}}}) {
             largest_allocation = 0;
             const ParamMap params{{"p", v}};
             EXPECT_EQ(run(input, effect, &params).size(), input.size());

@@ -11,10 +11,11 @@ namespace tunesmith::track::player::effects {
 void tremolo(std::span<float> buffer, const song::note::Effect::Tremolo &tremolo, float sample_rate) {
     const float depth = clamped(tremolo.depth, 0.0f, 1.0f);
     const float steady = 1.0f - depth;
+    // A rate with no value (NaN or infinite) would turn every sample into NaN: it holds still instead.
+    const float rate = std::isfinite(tremolo.rate) ? tremolo.rate : 0.0f;
     const std::size_t frames = buffer.size() / 2;
     for (std::size_t k = 0; k < frames; ++k) {
-        const float phase =
-            2.0f * std::numbers::pi_v<float> * tremolo.rate * static_cast<float>(k) / sample_rate;
+        const float phase = 2.0f * std::numbers::pi_v<float> * rate * static_cast<float>(k) / sample_rate;
         const float gain = steady + depth * (0.5f * std::sin(phase) + 0.5f);
         buffer[2 * k] *= gain;
         buffer[2 * k + 1] *= gain;

@@ -54,7 +54,14 @@ void equalize(std::span<float> buffer, const song::note::Effect::Eq &eq, float s
         return;
     }
     // In double so that two huge frequencies cannot overflow their sum.
-    const double crossover = (static_cast<double>(eq.low_freq) + static_cast<double>(eq.high_freq)) / 2.0;
+    // Frequencies below 1 Hz count as 1, as the effect line reads them (below 0 the pole would grow).
+    const double low = std::fmax(static_cast<double>(eq.low_freq), 1.0);
+    const double high = std::fmax(static_cast<double>(eq.high_freq), 1.0);
+    const double crossover = (low + high) / 2.0;
+    // Gains or a crossover without a finite value would fill the buffer with NaN: the band split is skipped.
+    if (!std::isfinite(gl) || !std::isfinite(gh) || !std::isfinite(crossover)) {
+        return;
+    }
     const auto a =
         static_cast<float>(std::exp(-2.0 * std::numbers::pi * crossover / static_cast<double>(sample_rate)));
     const float b = 1.0f - a;
