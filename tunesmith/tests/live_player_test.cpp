@@ -227,3 +227,33 @@ TEST(SongPlayer, VolumeBindingsOverrideLayerVolumes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SongPlayer, TransitionsAndStingers) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    auto program =
+        program_of("# Songs\n## a\n@layer l\n@jump b via hit sound tone\n@jump b via lost sound tone\n"
+                   "## b\n@layer l\n# Motifs\n## hit\n0 0 1\n"
+                   "# Layers\n## l\ntone 0 0 8\n");
+    const auto sections = program.document.sections;
+    ASSERT_TRUE(player.play(system, std::move(program)));
+    // A missing motif fails the jump before the song is entered.
+    auto lost = player.trigger_jump(system, 1);
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(to_string(lost.error()), "unknown motif 'lost'");
+    EXPECT_EQ(player.playback->song, "a");
+    for (auto timing : {sp::StingerTiming::Now, sp::StingerTiming::NextBeat, sp::StingerTiming::NextBar}) {
+        EXPECT_TRUE(player.play_stinger(sections, "hit", "tone", timing, std::nullopt));
+    }
+    auto missing =
+        player.play_stinger_transposed(sections, "nope", "tone", sp::StingerTiming::Now, std::nullopt, 2);
+    ASSERT_FALSE(missing);
+    ASSERT_TRUE(player.trigger_jump(system, 0));
+    EXPECT_EQ(player.playback->song, "b");
+}
+
+} // namespace

@@ -104,6 +104,11 @@ std::expected<void, PlayerError> SongPlayer::trigger_jump(const system::SoundSys
         return std::unexpected(PlayerError::NoJump{index});
     }
     const multisong::Jump jump = song->jumps[index];
+    if (jump.transition) {
+        if (auto played = fire_transition(*jump.transition); !played) {
+            return played;
+        }
+    }
     return enter_song(system, jump.target, jump.skip, start_tempo_of(jump));
 }
 

@@ -95,6 +95,12 @@ NextSong SongPlayer::build_follower(Buffers buffers, Successor successor) {
 }
 
 std::expected<void, PlayerError> SongPlayer::switch_to(NextSong::Queued queued) {
+    // Sent to the mixer that was playing, before the follower's channels are adopted.
+    if (queued.successor.transition) {
+        if (auto played = fire_transition(*queued.successor.transition); !played) {
+            return played;
+        }
+    }
     queued.shared->set_master_volume(master_volume);
     shared = std::move(queued.shared);
     layer_slots = std::move(queued.layer_slots);
@@ -112,8 +118,7 @@ std::expected<void, PlayerError> SongPlayer::switch_to(NextSong::Queued queued) 
     song_params = ParamMap(song->params.begin(), song->params.end());
     tempo_binding = song->tempo_param;
     subtitles.clear();
-    if (const auto *track =
-            multisong::resolve_subtitles(sections, song == nullptr ? "" : queued.successor.target)) {
+    if (const auto *track = multisong::resolve_subtitles(sections, queued.successor.target)) {
         subtitles = *track;
     }
     beats_per_bar = song->beats_per_bar == 0 ? 1.0f : static_cast<float>(song->beats_per_bar);

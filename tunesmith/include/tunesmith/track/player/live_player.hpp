@@ -100,6 +100,9 @@ float seconds_of(system::Seconds time);
 // tempo clause, skipping to a beat below its length.
 bool loops_in_mixer(const multisong::Song &song, std::string_view name, float length);
 
+// When a stinger starts.
+enum class StingerTiming { Now = 0, NextBeat = 1, NextBar = 2 };
+
 class SongPlayer {
 public:
     SongPlayer() = default;
@@ -126,6 +129,16 @@ public:
 
     std::expected<void, PlayerError> trigger_jump(const system::SoundSystem &system, std::size_t index);
     bool apply_snapshot(std::string_view name);
+    // Plays a transition's motif on top of the playing song, now.
+    std::expected<void, PlayerError> fire_transition(const song::JumpTransition &transition);
+    std::expected<void, PlayerError> play_stinger(const multisong::TrackSections &sections,
+                                                  std::string_view motif, std::string_view sound,
+                                                  StingerTiming timing,
+                                                  const std::optional<std::filesystem::path> &base_dir);
+    std::expected<void, PlayerError>
+    play_stinger_transposed(const multisong::TrackSections &sections, std::string_view motif,
+                            std::string_view sound, StingerTiming timing,
+                            const std::optional<std::filesystem::path> &base_dir, float semitones);
     std::optional<std::string> current_subtitle() const;
     std::optional<float> current_song_beat() const;
 
