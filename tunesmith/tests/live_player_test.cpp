@@ -257,3 +257,86 @@ TEST(SongPlayer, TransitionsAndStingers) {
 }
 
 } // namespace
+
+namespace {
+
+// Waits (bounded) until the mix has played past `seconds` without calling update.
+bool mix_reaches(const sp::SongPlayer &player, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!player.shared || player.shared->position().count() < seconds) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+const std::string chain = "# Songs\n## a\n@tempo 600\n@layer l\n@jump b 1 tempo 240\n"
+                          "## b\n@tempo 120\n@layer l\n@jump b tempo 300\n"
+                          "# Layers\n## l\ntone 0 0 4\n";
+
+TEST(SongPlayer, TheEndWaitsForTheRenderAndSwitchesInOneUpdate) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of(chain)));
+    ASSERT_TRUE(player.update(system));
+    ASSERT_TRUE(player.next);
+    ASSERT_TRUE(mix_reaches(player, 0.4));
+    ASSERT_TRUE(player.update(system));
+    EXPECT_EQ(player.playback->song, "b");
+    EXPECT_EQ(player.bpm, 240.0f);
+    EXPECT_EQ(player.tempo_override, 240.0f);
+    EXPECT_FALSE(player.next);
+    // A self-jump with a tempo clause is handed over as a new mixer at every end.
+    const auto first = player.shared;
+    ASSERT_TRUE(run_until(player, system, [&] { return player.shared != first; }));
+    EXPECT_EQ(player.playback->song, "b");
+    EXPECT_EQ(player.playback->plays["b"], 1u);
+    EXPECT_EQ(player.bpm, 300.0f);
+    player.stop();
+}
+
+TEST(SongPlayer, StopWhileTheSuccessorRenders) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of(chain)));
+    ASSERT_TRUE(player.update(system));
+    ASSERT_TRUE(player.next);
+    player.stop();
+    EXPECT_FALSE(player.next);
+    EXPECT_FALSE(player.playback);
+    EXPECT_TRUE(player.subtitles.empty());
+    EXPECT_FALSE(player.current_subtitle());
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FALSE(player.is_playing());
+}
+
+TEST(SongPlayer, PositionAndBeatSubtractTheLatency) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@layer l\n# Subtitles\n## a\n0 one\n2 \n"
+                                               "# Layers\n## l\ntone 0 0 32\n")));
+    player.output_latency = sys::Seconds(100.0);
+    ASSERT_TRUE(mix_reaches(player, 0.05));
+    EXPECT_EQ(player.position(), sys::Seconds(0.0));
+    EXPECT_EQ(player.current_song_beat(), 0.0f);
+    EXPECT_EQ(player.current_subtitle(), "one");
+    player.output_latency = sys::Seconds(0.0);
+    EXPECT_GT(player.position().count(), 0.0);
+    player.output_latency = sys::Seconds(-1.0);
+    // Two beats at 120 bpm: the empty subtitle clears the text.
+    EXPECT_FALSE(player.current_subtitle());
+    player.pause();
+    EXPECT_TRUE(player.is_paused());
+    player.resume();
+    EXPECT_FALSE(player.is_paused());
+}
+
+} // namespace
