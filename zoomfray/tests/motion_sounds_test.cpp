@@ -203,8 +203,6 @@ TEST(MotionSounds, EachChangeAndItsCue) {
 }
 
 TEST(MotionSounds, ScrapeLevel) {
-    Frame wall = airborne(0.0f);
-    wall.mode = 5;
     struct Case {
         std::uint8_t mode;
         bool grounded;
