@@ -340,3 +340,29 @@ TEST(SongPlayer, PositionAndBeatSubtractTheLatency) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SongPlayer, AFailedBackgroundRenderLetsTheSongPlayOut) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump b\n"
+                                               "## b\n@layer broken\n"
+                                               "# Layers\n## l\ntone 0 0 4\n## broken\nnoise 0 0 1\n")));
+    ASSERT_TRUE(player.update(system));
+    ASSERT_TRUE(player.next);
+    ASSERT_TRUE(mix_reaches(player, 0.4));
+    auto failed = player.update(system);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(to_string(failed.error()), "unknown sound 'noise'");
+    EXPECT_FALSE(player.next);
+    ASSERT_TRUE(player.playback);
+    EXPECT_FALSE(player.playback->end);
+    EXPECT_FALSE(player.shared->expects_follower.load());
+    EXPECT_EQ(player.playback->song, "a");
+    ASSERT_TRUE(player.update(system));
+}
+
+} // namespace
