@@ -20,7 +20,10 @@ const std::string sounds = "# Sounds\n## tone\nsine 1\n@attack 0.01\n@decay 0.01
 
 SongProgram program_of(const std::string &text) {
     auto program = SongProgram::from_sources("song.track", {{"song.track", text + sounds}});
-    EXPECT_TRUE(program) << (program ? "" : to_string(program.error()));
+    if (!program) {
+        ADD_FAILURE() << to_string(program.error());
+        return SongProgram{};
+    }
     return std::move(*program);
 }
 
@@ -191,16 +194,16 @@ TEST(SongPlayer, JumpAtFiresAtItsMarker) {
     ASSERT_TRUE(dummy.system);
     const auto &system = *dummy.system;
     sp::SongPlayer player;
-    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@marker 1 drop\n@layer l\n"
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 60\n@marker 1 drop\n@layer l\n"
                                                "@jump-at drop b 2\n@jump-at 0 b if plays > 3\n"
-                                               "## b\n@tempo 60\n@layer l\n"
+                                               "## b\n@tempo 90\n@layer l\n"
                                                "# Layers\n## l\ntone 0 0 64\n")));
     ASSERT_TRUE(player.update(system));
     // The conditional jump-at at beat 0 failed and is done; the marker's is still pending.
     EXPECT_EQ(player.playback->song, "a");
     EXPECT_EQ(player.playback->fired, (std::vector<bool>{false, true}));
     ASSERT_TRUE(run_until(player, system, [&] { return player.playback->song == "b"; }));
-    EXPECT_EQ(player.bpm, 60.0f);
+    EXPECT_EQ(player.bpm, 90.0f);
 }
 
 TEST(SongPlayer, VolumeBindingsOverrideLayerVolumes) {
@@ -363,6 +366,29 @@ TEST(SongPlayer, AFailedBackgroundRenderLetsTheSongPlayOut) {
     EXPECT_FALSE(player.shared->expects_follower.load());
     EXPECT_EQ(player.playback->song, "a");
     ASSERT_TRUE(player.update(system));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SongPlayer, TempoBindingSetsTheSpeedEveryUpdate) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo param speed 2\n@param speed 0.25\n"
+                                               "@layer l\n# Snapshots\n## fast\nspeed 0.75\n"
+                                               "# Layers\n## l\ntone 0 0 32\n")));
+    ASSERT_TRUE(player.tempo_binding);
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FLOAT_EQ(player.player->speed(), 0.5f);
+    ASSERT_TRUE(player.apply_snapshot("fast"));
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FLOAT_EQ(player.player->speed(), 1.5f);
+    player.params["speed"] = -1.0f;
+    ASSERT_TRUE(player.update(system));
+    EXPECT_EQ(player.player->speed(), 0.0f);
 }
 
 } // namespace
