@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <tunesmith/system/sound_system.hpp>
+#include <tunesmith/track/graph/song_program.hpp>
+#include <tunesmith/track/player/live_player.hpp>
+
+namespace {
+
+namespace sp = tunesmith::track::player::song_player;
+namespace sys = tunesmith::system;
+using tunesmith::track::graph::SongProgram;
+
+const std::string sounds = "# Sounds\n## tone\nsine 1\n@attack 0.01\n@decay 0.01\n";
+
+SongProgram program_of(const std::string &text) {
+    auto program = SongProgram::from_sources("song.track", {{"song.track", text + sounds}});
+    if (!program) {
+        ADD_FAILURE() << to_string(program.error());
+        return SongProgram{};
+    }
+    return std::move(*program);
+}
+
+// A system on SDL's dummy driver: a real output thread pulling the mix, without a sound card.
+struct DummySystem {
+    DummySystem() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        auto opened = sys::SoundSystem::try_new();
+        EXPECT_TRUE(opened.has_value());
+        if (opened) {
+            system.emplace(std::move(*opened));
+        }
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    std::optional<sys::SoundSystem> system;
+};
+
+// Updates until `done` holds, with a bounded number of steps.
+template <class Done> bool run_until(sp::SongPlayer &player, const sys::SoundSystem &system, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        auto step = player.update(system);
+        EXPECT_TRUE(step) << (step ? "" : to_string(step.error()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(SongPlayer, NewPlayerDefaults) {
+    const sp::SongPlayer player;
+    EXPECT_FALSE(player.playback);
+    EXPECT_EQ(player.master_volume, 1.0f);
+    EXPECT_EQ(player.bpm, 120.0f);
+    EXPECT_EQ(player.length, 1.1920929e-07f);
+    EXPECT_EQ(player.beats_per_bar, 4.0f);
+    EXPECT_FALSE(player.honor_mute_solo);
+    EXPECT_EQ(player.position(), sys::Seconds(0.0));
+    EXPECT_TRUE(player.layer_levels().empty());
+    EXPECT_FALSE(player.is_playing());
+    EXPECT_FALSE(player.current_song_beat());
+}
+
+TEST(SongPlayer, SongClockInvertsTheTempo) {
+    const tunesmith::song::Tempo flat{120.0f, 1.0f, 8.0f};
+    EXPECT_FLOAT_EQ(sp::clock_beat_at(flat, 2.0f), 4.0f);
+    const tunesmith::song::Tempo ramp{100.0f, 2.0f, 16.0f};
+    for (float beat : {0.5f, 4.0f, 12.0f}) {
+        EXPECT_NEAR(sp::clock_beat_at(ramp, ramp.seconds_at(beat)), beat, 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(sp::seconds_of(sys::Seconds(1.25)), 1.25f);
+}
+
+TEST(SongPlayer, EffectiveParamsAndConditions) {
+    const sp::ParamMap declared{{"a", 1.0f}, {"b", 2.0f}};
+    const sp::ParamMap set{{"b", 5.0f}, {"c", 7.0f}};
+    EXPECT_EQ(sp::effective_params(declared, set), (sp::ParamMap{{"a", 1.0f}, {"b", 5.0f}, {"c", 7.0f}}));
+
+    namespace ms = tunesmith::track::multisong;
+    sp::Playback playback;
+    const ms::JumpCondition param{ms::JumpCondition::Param{"b"}, ms::Comparison::Equal, 5.0f};
+    EXPECT_TRUE(playback.test_condition(param, 0, set, declared));
+    EXPECT_FALSE(playback.test_condition(param, 0, declared, set));
+    const ms::JumpCondition plays{ms::JumpCondition::Plays{}, ms::Comparison::GreaterEqual, 2.0f};
+    EXPECT_FALSE(playback.test_condition(plays, 1, {}, {}));
+    EXPECT_TRUE(playback.test_condition(plays, 2, {}, {}));
+    // The xorshift step from the start state.
+    std::uint32_t x = 0x2545F491u;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    const ms::JumpCondition random{ms::JumpCondition::Random{}, ms::Comparison::Less, 2.0f};
+    EXPECT_TRUE(playback.test_condition(random, 0, {}, {}));
+    EXPECT_EQ(playback.rng, x);
+}
+
+TEST(SongPlayer, UnknownEntrySongFailsAndPlaysNothing) {
+    auto system = sys::SoundSystem::silent();
+    sp::SongPlayer player;
+    auto program = program_of("# Songs\n## a\n@layer l\n# Layers\n## l\ntone 0 0 1\n");
+    program.entry = "missing";
+    auto played = player.play(system, std::move(program));
+    ASSERT_FALSE(played);
+    EXPECT_EQ(to_string(played.error()), "unknown song 'missing'");
+    EXPECT_FALSE(player.is_playing());
+    EXPECT_FALSE(player.shared);
+}
+
+TEST(SongPlayer, WithoutADeviceEverySongEndsAtOnce) {
+    auto system = sys::SoundSystem::silent();
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@layer l\n@jump b\n## b\n@layer l\n"
+                                               "# Layers\n## l\ntone 0 0 1\n")));
+    ASSERT_TRUE(player.playback);
+    EXPECT_EQ(player.playback->end, sys::Seconds(0.0));
+    ASSERT_TRUE(player.update(system));
+    EXPECT_EQ(player.playback->song, "b");
+    EXPECT_EQ(player.playback->plays["a"], 1u);
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FALSE(player.playback);
+}
+
+TEST(SongPlayer, FailedStartLeavesThePlayingSongUntouched) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@layer l\n@jump b\n## b\n@layer gone\n"
+                                               "# Layers\n## l\ntone 0 0 8\n")));
+    const auto shared = player.shared;
+    ASSERT_TRUE(shared);
+    EXPECT_TRUE(player.is_playing());
+    auto jumped = player.trigger_jump(system, 0);
+    ASSERT_FALSE(jumped);
+    EXPECT_EQ(player.shared, shared);
+    EXPECT_TRUE(player.is_playing());
+    auto beyond = player.trigger_jump(system, 3);
+    ASSERT_FALSE(beyond);
+    player.stop();
+    EXPECT_FALSE(player.is_playing());
+    EXPECT_FALSE(player.playback);
+}
+
+TEST(SongPlayer, SelfLoopStaysInItsMixer) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump a 1\n"
+                                               "# Layers\n## l\ntone 0 0 4\n")));
+    ASSERT_TRUE(player.playback);
+    EXPECT_FALSE(player.playback->end);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(player.update(system));
+    }
+    EXPECT_FALSE(player.next);
+}
+
+TEST(SongPlayer, SuccessorRendersAheadAndTakesOver) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    // Song a lasts 0.4 s, so its successor is chosen at the first update.
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump b\n"
+                                               "## b\n@tempo 300\n@layer l\n@layer m\n"
+                                               "# Subtitles\n## b\n0 hello\n"
+                                               "# Layers\n## l\ntone 0 0 4\n## m\ntone 0 0 2\n")));
+    ASSERT_TRUE(player.playback);
+    ASSERT_TRUE(player.playback->end);
+    EXPECT_NEAR(player.playback->end->count(), 0.4, 1e-3);
+    ASSERT_TRUE(player.update(system));
+    ASSERT_TRUE(player.next);
+    EXPECT_EQ(player.playback->plays["a"], 1u);
+    ASSERT_TRUE(run_until(player, system, [&] { return player.playback && player.playback->song == "b"; }));
+    EXPECT_EQ(player.bpm, 300.0f);
+    EXPECT_EQ(player.layer_slots.size(), 2u);
+    EXPECT_EQ(player.subtitles.size(), 1u);
+    EXPECT_EQ(player.layer_levels().size(), 2u);
+    // b has no jump: it ends and playback goes idle.
+    ASSERT_TRUE(run_until(player, system, [&] { return !player.playback; }));
+}
+
+TEST(SongPlayer, JumpAtFiresAtItsMarker) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 60\n@marker 1 drop\n@layer l\n"
+                                               "@jump-at drop b 2\n@jump-at 0 b if plays > 3\n"
+                                               "## b\n@tempo 90\n@layer l\n"
+                                               "# Layers\n## l\ntone 0 0 64\n")));
+    ASSERT_TRUE(player.update(system));
+    // The conditional jump-at at beat 0 failed and is done; the marker's is still pending.
+    EXPECT_EQ(player.playback->song, "a");
+    EXPECT_EQ(player.playback->fired, (std::vector<bool>{false, true}));
+    ASSERT_TRUE(run_until(player, system, [&] { return player.playback->song == "b"; }));
+    EXPECT_EQ(player.bpm, 90.0f);
+}
+
+TEST(SongPlayer, VolumeBindingsOverrideLayerVolumes) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@param energy 0.5\n@layer l\n@layer f\n"
+                                               "# Snapshots\n## loud\nenergy 2\n"
+                                               "# Layers\n## l\n@volume param energy 0.5\ntone 0 0 32\n"
+                                               "## f\ntone 0 0 32\n")));
+    ASSERT_TRUE(player.shared);
+    player.set_layer_volume(0, 0.9f);
+    player.set_layer_volume(1, -3.0f);
+    EXPECT_EQ(player.shared->layer_volume(*player.layer_slots[1]), 0.0f);
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FLOAT_EQ(player.shared->layer_volume(*player.layer_slots[0]), 0.25f);
+    EXPECT_TRUE(player.apply_snapshot("loud"));
+    EXPECT_FALSE(player.apply_snapshot("none"));
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FLOAT_EQ(player.shared->layer_volume(*player.layer_slots[0]), 1.0f);
+    player.set_master_volume(-1.0f);
+    EXPECT_EQ(player.master_volume, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SongPlayer, TransitionsAndStingers) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    auto program =
+        program_of("# Songs\n## a\n@layer l\n@jump b via hit sound tone\n@jump b via lost sound tone\n"
+                   "## b\n@layer l\n# Motifs\n## hit\n0 0 1\n"
+                   "# Layers\n## l\ntone 0 0 8\n");
+    const auto sections = program.document.sections;
+    ASSERT_TRUE(player.play(system, std::move(program)));
+    // A missing motif fails the jump before the song is entered.
+    auto lost = player.trigger_jump(system, 1);
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(to_string(lost.error()), "unknown motif 'lost'");
+    EXPECT_EQ(player.playback->song, "a");
+    for (auto timing : {sp::StingerTiming::Now, sp::StingerTiming::NextBeat, sp::StingerTiming::NextBar}) {
+        EXPECT_TRUE(player.play_stinger(sections, "hit", "tone", timing, std::nullopt));
+    }
+    auto missing =
+        player.play_stinger_transposed(sections, "nope", "tone", sp::StingerTiming::Now, std::nullopt, 2);
+    ASSERT_FALSE(missing);
+    ASSERT_TRUE(player.trigger_jump(system, 0));
+    EXPECT_EQ(player.playback->song, "b");
+}
+
+} // namespace
+
+namespace {
+
+// Waits (bounded) until the mix has played past `seconds` without calling update.
+bool mix_reaches(const sp::SongPlayer &player, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!player.shared || player.shared->position().count() < seconds) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+const std::string chain = "# Songs\n## a\n@tempo 600\n@layer l\n@jump b 1 tempo 240\n"
+                          "## b\n@tempo 120\n@layer l\n@jump b tempo 300\n"
+                          "# Layers\n## l\ntone 0 0 4\n";
+
+TEST(SongPlayer, TheEndWaitsForTheRenderAndSwitchesInOneUpdate) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of(chain)));
+    ASSERT_TRUE(player.update(system));
+    ASSERT_TRUE(player.next);
+    ASSERT_TRUE(mix_reaches(player, 0.4));
+    ASSERT_TRUE(player.update(system));
+    EXPECT_EQ(player.playback->song, "b");
+    EXPECT_EQ(player.bpm, 240.0f);
+    EXPECT_EQ(player.tempo_override, 240.0f);
+    EXPECT_FALSE(player.next);
+    // A self-jump with a tempo clause is handed over as a new mixer at every end.
+    const auto first = player.shared;
+    ASSERT_TRUE(run_until(player, system, [&] { return player.shared != first; }));
+    EXPECT_EQ(player.playback->song, "b");
+    EXPECT_EQ(player.playback->plays["b"], 1u);
+    EXPECT_EQ(player.bpm, 300.0f);
+    player.stop();
+}
+
+TEST(SongPlayer, StopWhileTheSuccessorRenders) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of(chain)));
+    ASSERT_TRUE(player.update(system));
+    ASSERT_TRUE(player.next);
+    player.stop();
+    EXPECT_FALSE(player.next);
+    EXPECT_FALSE(player.playback);
+    EXPECT_TRUE(player.subtitles.empty());
+    EXPECT_FALSE(player.current_subtitle());
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FALSE(player.is_playing());
+}
+
+TEST(SongPlayer, PositionAndBeatSubtractTheLatency) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@layer l\n# Subtitles\n## a\n0 one\n2 \n"
+                                               "# Layers\n## l\ntone 0 0 32\n")));
+    player.output_latency = sys::Seconds(100.0);
+    ASSERT_TRUE(mix_reaches(player, 0.05));
+    EXPECT_EQ(player.position(), sys::Seconds(0.0));
+    EXPECT_EQ(player.current_song_beat(), 0.0f);
+    EXPECT_EQ(player.current_subtitle(), "one");
+    player.output_latency = sys::Seconds(0.0);
+    EXPECT_GT(player.position().count(), 0.0);
+    player.output_latency = sys::Seconds(-1.0);
+    // Two beats at 120 bpm: the empty subtitle clears the text.
+    EXPECT_FALSE(player.current_subtitle());
+    player.pause();
+    EXPECT_TRUE(player.is_paused());
+    player.resume();
+    EXPECT_FALSE(player.is_paused());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SongPlayer, AFailedBackgroundRenderLetsTheSongPlayOut) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump b\n"
+                                               "## b\n@layer broken\n"
+                                               "# Layers\n## l\ntone 0 0 4\n## broken\nnoise 0 0 1\n")));
+    ASSERT_TRUE(player.update(system));
+    ASSERT_TRUE(player.next);
+    ASSERT_TRUE(mix_reaches(player, 0.4));
+    auto failed = player.update(system);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(to_string(failed.error()), "unknown sound 'noise'");
+    EXPECT_FALSE(player.next);
+    ASSERT_TRUE(player.playback);
+    EXPECT_FALSE(player.playback->end);
+    EXPECT_FALSE(player.shared->expects_follower.load());
+    EXPECT_EQ(player.playback->song, "a");
+    ASSERT_TRUE(player.update(system));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SongPlayer, TempoBindingSetsTheSpeedEveryUpdate) {
+    DummySystem dummy;
+    ASSERT_TRUE(dummy.system);
+    const auto &system = *dummy.system;
+    sp::SongPlayer player;
+    ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo param speed 2\n@param speed 0.25\n"
+                                               "@layer l\n# Snapshots\n## fast\nspeed 0.75\n"
+                                               "# Layers\n## l\ntone 0 0 32\n")));
+    ASSERT_TRUE(player.tempo_binding);
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FLOAT_EQ(player.player->speed(), 0.5f);
+    ASSERT_TRUE(player.apply_snapshot("fast"));
+    ASSERT_TRUE(player.update(system));
+    EXPECT_FLOAT_EQ(player.player->speed(), 1.5f);
+    player.params["speed"] = -1.0f;
+    ASSERT_TRUE(player.update(system));
+    EXPECT_EQ(player.player->speed(), 0.0f);
+}
+
+} // namespace
