@@ -41,6 +41,15 @@ struct DummySystem {
     std::optional<sys::SoundSystem> system;
 };
 
+// A player on SDL's dummy output, which every test of it needs.
+class SongPlayerOnDummy : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dummy.system); }
+
+    DummySystem dummy;
+    sp::SongPlayer player;
+};
+
 // Updates until `done` holds, with a bounded number of steps.
 template <class Done> bool run_until(sp::SongPlayer &player, const sys::SoundSystem &system, Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -128,11 +137,8 @@ TEST(SongPlayer, WithoutADeviceEverySongEndsAtOnce) {
     EXPECT_FALSE(player.playback);
 }
 
-TEST(SongPlayer, FailedStartLeavesThePlayingSongUntouched) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, FailedStartLeavesThePlayingSongUntouched) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@layer l\n@jump b\n## b\n@layer gone\n"
                                                "# Layers\n## l\ntone 0 0 8\n")));
     const auto shared = player.shared;
@@ -149,11 +155,8 @@ TEST(SongPlayer, FailedStartLeavesThePlayingSongUntouched) {
     EXPECT_FALSE(player.playback);
 }
 
-TEST(SongPlayer, SelfLoopStaysInItsMixer) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, SelfLoopStaysInItsMixer) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump a 1\n"
                                                "# Layers\n## l\ntone 0 0 4\n")));
     ASSERT_TRUE(player.playback);
@@ -164,11 +167,8 @@ TEST(SongPlayer, SelfLoopStaysInItsMixer) {
     EXPECT_FALSE(player.next);
 }
 
-TEST(SongPlayer, SuccessorRendersAheadAndTakesOver) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, SuccessorRendersAheadAndTakesOver) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     // Song a lasts 0.4 s, so its successor is chosen at the first update.
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump b\n"
                                                "## b\n@tempo 300\n@layer l\n@layer m\n"
@@ -189,11 +189,8 @@ TEST(SongPlayer, SuccessorRendersAheadAndTakesOver) {
     ASSERT_TRUE(run_until(player, system, [&] { return !player.playback; }));
 }
 
-TEST(SongPlayer, JumpAtFiresAtItsMarker) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, JumpAtFiresAtItsMarker) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 60\n@marker 1 drop\n@layer l\n"
                                                "@jump-at drop b 2\n@jump-at 0 b if plays > 3\n"
                                                "## b\n@tempo 90\n@layer l\n"
@@ -206,11 +203,8 @@ TEST(SongPlayer, JumpAtFiresAtItsMarker) {
     EXPECT_EQ(player.bpm, 90.0f);
 }
 
-TEST(SongPlayer, VolumeBindingsOverrideLayerVolumes) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, VolumeBindingsOverrideLayerVolumes) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@param energy 0.5\n@layer l\n@layer f\n"
                                                "# Snapshots\n## loud\nenergy 2\n"
                                                "# Layers\n## l\n@volume param energy 0.5\ntone 0 0 32\n"
@@ -233,11 +227,8 @@ TEST(SongPlayer, VolumeBindingsOverrideLayerVolumes) {
 
 namespace {
 
-TEST(SongPlayer, TransitionsAndStingers) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, TransitionsAndStingers) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     auto program =
         program_of("# Songs\n## a\n@layer l\n@jump b via hit sound tone\n@jump b via lost sound tone\n"
                    "## b\n@layer l\n# Motifs\n## hit\n0 0 1\n"
@@ -279,11 +270,8 @@ const std::string chain = "# Songs\n## a\n@tempo 600\n@layer l\n@jump b 1 tempo 
                           "## b\n@tempo 120\n@layer l\n@jump b tempo 300\n"
                           "# Layers\n## l\ntone 0 0 4\n";
 
-TEST(SongPlayer, TheEndWaitsForTheRenderAndSwitchesInOneUpdate) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, TheEndWaitsForTheRenderAndSwitchesInOneUpdate) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of(chain)));
     ASSERT_TRUE(player.update(system));
     ASSERT_TRUE(player.next);
@@ -302,11 +290,8 @@ TEST(SongPlayer, TheEndWaitsForTheRenderAndSwitchesInOneUpdate) {
     player.stop();
 }
 
-TEST(SongPlayer, StopWhileTheSuccessorRenders) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, StopWhileTheSuccessorRenders) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of(chain)));
     ASSERT_TRUE(player.update(system));
     ASSERT_TRUE(player.next);
@@ -319,11 +304,8 @@ TEST(SongPlayer, StopWhileTheSuccessorRenders) {
     EXPECT_FALSE(player.is_playing());
 }
 
-TEST(SongPlayer, PositionAndBeatSubtractTheLatency) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, PositionAndBeatSubtractTheLatency) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@layer l\n# Subtitles\n## a\n0 one\n2 \n"
                                                "# Layers\n## l\ntone 0 0 32\n")));
     player.output_latency = sys::Seconds(100.0);
@@ -346,11 +328,8 @@ TEST(SongPlayer, PositionAndBeatSubtractTheLatency) {
 
 namespace {
 
-TEST(SongPlayer, AFailedBackgroundRenderLetsTheSongPlayOut) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, AFailedBackgroundRenderLetsTheSongPlayOut) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump b\n"
                                                "## b\n@layer broken\n"
                                                "# Layers\n## l\ntone 0 0 4\n## broken\nnoise 0 0 1\n")));
@@ -372,11 +351,8 @@ TEST(SongPlayer, AFailedBackgroundRenderLetsTheSongPlayOut) {
 
 namespace {
 
-TEST(SongPlayer, TempoBindingSetsTheSpeedEveryUpdate) {
-    DummySystem dummy;
-    ASSERT_TRUE(dummy.system);
+TEST_F(SongPlayerOnDummy, TempoBindingSetsTheSpeedEveryUpdate) {
     const auto &system = *dummy.system;
-    sp::SongPlayer player;
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo param speed 2\n@param speed 0.25\n"
                                                "@layer l\n# Snapshots\n## fast\nspeed 0.75\n"
                                                "# Layers\n## l\ntone 0 0 32\n")));
