@@ -7,18 +7,13 @@
 #include <system_error>
 
 #include <fightergen/catalogue.hpp>
-#include <zoomfray/assets/replace_file.hpp>
+#include <keepsake/replace_file.hpp>
 
 namespace {
 
 constexpr std::string_view usage =
     "Usage: fighter-gen [DIR]\n"
     "Writes every fighter document under DIR (default: pose-gallery/characters)\n";
-
-// Writes a sibling temporary file, syncs it and renames it over the target.
-bool write_atomically(const std::filesystem::path &path, const std::string &text) {
-    return zoomfray::assets::files::replace_file(path, text, ".tmp").has_value();
-}
 
 } // namespace
 
@@ -37,7 +32,7 @@ int main(int argc, char **argv) {
             fmt::print(stderr, "Error: cannot create {}: {}\n", path.parent_path().string(), code.message());
             return 1;
         }
-        if (!write_atomically(path, doc.text)) {
+        if (!keepsake::replace_file(path, doc.text, ".tmp")) {
             fmt::print(stderr, "Error: cannot write {}\n", path.string());
             return 1;
         }

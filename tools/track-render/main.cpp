@@ -22,13 +22,13 @@
 
 #include <fmt/format.h>
 
+#include <keepsake/replace_file.hpp>
 #include <tunesmith/synth/note_tables.hpp>
 #include <tunesmith/synth/note_voices.hpp>
 #include <tunesmith/track/export.hpp>
 #include <tunesmith/track/graph/song_program.hpp>
 #include <tunesmith/track/multisong/checks.hpp>
 #include <tunesmith/track/player/sound_bank.hpp>
-#include <zoomfray/assets/replace_file.hpp>
 
 namespace {
 
@@ -232,7 +232,7 @@ std::expected<void, std::string> write_atomically(const std::filesystem::path &o
                                                   const std::vector<float> &samples) {
     const std::string_view bytes(reinterpret_cast<const char *>(samples.data()),
                                  samples.size() * sizeof(float));
-    if (auto replaced = zoomfray::assets::files::replace_file(out, bytes, ".tmp"); !replaced) {
+    if (auto replaced = keepsake::replace_file(out, bytes, ".tmp"); !replaced) {
         return std::unexpected(
             fmt::format("{}: cannot write: {}", out.string(), std::strerror(replaced.error().error)));
     }

@@ -1,5 +1,5 @@
 #include <fmt/format.h>
-#include <zoomfray/assets/replace_file.hpp>
+#include <keepsake/replace_file.hpp>
 
 #include "assets/files.hpp"
 #include "save/numbers.hpp"
@@ -45,7 +45,7 @@ std::expected<void, Error> SaveData::store_in(const std::filesystem::path &direc
     if (ec) {
         return std::unexpected(os_error(ec.value()));
     }
-    if (auto replaced = assets::files::replace_file(directory / file_name, to_text(), ".tmp"); !replaced) {
+    if (auto replaced = keepsake::replace_file(directory / file_name, to_text(), ".tmp"); !replaced) {
         return std::unexpected(os_error(replaced.error().error));
     }
     return {};

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <keepsake/replace_file.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zoomfray/assets/replace_file.hpp>
 #include <zoomfray/world/world_file.hpp>
 
 namespace zoomfray::world {
@@ -46,10 +46,10 @@ std::expected<World, FileError> read_world_file(const std::filesystem::path &pat
 std::expected<void, FileError> write_world_file(const World &world, const std::filesystem::path &path) {
     const std::vector<std::uint8_t> bytes = world.store();
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    auto replaced = assets::files::replace_file(path, text, ".new");
+    auto replaced = keepsake::replace_file(path, text, ".new");
     if (!replaced) {
         const auto &failure = replaced.error();
-        const bool writing = failure.stage == assets::files::ReplaceFailure::Stage::Write;
+        const bool writing = failure.stage == keepsake::ReplaceFailure::Stage::Write;
         return std::unexpected(
             system_error(writing ? "Cannot write" : "Cannot replace", failure.path, failure.error));
     }

@@ -167,7 +167,7 @@ std::expected<void, PlayerError> LayerRender::render_note(const PlacedNote &plac
         }
     }
     if (!sound.harmonics.empty() || sound.noise != 0.0f) {
-        return synthesize(placed, sound, varied.detune, varied.jitter, start_frame);
+        return synthesize(placed, sound, varied.detune, varied.jitter, start_frame, seconds);
     }
     return {};
 }
@@ -210,7 +210,8 @@ std::expected<void, PlayerError> LayerRender::play_sample(const PlacedNote &plac
 
 std::expected<void, PlayerError> LayerRender::synthesize(const PlacedNote &placed,
                                                          const song::sound::Sound &sound, float detune,
-                                                         float jitter, std::uint64_t start_frame) {
+                                                         float jitter, std::uint64_t start_frame,
+                                                         float seconds) {
     auto cached = table_cache.find(placed.note.sound);
     if (cached == table_cache.end()) {
         auto tables = resolve_waves(sound.harmonics, *bank_);
@@ -230,11 +231,9 @@ std::expected<void, PlayerError> LayerRender::synthesize(const PlacedNote &place
     auto frequency = frequency_envelope(placed.note, *placed.voicing.tuning, placed.voicing.root, detune);
     auto volume = volume_envelope(placed.note, jitter);
 
-    const double seconds =
-        std::min(static_cast<double>(tempo_.span_seconds(placed.note.start, placed.note.duration())),
-                 max_note_seconds);
+    const double held = std::min(static_cast<double>(seconds), max_note_seconds);
     const auto duration =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(held));
     const float start_frequency = frequency.front().y;
     synth::Voice voice = synth::Voice(sound, start_frequency, duration)
                              .with_tables(*cached->second)

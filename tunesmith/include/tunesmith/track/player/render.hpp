@@ -97,8 +97,10 @@ private:
     std::expected<void, PlayerError> render_note(const PlacedNote &placed);
     std::expected<void, PlayerError> play_sample(const PlacedNote &placed, const song::sound::Sound &sound,
                                                  float detune, float jitter, std::uint64_t start_frame);
+    // `seconds` is the note's sounding time, already known to be defined.
     std::expected<void, PlayerError> synthesize(const PlacedNote &placed, const song::sound::Sound &sound,
-                                                float detune, float jitter, std::uint64_t start_frame);
+                                                float detune, float jitter, std::uint64_t start_frame,
+                                                float seconds);
     // Adds mono samples at a frame with the pan gains, growing the buffer; cut at the loop end.
     void add_at(std::uint64_t frame, std::span<const float> mono);
     std::expected<bool, PlayerError> finish();
