@@ -1,0 +1,26 @@
+#include <fxgallery/scenes.hpp>
+
+namespace fxgallery {
+
+const std::vector<Scene> &scenes() {
+    static const std::vector<Scene> list{
+        {"geometry", 1280, 720, draw_geometry},
+    };
+    return list;
+}
+
+const Scene *find_scene(const std::string &name) {
+    for (const Scene &scene : scenes()) {
+        if (scene.name == name) {
+            return &scene;
+        }
+    }
+    return nullptr;
+}
+
+std::expected<testkit::Pixels, std::string> render(const testkit::CanvasHarness &harness,
+                                                   const Scene &scene) {
+    return harness.render(scene.width, scene.height, scene.draw);
+}
+
+} // namespace fxgallery

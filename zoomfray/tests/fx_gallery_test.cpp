@@ -1,0 +1,74 @@
+// The effect scenes against their golden images, and the value probes against the figures worked
+// out by hand from the effect formulas.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include <fxgallery/probes.hpp>
+#include <fxgallery/scenes.hpp>
+#include <testkit/canvas.hpp>
+#include <testkit/image.hpp>
+#include <testkit/paths.hpp>
+
+namespace {
+
+const testkit::CanvasHarness &harness() {
+    static const auto made = testkit::CanvasHarness::create();
+    if (!made) {
+        ADD_FAILURE() << made.error();
+        std::abort();
+    }
+    return *made;
+}
+
+} // namespace
+
+TEST(FxGallery, ScenesMatchTheirGoldenImages) {
+    const auto golden_dir = testkit::source_dir() / "zoomfray" / "tests" / "golden" / "fx-gallery";
+    for (const auto &scene : fxgallery::scenes()) {
+        SCOPED_TRACE(scene.name);
+        auto pixels = fxgallery::render(harness(), scene);
+        ASSERT_TRUE(pixels.has_value()) << pixels.error();
+        ASSERT_EQ(pixels->width, scene.width);
+        ASSERT_EQ(pixels->height, scene.height);
+        // At most 0.5 % of the pixels beyond a tolerance of 2.
+        const std::size_t allowed = std::size_t{scene.width} * scene.height / 200;
+        const auto checked = testkit::check_golden(*pixels, golden_dir / (scene.name + ".png"), 2, allowed);
+        EXPECT_TRUE(checked.has_value()) << checked.error();
+    }
+}
+
+TEST(FxGallery, ProbesPrintTheWorkedFigures) {
+    const std::map<std::string, std::string> expected{
+        {"mix32 1", "0x688990c0"},
+        {"hash [0]", "0x6e789e6aa1b965f4"},
+        {"noise1 7 2.5", "-0.3845"},
+        {"burst_spark 7 3 0.5", "-0.2502 -0.4735 0.7188"},
+        {"ray 7 2 8 0.1 0.5", "0.0370 0.0070 0.4515 0.0856 0.0456 0.8000"},
+        {"bolt 7 0.3 24 0.18", "50.0000 -12.5275"},
+        {"stroke square", "10"},
+        {"arc ring", "146"},
+        {"emblem finish 0.43", "114 10"},
+    };
+    std::map<std::string, std::string> printed;
+    for (const auto &probe : fxgallery::probes()) {
+        const std::string line = probe.line();
+        const auto split = line.find(" = ");
+        ASSERT_NE(split, std::string::npos) << line;
+        EXPECT_TRUE(printed.emplace(line.substr(0, split), line.substr(split + 3)).second)
+            << "twice: " << line;
+    }
+    for (const auto &[key, value] : expected) {
+        const auto found = printed.find(key);
+        ASSERT_NE(found, printed.end()) << key;
+        EXPECT_EQ(found->second, value) << key;
+    }
+}
+
+TEST(FxGallery, ScenesAreFoundByName) {
+    for (const auto &scene : fxgallery::scenes()) {
+        EXPECT_EQ(fxgallery::find_scene(scene.name), &scene);
+    }
+    EXPECT_EQ(fxgallery::find_scene("no-such-scene"), nullptr);
+}
