@@ -104,11 +104,11 @@ saw 0.1
 
 ## swish
 @noise 0.8
-@filter 1200 3500 0.12
-@attack 0.02
+@filter 2000 3500 0.12
+@attack 0.008
 @decay 0.1 ease-out
 @release 0.05
-@volume 0.35
+@volume 0.8
 
 ## whoosh
 sine@0.5 0.1
@@ -157,7 +157,7 @@ sine@0.5 0.2
 @slide -12 0.7
 @tremolo 8 0.2
 @filter 2500
-@attack 0.5
+@attack 0.12
 @decay 0.1
 @release 0.2
 @volume 0.35

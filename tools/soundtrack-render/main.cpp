@@ -1,0 +1,215 @@
+// soundtrack-render [--music CHOICE] --frames N [CUE...] OUT.f32le
+// Renders the soundtrack of a clip of N frames at 44100 Hz: the music choice (title, level:N, results,
+// results:gold|silver|bronze) looped under the cues "TIME,KIND[,VARIANT[,SCALE]]", faded and soft-limited,
+// written as raw little-endian stereo 32-bit floats. Prints frames, peak and a 64-bit FNV-1a hash of the
+// written bytes.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <keepsake/replace_file.hpp>
+#include <pictor/text/hash.hpp>
+
+#include <zoomfray/audio/offline.hpp>
+
+namespace {
+
+namespace audio = zoomfray::audio;
+namespace music = zoomfray::audio::music;
+
+constexpr std::string_view usage = "usage: soundtrack-render [--music CHOICE] --frames N [CUE...] OUT.f32le\n"
+                                   "  CHOICE: title, level:N, results, results:gold|silver|bronze\n"
+                                   "  CUE: TIME,KIND[,VARIANT[,SCALE]] (seconds, kind 0-39, variant 0-255, "
+                                   "scale 1 by default)\n";
+// One hour of frames.
+constexpr std::uint64_t max_frames = 3600ull * audio::offline::sample_rate;
+
+struct Options {
+    std::optional<music::Music> choice;
+    std::optional<std::size_t> frames;
+    std::vector<audio::offline::StampedCue> cues;
+    std::filesystem::path out;
+};
+
+template <class T> std::optional<T> whole(std::string_view text) {
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    T value{};
+    const auto *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> finite(std::string_view text) {
+    float value = 0.0f;
+    const auto *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::expected<music::Music, std::string> parse_music(std::string_view text) {
+    if (text == "title") {
+        return music::Music(music::Title{});
+    }
+    if (text == "results") {
+        return music::Music(music::Results{});
+    }
+    if (text == "results:gold") {
+        return music::Music(music::Results{zoomfray::shell::Medal::Gold});
+    }
+    if (text == "results:silver") {
+        return music::Music(music::Results{zoomfray::shell::Medal::Silver});
+    }
+    if (text == "results:bronze") {
+        return music::Music(music::Results{zoomfray::shell::Medal::Bronze});
+    }
+    if (text.starts_with("level:")) {
+        if (const auto index = whole<std::size_t>(text.substr(6))) {
+            return music::Music(music::Level{*index});
+        }
+    }
+    return std::unexpected(
+        fmt::format("--music needs title, level:N, results or results:gold|silver|bronze, not '{}'", text));
+}
+
+std::expected<audio::offline::StampedCue, std::string> parse_cue(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        fields.push_back(text.substr(from, comma == std::string_view::npos ? comma : comma - from));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        from = comma + 1;
+    }
+    const auto bad = [&](std::string_view why) {
+        return std::unexpected(fmt::format("cue '{}': {}", text, why));
+    };
+    if (fields.size() < 2 || fields.size() > 4) {
+        return bad("give TIME,KIND[,VARIANT[,SCALE]]");
+    }
+    const auto time = finite(fields[0]);
+    if (!time) {
+        return bad("the time needs a number of seconds");
+    }
+    const auto kind = whole<unsigned>(fields[1]);
+    if (!kind || *kind >= audio::cue_kind_count) {
+        return bad("the kind needs a whole number from 0 to 39");
+    }
+    audio::Played played{1.0f, audio::Cue{static_cast<audio::CueKind>(*kind), 0}};
+    if (fields.size() > 2) {
+        const auto variant = whole<unsigned>(fields[2]);
+        if (!variant || *variant > 255) {
+            return bad("the variant needs a whole number from 0 to 255");
+        }
+        played.cue.variant = static_cast<std::uint8_t>(*variant);
+    }
+    if (fields.size() > 3) {
+        const auto scale = finite(fields[3]);
+        if (!scale) {
+            return bad("the scale needs a number");
+        }
+        played.scale = *scale;
+    }
+    return audio::offline::StampedCue{*time, played};
+}
+
+std::expected<Options, std::string> parse_options(int argc, char **argv) {
+    Options options;
+    std::vector<std::string_view> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--music" || arg == "--frames") {
+            if (i + 1 >= argc) {
+                return std::unexpected(fmt::format("{} needs a value", arg));
+            }
+            const std::string_view value = argv[++i];
+            if (arg == "--music") {
+                auto choice = parse_music(value);
+                if (!choice) {
+                    return std::unexpected(choice.error());
+                }
+                options.choice = *choice;
+            } else {
+                const auto frames = whole<std::uint64_t>(value);
+                if (!frames || *frames > max_frames) {
+                    return std::unexpected(fmt::format("--frames needs a whole number from 0 to {}, not '{}'",
+                                                       max_frames, value));
+                }
+                options.frames = static_cast<std::size_t>(*frames);
+            }
+        } else if (arg.starts_with("--")) {
+            return std::unexpected(fmt::format("unknown option {}", arg));
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (!options.frames) {
+        return std::unexpected(std::string("missing --frames N"));
+    }
+    if (rest.empty()) {
+        return std::unexpected(std::string("missing OUT.f32le"));
+    }
+    options.out = rest.back();
+    rest.pop_back();
+    for (const auto text : rest) {
+        auto cue = parse_cue(text);
+        if (!cue) {
+            return std::unexpected(cue.error());
+        }
+        options.cues.push_back(*cue);
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        fmt::print("{}", usage);
+        return 0;
+    }
+    auto options = parse_options(argc, argv);
+    if (!options) {
+        fmt::print(stderr, "Error: {}\n", options.error());
+        return 1;
+    }
+    auto samples = audio::offline::soundtrack(options->cues, options->choice, *options->frames);
+    if (!samples) {
+        fmt::print(stderr, "Error: {}\n", samples.error());
+        return 1;
+    }
+    float peak = 0.0f;
+    for (const float sample : *samples) {
+        peak = std::max(peak, std::fabs(sample));
+    }
+    const auto bytes = audio::offline::to_bytes(*samples);
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    if (auto written = keepsake::replace_file(options->out, text, ".tmp"); !written) {
+        fmt::print(stderr, "Error: {}: cannot write: {}\n", options->out.string(),
+                   std::strerror(written.error().error));
+        return 1;
+    }
+    fmt::print("frames {}\npeak {:.6f}\nfnv1a64 {:016x}\n", samples->size() / 2, peak,
+               pictor::text::hash::fnv1a(bytes));
+    return 0;
+}
