@@ -1,5 +1,7 @@
 #pragma once
 // The rectangle type of the versus rules that a world's arena data stores.
+#include <quadrel/vector.hpp>
+
 namespace zoomfray::versus::arena {
 
 // A closed range: both ends included.
@@ -14,6 +16,11 @@ struct Range {
 struct Bounds {
     Range x;
     Range y;
+
+    // x within the closed range x and y within the closed range y; any NaN makes it false.
+    bool contains(quadrel::vector::Vector point) const {
+        return x.start <= point.x && point.x <= x.end && y.start <= point.y && point.y <= y.end;
+    }
 
     friend bool operator==(const Bounds &, const Bounds &) = default;
 };
