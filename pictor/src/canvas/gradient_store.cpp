@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <tallyn/saturate.hpp>
+
 namespace pictor::gradient_store {
 
 namespace {
@@ -9,25 +11,13 @@ namespace {
 using Pixels = std::array<std::uint8_t, 4 * gradient_width>;
 
 std::uint8_t byte_of(float v) {
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    if (v >= 255.0f) {
-        return 255;
-    }
-    return static_cast<std::uint8_t>(v);
+    return tallyn::saturating_cast<std::uint8_t>(v);
 }
 
 // Float to pixel index, truncating; negative and NaN give 0.
 std::size_t index_of(float position) {
-    const float v = position * static_cast<float>(gradient_width);
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    if (v >= static_cast<float>(gradient_width)) {
-        return gradient_width;
-    }
-    return static_cast<std::size_t>(v);
+    const std::size_t i = tallyn::saturating_cast<std::size_t>(position * static_cast<float>(gradient_width));
+    return i < gradient_width ? i : gradient_width;
 }
 
 float clamp01(float v) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include <tallyn/saturate.hpp>
+
 namespace pictor::path::cache {
 
 namespace {
@@ -43,20 +45,9 @@ private:
     int changes_ = 0;
 };
 
-// Float to u32: negative and NaN give 0, too large saturates.
-std::uint32_t saturate_u32(float v) {
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    if (v >= 4294967295.0f) {
-        return std::numeric_limits<std::uint32_t>::max();
-    }
-    return static_cast<std::uint32_t>(v);
-}
-
 std::uint32_t curve_divisions(float half_width, float tolerance) {
     const float ratio = half_width / (half_width + tolerance);
-    const std::uint32_t n = saturate_u32(std::ceil(pi / (2.0f * std::acos(ratio))));
+    const std::uint32_t n = tallyn::saturating_cast<std::uint32_t>(std::ceil(pi / (2.0f * std::acos(ratio))));
     const std::uint32_t at_least_two = n < 2 ? 2 : n;
     return at_least_two > max_round_segments ? max_round_segments : at_least_two;
 }

@@ -7,26 +7,13 @@
 #include <pictor/canvas.hpp>
 #include <pictor/text/font.hpp>
 #include <pictor/text/hash.hpp>
+#include <tallyn/saturate.hpp>
 
 #include "text/mix.hpp"
 
 namespace pictor::text {
 
 namespace {
-
-std::uint32_t saturate_u32(double v) {
-    if (!(v > 0.0)) {
-        return 0;
-    }
-    return v >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(v);
-}
-
-std::int32_t saturate_i32(double v) {
-    if (v != v) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 
 // Nearest-neighbour resize of packed RGBA rows.
 std::vector<std::uint8_t> resize_nearest(const font::RasterImage &image, std::size_t width,
@@ -52,14 +39,11 @@ constexpr std::array<std::array<int, 2>, 8> samples{
 std::uint8_t subpixel_location(float x) {
     const float fx = x - std::trunc(x);
     const float tenths = std::trunc(fx / 0.1f + 0.5f) * 0.1f * 10.0f;
-    if (!(tenths > 0.0f)) {
-        return 0;
-    }
-    return static_cast<std::uint8_t>(std::min(tenths, 255.0f));
+    return tallyn::saturating_cast<std::uint8_t>(tenths);
 }
 
 std::uint32_t tenths_key(float v) {
-    return saturate_u32(static_cast<double>(v * 10.0f));
+    return tallyn::saturating_cast<std::uint32_t>(static_cast<double>(v * 10.0f));
 }
 
 std::size_t RenderedGlyphIdHash::operator()(const RenderedGlyphId &id) const noexcept {
@@ -87,8 +71,10 @@ GlyphAtlas::rasterize(Canvas &canvas, const font::Font &font, font::Face &face, 
         return std::optional<RenderedGlyph>{};
     }
     const float k = font.units_per_em() == 0 ? 0.0f : font_size / static_cast<float>(font.units_per_em());
-    const std::uint32_t w = saturate_u32(std::ceil(static_cast<double>(glyph->metrics.width * k)));
-    const std::uint32_t h = saturate_u32(std::ceil(static_cast<double>(glyph->metrics.height * k)));
+    const std::uint32_t w =
+        tallyn::saturating_cast<std::uint32_t>(std::ceil(static_cast<double>(glyph->metrics.width * k)));
+    const std::uint32_t h =
+        tallyn::saturating_cast<std::uint32_t>(std::ceil(static_cast<double>(glyph->metrics.height * k)));
     const std::size_t slot_w = static_cast<std::size_t>(w) + 4;
     const std::size_t slot_h = static_cast<std::size_t>(h) + 4;
 
@@ -121,8 +107,10 @@ GlyphAtlas::rasterize(Canvas &canvas, const font::Font &font, font::Face &face, 
 
     canvas.save();
     canvas.reset_state();
-    const std::int32_t bx = saturate_i32(std::round(static_cast<double>(glyph->metrics.bearing_x * k)));
-    const std::int32_t by = saturate_i32(std::round(static_cast<double>(glyph->metrics.bearing_y * k)));
+    const std::int32_t bx =
+        tallyn::saturating_cast<std::int32_t>(std::round(static_cast<double>(glyph->metrics.bearing_x * k)));
+    const std::int32_t by =
+        tallyn::saturating_cast<std::int32_t>(std::round(static_cast<double>(glyph->metrics.bearing_y * k)));
     bool color = false;
     if (auto *bitmap = std::get_if<font::GlyphRepresentation::Bitmap>(&representation->kind)) {
         const std::size_t bw = static_cast<std::size_t>(w) + 2;

@@ -8,6 +8,7 @@
 #include <pictor/text/context.hpp>
 #include <pictor/text/font.hpp>
 #include <pictor/text/hash.hpp>
+#include <tallyn/saturate.hpp>
 
 #include "text/face.hpp"
 #include "text/mix.hpp"
@@ -16,14 +17,7 @@
 namespace pictor::text::textlayout {
 
 std::uint32_t size_key(float font_size) {
-    const float v = font_size * 10.0f;
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    if (v >= 4294967295.0f) {
-        return 4294967295u;
-    }
-    return static_cast<std::uint32_t>(v);
+    return tallyn::saturating_cast<std::uint32_t>(font_size * 10.0f);
 }
 
 ShapingId ShapingId::make(std::string_view text, const paint::TextSettings &settings, Direction direction) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include <tallyn/saturate.hpp>
+
 #include "voice_math.hpp"
 
 namespace tunesmith::synth {
@@ -25,14 +27,7 @@ constexpr std::uint64_t min_sustained_release = 662;
 
 // Stage seconds as whole samples; negative, NaN and absurdly long stages saturate.
 std::uint64_t stage_samples(float seconds) {
-    const float samples = seconds * static_cast<float>(Voice::rate);
-    if (!(samples > 0.0f)) {
-        return 0;
-    }
-    if (samples >= 18446744073709551616.0f) {
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return static_cast<std::uint64_t>(samples);
+    return tallyn::saturating_cast<std::uint64_t>(seconds * static_cast<float>(Voice::rate));
 }
 
 std::uint64_t duration_samples(std::chrono::nanoseconds duration) {
@@ -42,11 +37,7 @@ std::uint64_t duration_samples(std::chrono::nanoseconds duration) {
     const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
     const double seconds =
         static_cast<double>(whole.count()) + static_cast<double>((duration - whole).count()) * 1e-9;
-    const double samples = seconds * static_cast<double>(Voice::rate);
-    if (samples >= 18446744073709551616.0) {
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return static_cast<std::uint64_t>(samples);
+    return tallyn::saturating_cast<std::uint64_t>(seconds * static_cast<double>(Voice::rate));
 }
 
 // A fade position eased with its stage's curve. Every curve keeps a zero as it is, except that the

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <tallyn/saturate.hpp>
 #include <zoomfray/world/tint.hpp>
 
 namespace zoomfray::world::scenery {
@@ -8,13 +9,7 @@ namespace {
 
 // A NaN or anything below 0 gives 0, anything above 255 gives 255.
 std::uint8_t clamp_byte(float value) {
-    if (!(value > 0.0f)) {
-        return 0;
-    }
-    if (value >= 255.0f) {
-        return 255;
-    }
-    return static_cast<std::uint8_t>(value);
+    return tallyn::saturating_cast<std::uint8_t>(value);
 }
 
 std::uint8_t mix(std::uint8_t toward, std::uint8_t own, float keep) {

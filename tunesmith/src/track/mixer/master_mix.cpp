@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include <tallyn/saturate.hpp>
+
 #include <tunesmith/track/player/soft_clip.hpp>
 
 namespace tunesmith::track::mixer {
@@ -33,14 +35,7 @@ Levels levels_of(const Accumulator &acc, std::uint64_t window) {
 } // namespace
 
 std::uint64_t frame_of_time(system::Seconds time) {
-    const double frames = time.count() * static_cast<double>(mix_rate);
-    if (!(frames > 0.0)) {
-        return 0;
-    }
-    if (frames >= 18446744073709551616.0) {
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return static_cast<std::uint64_t>(frames);
+    return tallyn::saturating_cast<std::uint64_t>(time.count() * static_cast<double>(mix_rate));
 }
 
 MasterMix::MasterMix(std::vector<MixerLayer> mixer_layers, std::shared_ptr<SharedMix> shared_mix,

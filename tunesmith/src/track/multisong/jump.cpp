@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <tallyn/saturate.hpp>
 
 #include <tunesmith/track/format/lexical.hpp>
 
@@ -15,13 +16,7 @@ constexpr std::array<std::string_view, 6> symbols{"<", "<=", ">", ">=", "==", "!
 
 // The whole number of a "plays" value, saturated to the unsigned 32-bit range (NaN as 0).
 std::uint32_t whole_plays(float value) {
-    if (!(value > 0.0f)) {
-        return 0;
-    }
-    if (value >= 4294967295.0f) {
-        return std::numeric_limits<std::uint32_t>::max();
-    }
-    return static_cast<std::uint32_t>(value);
+    return tallyn::saturating_cast<std::uint32_t>(value);
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <tallyn/saturate.hpp>
+
 namespace tunesmith::track::player::effects {
 
 // max(value, low); NaN gives `low`.
@@ -19,13 +21,8 @@ inline float clamped(float value, float low, float high) {
 // `value` truncated to a count, saturated to 0..cap: negative and NaN give 0, anything at or past `cap`
 // (infinity included) gives `cap`.
 inline std::size_t truncated_count(float value, std::size_t cap) {
-    if (!(value > 0.0f)) {
-        return 0;
-    }
-    if (static_cast<double>(value) >= static_cast<double>(cap)) {
-        return cap;
-    }
-    return static_cast<std::size_t>(value);
+    const std::size_t count = tallyn::saturating_cast<std::size_t>(value);
+    return count < cap ? count : cap;
 }
 
 } // namespace tunesmith::track::player::effects

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include <tallyn/saturate.hpp>
 #include <tunesmith/synth/note_voices.hpp>
 #include <tunesmith/synth/seed_mix.hpp>
 #include <tunesmith/synth/voice.hpp>
@@ -63,14 +64,7 @@ const song::sound::SampleZone &zone_for(const std::vector<song::sound::SampleZon
 } // namespace
 
 std::uint64_t frame_at_seconds(float seconds) {
-    const double frames = static_cast<double>(seconds) * render_rate;
-    if (!(frames > 0.0)) {
-        return 0;
-    }
-    if (frames >= 0x1p64) {
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return static_cast<std::uint64_t>(frames);
+    return tallyn::saturating_cast<std::uint64_t>(static_cast<double>(seconds) * render_rate);
 }
 
 std::uint64_t song_end_frame(const song::Tempo &tempo, float beat) {
