@@ -1,0 +1,70 @@
+// Every UI gallery scene against its golden image (rendered on the software driver and looked at;
+// regenerate with ZOOMFRAY_UPDATE_GOLDEN=1), a few pixels checked by value, and the probe values.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <testkit/paths.hpp>
+#include <ui_gallery/scenes.hpp>
+
+namespace {
+
+const ui_gallery::Scene &scene_named(std::string_view name) {
+    for (const auto &scene : ui_gallery::scenes()) {
+        if (scene.name == name) {
+            return scene;
+        }
+    }
+    throw std::runtime_error("no such scene");
+}
+
+void expect_pixel(const testkit::Pixels &pixels, std::uint32_t x, std::uint32_t y, std::array<int, 3> rgb) {
+    const auto at = pixels.at(x, y);
+    EXPECT_NEAR(at.r, rgb[0], 2) << x << "," << y;
+    EXPECT_NEAR(at.g, rgb[1], 2) << x << "," << y;
+    EXPECT_NEAR(at.b, rgb[2], 2) << x << "," << y;
+    EXPECT_EQ(at.a, 255);
+}
+
+TEST(UiGallery, EverySceneMatchesItsGoldenImage) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    const auto golden_dir = testkit::source_dir() / "zoomfray" / "tests" / "golden" / "ui-gallery";
+    for (const auto &scene : ui_gallery::scenes()) {
+        SCOPED_TRACE(scene.name);
+        auto pixels = ui_gallery::render(*harness, scene);
+        ASSERT_TRUE(pixels.has_value()) << pixels.error();
+        // Within 2 per channel; at most 0.5 % of the pixels (edges, glyphs) may land differently.
+        const std::size_t allowed = std::size_t(scene.width) * scene.height / 200;
+        auto checked = testkit::check_golden(*pixels, golden_dir / (scene.name + ".png"), 2, allowed);
+        EXPECT_TRUE(checked.has_value()) << checked.error();
+    }
+}
+
+TEST(UiGallery, TheWipeAtItsMiddleCoversTheViewWithBands) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    auto pixels = ui_gallery::render(*harness, scene_named("slash"));
+    ASSERT_TRUE(pixels.has_value()) << pixels.error();
+    // The third cell is p = 0.5; bands are 180 / 7 high.
+    const std::uint32_t cell = 2 * 320;
+    expect_pixel(*pixels, cell + 160, 13, {20, 18, 36});
+    expect_pixel(*pixels, cell + 160, 39, {46, 38, 74});
+    expect_pixel(*pixels, cell + 5, 170, {20, 18, 36}); // band 6 reaches the left edge
+    expect_pixel(*pixels, cell + 315, 5, {20, 18, 36}); // band 0 reaches the right edge
+    // At p = 0.1 the top band has not started: the background shows.
+    expect_pixel(*pixels, 300, 10, {70, 96, 128});
+}
+
+TEST(UiGallery, ProbeValues) {
+    EXPECT_EQ(ui_gallery::values(), (std::vector<std::string>{
+                                        "damage_color 25 = 249 224 160 255",
+                                        "damage_color 200 = 240 64 92 255",
+                                        "reach 2 = 1.1750",
+                                        "ease 0 1 1/60 = 0.1294",
+                                        "slant 100 60 = 13.2000",
+                                        "pieces 1280 720 0.135 = 30 1253.4784",
+                                    }));
+}
+
+} // namespace
