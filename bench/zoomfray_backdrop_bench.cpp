@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <framegrab/framegrab.hpp>
+#include <pictor/canvas.hpp>
 #include <pictor/renderer/discarding.hpp>
 #include <pictor/renderer/gpu.hpp>
 #include <zoomfray/fx/backdrop.hpp>
