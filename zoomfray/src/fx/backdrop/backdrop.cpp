@@ -173,7 +173,7 @@ void skyline_layer(pictor::Canvas &canvas, const skyline::Layer &layer, float w,
 
 void haze(pictor::Canvas &canvas, float w, float h) {
     Path path;
-    add_rect(path, 0.0f, 0.58f * h, w, 0.42f * h);
+    add_rect(path, 0.0f, 0.58f * h, w, h - 0.58f * h);
     canvas.fill_path(path, Paint::linear_gradient({0.0f, 0.58f * h}, {0.0f, h}, with_alpha(rose, 0.0f),
                                                   with_alpha(rose, 0.22f)));
 }
