@@ -50,6 +50,8 @@ TEST(FxGallery, ProbesPrintTheWorkedFigures) {
         {"stroke square", "10"},
         {"arc ring", "146"},
         {"emblem finish 0.43", "114 10"},
+        {"skyline 1280 720 0 High", "65 2925 1044"},
+        {"skyline 1280 720 0 Low", "65 1041 376"},
     };
     std::map<std::string, std::string> printed;
     for (const auto &probe : fxgallery::probes()) {
@@ -64,6 +66,23 @@ TEST(FxGallery, ProbesPrintTheWorkedFigures) {
         ASSERT_NE(found, printed.end()) << key;
         EXPECT_EQ(found->second, value) << key;
     }
+}
+
+TEST(FxGallery, EveryBackdropCellStartsWithTheSkysFirstStop) {
+    const fxgallery::Scene *scene = fxgallery::find_scene("backdrop");
+    ASSERT_NE(scene, nullptr);
+    auto pixels = fxgallery::render(harness(), *scene);
+    ASSERT_TRUE(pixels.has_value()) << pixels.error();
+    for (const auto &[x, y] : {std::pair{0u, 0u}, {640u, 0u}, {0u, 360u}, {640u, 360u}}) {
+        const auto at = pixels->at(x, y);
+        EXPECT_NEAR(at.r, 26, 2) << x << "," << y;
+        EXPECT_NEAR(at.g, 16, 2) << x << "," << y;
+        EXPECT_NEAR(at.b, 58, 2) << x << "," << y;
+        EXPECT_EQ(at.a, 255);
+    }
+    // The cells keep to themselves: the bottom of the top row is skyline, not the next cell's sky.
+    const auto above = pixels->at(320, 359);
+    EXPECT_LT(above.r + above.g + above.b, 3 * 60);
 }
 
 TEST(FxGallery, ScenesAreFoundByName) {

@@ -5,6 +5,7 @@ namespace fxgallery {
 const std::vector<Scene> &scenes() {
     static const std::vector<Scene> list{
         {"geometry", 1280, 720, draw_geometry},
+        {"backdrop", 1280, 720, draw_backdrop},
     };
     return list;
 }

@@ -27,5 +27,6 @@ std::expected<testkit::Pixels, std::string> render(const testkit::CanvasHarness 
 
 // The scenes themselves.
 void draw_geometry(pictor::Canvas &canvas);
+void draw_backdrop(pictor::Canvas &canvas);
 
 } // namespace fxgallery

@@ -5,16 +5,17 @@
 #include <cmath>
 #include <numbers>
 
+#include <glyphweave/noise.hpp>
 #include <pictor/canvas.hpp>
 #include <zoomfray/fx/backdrop/skyline.hpp>
 #include <zoomfray/fx/shape.hpp>
-
-#include "fx/backdrop/stream.hpp"
 
 namespace zoomfray::fx::backdrop {
 
 namespace {
 
+using glyphweave::noise::mix32;
+using glyphweave::noise::Stream;
 using pictor::color::Color;
 using pictor::paint::GradientStop;
 using pictor::paint::Paint;

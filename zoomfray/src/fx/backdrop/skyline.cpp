@@ -3,9 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glyphweave/noise.hpp>
 #include <tallyn/saturate.hpp>
-
-#include "fx/backdrop/stream.hpp"
 
 namespace zoomfray::fx::backdrop::skyline {
 
@@ -17,6 +16,7 @@ const std::array<Layer, 3> layers{{
 
 namespace {
 
+using glyphweave::noise::Stream;
 constexpr std::uint32_t building_salt = 0xf0dee565u;
 constexpr std::uint32_t window_salt = 0xc2b2ae35u;
 
