@@ -180,6 +180,53 @@ TEST(Kit, SelectedGlowPulses) {
     scene_test::expect_color(scene_test::solid_color(plain_drawn[4]), scene_test::rgba(80, 74, 144, 140));
 }
 
+TEST(Kit, BannerPlateAndBadgeGeometry) {
+    // Without a usable font the texts draw nothing and measure 0.6 × size per character. Boxes hold
+    // the anti-aliasing fringe, which reaches further across along a slanted edge.
+    const Frame frame = fontless_frame();
+    auto canvas = scene_test::make_canvas();
+    kit::title_banner(canvas, frame, "ABC", 100);
+    auto drawn = scene_test::draws(canvas);
+    ASSERT_EQ(drawn.size(), 3u);
+    const float e = 0.6f * 44 * 3 + 80;
+    const auto underline = scene_test::box_of(drawn[0].vertices);
+    EXPECT_NEAR(underline.min_x, 640 - e / 2, 1.0f);
+    EXPECT_NEAR(underline.max_x, 640 + e / 2, 1.0f);
+    EXPECT_NEAR(underline.min_y, 114.08f, 0.6f);
+    EXPECT_NEAR(underline.max_y, 114.08f + 18.48f, 0.6f);
+    const auto second = scene_test::box_of(drawn[1].vertices);
+    EXPECT_NEAR(second.min_x, 640 + e / 2 + 10, 1.0f);
+    EXPECT_NEAR(second.max_x, 640 + e / 2 + 10 + 0.18f * e, 1.0f);
+    const auto third = scene_test::box_of(drawn[2].vertices);
+    EXPECT_NEAR(third.min_x, second.max_x + 8, 2.0f);
+    EXPECT_NEAR(third.max_x - third.min_x, 0.08f * e + 1.3f, 1.0f);
+    scene_test::expect_color(scene_test::solid_color(drawn[0]), scene_test::rgba(255, 138, 30));
+    scene_test::expect_color(scene_test::solid_color(drawn[1]), scene_test::rgba(255, 138, 30, 127));
+    scene_test::expect_color(scene_test::solid_color(drawn[2]), scene_test::rgba(255, 138, 30, 63));
+
+    auto plate = scene_test::make_canvas();
+    kit::name_plate(plate, frame, Rect{100, 200, 200, 40}, theme::pack(64, 144, 240), "Quillo");
+    drawn = scene_test::draws(plate);
+    ASSERT_EQ(drawn.size(), 2u);
+    scene_test::expect_color(scene_test::solid_color(drawn[0]), scene_test::rgba(64, 144, 240));
+    const auto foot = scene_test::box_of(drawn[1].vertices);
+    EXPECT_NEAR(foot.min_x, 100, 0.6f);
+    EXPECT_NEAR(foot.max_x, 300 - 8.8f, 0.6f); // the plate's slant 0.22 × 40
+    EXPECT_NEAR(foot.min_y, 237, 0.6f);
+    EXPECT_NEAR(foot.max_y, 240, 0.6f);
+    scene_test::expect_color(scene_test::solid_color(drawn[1]), scene_test::rgba(8, 6, 18, 104));
+
+    auto tag = scene_test::make_canvas();
+    const float width = kit::badge(tag, frame, {50, 300}, "CPU", theme::pack(255, 208, 64));
+    EXPECT_FLOAT_EQ(width, 0.6f * 14.4f * 3 + 18);
+    drawn = scene_test::draws(tag);
+    ASSERT_EQ(drawn.size(), 1u);
+    const auto box = scene_test::box_of(drawn[0].vertices);
+    EXPECT_NEAR(box.min_y, 300 - 10.35f, 0.6f);
+    EXPECT_NEAR(box.max_y, 300 + 10.35f, 0.6f);
+    EXPECT_NEAR(box.max_x, 50 + width, 1.0f);
+}
+
 TEST(Kit, StreaksDriftAndWrap) {
     const Rect r{0, 0, 400, 100};
     EXPECT_FALSE(kit::streak(r, 0, 0, 0, 255).has_value());
