@@ -46,6 +46,7 @@ auto load_fighters_with(LoadShapes &&load_shapes, const FighterReport &report = 
 
 namespace shell {
 using Fighter = FighterOf<vellum::Shapes>;
+template <> character::Character Fighter::spawn(quadrel::vector::Vector position) const;
 } // namespace shell
 
 // Every roster fighter whose document loads through the shape document reader with the game's file

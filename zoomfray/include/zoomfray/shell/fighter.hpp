@@ -1,9 +1,14 @@
 #pragma once
 // One roster fighter that loaded: its identity, its shape document and its built-in definition.
+#include <quadrel/vector.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <zoomfray/roster/roster.hpp>
+
+namespace zoomfray::character {
+class Character;
+} // namespace zoomfray::character
 
 namespace zoomfray::shell {
 
@@ -19,6 +24,11 @@ template <class Shapes> struct FighterOf {
         return FighterOf{std::string(definition.id), std::string(definition.name), std::move(shapes),
                          &definition};
     }
+
+    // A character at the position from a copy of the document: with the definition's settings, attack
+    // time scale and a copy of the definition, else the defaults. Defined for the loaded document type
+    // (include <zoomfray/character/character.hpp> to use the result).
+    character::Character spawn(quadrel::vector::Vector position) const;
 
     // The definition's id; the default fighter's id without one.
     std::string entrant_id() const {

@@ -1,0 +1,95 @@
+#pragma once
+// One playable body: its body points over the ground of one world layer, its movement state, the
+// tuning it runs with, the shape document it is drawn from and the animator that poses it.
+// Owned by value by a level run, a match or a play test; used on the main thread only.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <quadrel/vector.hpp>
+#include <vector>
+#include <vellum/shapes.hpp>
+#include <zoomfray/character/movement_mode.hpp>
+#include <zoomfray/character/settings.hpp>
+#include <zoomfray/character/state.hpp>
+#include <zoomfray/character/wave.hpp>
+#include <zoomfray/roster/roster.hpp>
+#include <zoomfray/side.hpp>
+
+namespace zoomfray::character {
+
+using quadrel::vector::Vector;
+
+// A flip onto a nearby surface, kept for 0.18 s.
+struct SurfaceFlip {
+    std::size_t object = 0; // ground object index
+    Vector point;           // the nearest point of that surface
+    Vector normal;          // unit
+    float age = 0.0f;       // seconds
+};
+
+struct Salto {
+    float angle = 0.0f;   // radians, the total turn
+    float elapsed = 0.0f; // seconds
+};
+
+// A layer transition for drawing: the depth when it began and the seconds since.
+struct LayerShift {
+    float from = 0.0f;
+    float elapsed = 0.0f;
+};
+
+class Character {
+public:
+    std::optional<SurfaceFlip> surface_flip;
+    vellum::Shapes shapes;                     // the document of the current form
+    settings::CharacterSettings settings;      // in force (boosts change it)
+    settings::CharacterSettings base_settings; // unboosted
+    state::CharacterState state;
+    std::optional<wave::Wave> wave;
+    std::optional<Vector> stand_up; // the normal of the surface the body stands up onto
+    float stand_up_hold = 0.0f;     // seconds the direction away from a surface has been held
+    std::optional<roster::CharacterDef> def;
+    std::optional<Salto> salto;
+    std::optional<LayerShift> layer_shift;
+    float anim_rate = 1.0f;       // the smoothed animation rate
+    float landing_timer = 0.0f;   // seconds, 0.1 after touching down
+    float wall_jump_timer = 0.0f; // seconds, 0.3 after a wall jump
+    MovementMode mode = MovementMode::Stand;
+    bool mode_left = false;
+    side::Side air_side = side::Side::Right; // the facing while point 0 is free
+    bool braking = false;
+    bool turn_request = false;
+    std::array<bool, 3> air_specials_used{}; // SpecialSide, SpecialUp, SpecialDown
+    std::uint8_t jump_kind = 255;            // 0 standing, 1 crouch, 2 slide, 255 none
+    std::uint8_t abilities = 255;            // 1 jump, 2 air dash, 8 flip, 16 turn around, 64 salto
+
+    // A character at a world position with the default settings and attack time scale 1.
+    Character(Vector position, vellum::Shapes shapes);
+    Character(Vector position, vellum::Shapes shapes, settings::CharacterSettings settings,
+              float attack_time_scale);
+
+    static Character build(Vector position, vellum::Shapes shapes, settings::CharacterSettings settings,
+                           float attack_time_scale);
+    // With the fighter's settings and attack time scale, keeping a copy of the definition.
+    static Character from_def(Vector position, vellum::Shapes shapes, const roster::CharacterDef &def);
+
+    // Stops all motion where the body stands and forgets its ground contacts.
+    void reset_motion();
+    // Stands the body against gravity g and forgets its ground contacts.
+    void face_gravity(Vector g);
+    // The world positions of the body points at the stance size (no salto turn, no mirroring).
+    std::vector<Vector> positions(Vector size) const;
+    // The width and height of the current stance.
+    Vector stance_size() const;
+    // Forgets every ground contact; every body point becomes free where it stands.
+    void clear_grounds();
+    // The air dashes that remain.
+    std::uint64_t dash_budget() const;
+
+    // The body's up axis (s, −c).
+    Vector body_up() const { return state.movement.up(); }
+    // The facing side: point 0's while it rests on ground, else the air side.
+    side::Side facing_side() const;
+};
+
+} // namespace zoomfray::character
