@@ -8,9 +8,11 @@
 #include <quadrel/vector.hpp>
 #include <vector>
 #include <vellum/shapes.hpp>
+#include <zoomfray/character/boost.hpp>
 #include <zoomfray/character/movement_mode.hpp>
 #include <zoomfray/character/settings.hpp>
 #include <zoomfray/character/state.hpp>
+#include <zoomfray/character/terrain.hpp>
 #include <zoomfray/character/wave.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/side.hpp>
@@ -59,9 +61,11 @@ public:
     side::Side air_side = side::Side::Right; // the facing while point 0 is free
     bool braking = false;
     bool turn_request = false;
-    std::array<bool, 3> air_specials_used{}; // SpecialSide, SpecialUp, SpecialDown
-    std::uint8_t jump_kind = 255;            // 0 standing, 1 crouch, 2 slide, 255 none
-    std::uint8_t abilities = 255;            // 1 jump, 2 air dash, 8 flip, 16 turn around, 64 salto
+    std::array<bool, 3> air_specials_used{};    // SpecialSide, SpecialUp, SpecialDown
+    std::uint8_t jump_kind = 255;               // 0 standing, 1 crouch, 2 slide, 255 none
+    std::uint8_t abilities = 255;               // 1 jump, 2 air dash, 8 flip, 16 turn around, 64 salto
+    std::uint8_t form = 0;                      // 0 the base form, 1 the transformation
+    std::optional<vellum::Shapes> spare_shapes; // the document of the form not shown, once read
 
     // A character at a world position with the default settings and attack time scale 1.
     Character(Vector position, vellum::Shapes shapes);
@@ -85,6 +89,16 @@ public:
     void clear_grounds();
     // The air dashes that remain.
     std::uint64_t dash_budget() const;
+
+    // Turns the rotor towards the target by the fraction 1 − 2^(−rate × dt) of the angle left, about
+    // the first pivot (the box's middle, then its corners) that keeps every point out of the ground.
+    bool turn_toward(quadrel::rotor::Rotor target, const terrain::Terrain &terrain, float rate, float dt);
+    // Lays the body along the wall of normal n, its up axis along the wall.
+    void lie_on_side(Vector n, const terrain::Terrain &terrain, float dt);
+    // The layer as drawn: a smoothstep over 0.3 s from the depth where a switch began.
+    float depth() const;
+    // Rebuilds the settings from the base settings and the boost.
+    void set_boost(const std::optional<Boost> &boost);
 
     // The body's up axis (s, −c).
     Vector body_up() const { return state.movement.up(); }
