@@ -12,9 +12,8 @@
 
 #include <fmt/format.h>
 
-#include <fightergen/lookup.hpp>
-#include <fightergen/motions.hpp>
 #include <vellum/assembly.hpp>
+#include <zoomfray/character/animation.hpp>
 
 namespace {
 
@@ -65,20 +64,20 @@ std::string listing(const vellum::Shapes &shapes, std::string_view pose_title,
 std::string keys(const vellum::Shapes &shapes) {
     std::string out;
     std::size_t resolved = 0;
-    for (std::string_view key : fightergen::key_names) {
-        std::string line = fmt::format("  {}:", key);
+    namespace animation = zoomfray::character::animation;
+    for (const auto key : animation::all_keys) {
+        std::string line = fmt::format("  {}:", animation::text_name(key));
         bool both = true;
-        for (std::string_view side : {"right", "left"}) {
-            const auto found = fightergen::find(shapes, key, side);
+        for (const auto side : {zoomfray::side::Side::Right, zoomfray::side::Side::Left}) {
+            const auto found = animation::lookup(shapes, side, key);
+            const auto word = zoomfray::side::word(side);
             both = both && found.has_value();
-            line += found ? fmt::format(" {} {}", side, *found) : fmt::format(" {} none", side);
+            line += found ? fmt::format(" {} {}", word, found->name) : fmt::format(" {} none", word);
         }
         resolved += both ? 1 : 0;
         out += line + "\n";
     }
-    return fmt::format("keys ({} of {} resolve for both sides):\n", resolved,
-                       std::size(fightergen::key_names)) +
-           out;
+    return fmt::format("keys ({} of {} resolve for both sides):\n", resolved, animation::key_count) + out;
 }
 
 int one_frame(const std::string &path, const std::string &animation_name, std::string_view frame_text) {

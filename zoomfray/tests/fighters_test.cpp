@@ -16,15 +16,20 @@
 #include <testkit/paths.hpp>
 #include <vellum/imports.hpp>
 #include <vellum/shapes.hpp>
+#include <zoomfray/character/animation.hpp>
+#include <zoomfray/character/animator.hpp>
+#include <zoomfray/character/animator_springs.hpp>
 #include <zoomfray/roster/roster.hpp>
 
 #include <fightergen/catalogue.hpp>
-#include <fightergen/lookup.hpp>
 #include <fightergen/motions.hpp>
 
 namespace {
 
 using quadrel::vector::Vector;
+using zoomfray::side::Side;
+namespace animation = zoomfray::character::animation;
+namespace animator = zoomfray::character::animator;
 
 std::filesystem::path characters() {
     return testkit::source_dir() / "pose-gallery" / "characters";
@@ -83,13 +88,13 @@ TEST(Fighters, CommittedDocumentsEqualTheGenerator) {
 TEST(Fighters, EveryKeyResolvesOnBothSidesByItsOwnName) {
     for (const auto &f : fighters()) {
         const auto shapes = load(f);
-        for (std::string_view key : fightergen::key_names) {
-            for (std::string_view side : {"right", "left"}) {
-                const auto found = fightergen::find(shapes, key, side);
-                ASSERT_TRUE(found.has_value()) << f.label << " " << key << " " << side;
-                EXPECT_EQ(*found, fmt::format("{}_{}", key, side)) << f.label;
-                EXPECT_GT(shapes.animations.find(*found)->second.duration(), 0.0f)
-                    << f.label << " " << *found;
+        for (const auto key : animation::all_keys) {
+            for (const auto side : {Side::Right, Side::Left}) {
+                const auto found = animation::lookup(shapes, side, key);
+                ASSERT_TRUE(found.has_value()) << f.label << " " << animation::name(key, side);
+                EXPECT_EQ(found->name, animation::name(key, side)) << f.label;
+                EXPECT_GT(animation::animation_length(*found->animation), 0.0f)
+                    << f.label << " " << found->name;
             }
         }
     }
@@ -113,11 +118,12 @@ TEST(Fighters, EveryFrameCarriesTheSamePointSet) {
 TEST(Fighters, AttackFramesLandOnTheirPhases) {
     for (const auto &f : fighters()) {
         const auto shapes = load(f);
-        for (std::string_view key : fightergen::key_names) {
-            const auto phases = fightergen::attack_phases(key);
-            if (phases.windup == 0.0f) {
-                continue; // not an attack
+        for (const auto attack : animation::all_keys) {
+            if (!animation::is_attack(attack)) {
+                continue;
             }
+            const auto phases = animator::attack_phases(attack);
+            const auto key = animation::text_name(attack);
             const auto &frames = shapes.animations.find(fmt::format("{}_right", key))->second.frames;
             ASSERT_GE(frames.size(), 3u);
             const float k = f.attack_time_scale;
@@ -159,20 +165,7 @@ TEST(Fighters, NoPointJumpsFasterThanAHardCut) {
 TEST(Fighters, TurnsMeetInOneEndPose) {
     for (const auto &f : fighters()) {
         const auto shapes = load(f);
-        const auto &right = shapes.animations.find("turn_right")->second;
-        const auto &left = shapes.animations.find("turn_left")->second;
-        const float length = right.duration();
-        ASSERT_GT(length, 0.0f);
-        ASSERT_GT(left.duration(), 0.0f);
-        for (float fraction : {1.0f, 0.96f, 0.92f, 0.88f}) {
-            const auto a = fightergen::sample(shapes, right, fraction * length, true);
-            const auto b = fightergen::sample(shapes, left, fraction * length, true);
-            ASSERT_EQ(a.size(), b.size());
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                EXPECT_NEAR(a[i].x, b[i].x, 0.001f) << f.label;
-                EXPECT_NEAR(a[i].y, b[i].y, 0.001f) << f.label;
-            }
-        }
+        EXPECT_TRUE(animator::has_half_turn(shapes)) << f.label;
     }
 }
 

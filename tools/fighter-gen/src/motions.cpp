@@ -2,9 +2,19 @@
 
 #include <utility>
 
+#include <zoomfray/character/animation_key.hpp>
+#include <zoomfray/character/animator.hpp>
+
 namespace fightergen {
 
 namespace {
+
+// The animator's phase lengths of an attack, by its document name.
+zoomfray::character::animator::AttackPhases phases_of(std::string_view key) {
+    const auto attack = zoomfray::character::animation::key_of(key);
+    return attack ? zoomfray::character::animator::attack_phases(*attack)
+                  : zoomfray::character::animator::AttackPhases{};
+}
 
 // The guard every attack starts from and returns to.
 Pose guard(const MotionStyle &s) {
@@ -87,7 +97,7 @@ Clip looping(std::string name, std::string note, std::vector<KeyFrame> frames) {
 // end (the second strike pose is the follow-through), the guard when recovery ends.
 Clip attack(std::string_view key, float scale, const MotionStyle &s, Pose wind, Pose strike, Pose follow,
             std::string note) {
-    Phases ph = attack_phases(key);
+    const auto ph = phases_of(key);
     Pose end = guard(s);
     if (!wind.grounded) {
         end = airborne(end, wind.y);
@@ -98,34 +108,6 @@ Clip attack(std::string_view key, float scale, const MotionStyle &s, Pose wind, 
 }
 
 } // namespace
-
-Phases attack_phases(std::string_view key) {
-    if (key == "punch")
-        return {0.08f, 0.08f, 0.18f};
-    if (key == "kick")
-        return {0.1f, 0.1f, 0.24f};
-    if (key == "launcher")
-        return {0.14f, 0.1f, 0.3f};
-    if (key == "aerial")
-        return {0.06f, 0.16f, 0.2f};
-    if (key == "rush")
-        return {0.04f, 0.32f, 0.16f};
-    if (key == "cross")
-        return {0.07f, 0.07f, 0.16f};
-    if (key == "finisher")
-        return {0.1f, 0.1f, 0.28f};
-    if (key == "spike")
-        return {0.08f, 0.1f, 0.22f};
-    if (key == "special")
-        return {0.12f, 0.08f, 0.26f};
-    if (key == "special_side")
-        return {0.08f, 0.2f, 0.22f};
-    if (key == "special_up")
-        return {0.06f, 0.18f, 0.3f};
-    if (key == "special_down")
-        return {0.1f, 0.16f, 0.28f};
-    return {0.0f, 0.0f, 0.0f};
-}
 
 Pose rest_pose(const MotionStyle &style) {
     return guard(style);
@@ -264,7 +246,7 @@ std::vector<Clip> clips(const MotionStyle &s, float k) {
         p.leg_b = -0.8f;
     });
     {
-        Phases ph = attack_phases("rush");
+        const auto ph = phases_of("rush");
         out.push_back(once("rush", "a lunging dash punch that keeps driving through its long active window",
                            {{edit(g,
                                   [](Pose &p) {

@@ -32,20 +32,6 @@ struct Clip {
     std::vector<KeyFrame> frames;
 };
 
-// The 33 keys in their fixed order.
-inline constexpr std::string_view key_names[] = {
-    "punch",        "kick",      "launcher",     "aerial",     "rush",         "cross",  "finisher",
-    "spike",        "special",   "special_side", "special_up", "special_down", "idle",   "idle_look",
-    "idle_stretch", "walk",      "run",          "brake",      "turn",         "crouch", "slide",
-    "wall_slide",   "jump",      "fall",         "land",       "wall_jump",    "dash",   "hurt",
-    "win",          "transform", "salto",        "layer_back", "layer_front"};
-
-// Windup, active and recovery of the twelve attacks, seconds at an attack time scale of 1.
-struct Phases {
-    float windup, active, recovery;
-};
-Phases attack_phases(std::string_view key);
-
 // The rest pose: the first frame of idle.
 Pose rest_pose(const MotionStyle &style);
 
