@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -82,9 +83,15 @@ constexpr float STROKE_WIDTH = 3.0f;
 
 using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
 
+// What one frame recorded.
+struct FrameCounts {
+    std::size_t vertices = 0;
+    std::size_t commands = 0;
+};
+
 // Builds every path anew, as the game does, draws it and waits until the GPU is idle.
 bool draw_frame(GpuCanvas &canvas, const Scene &scene, const framegrab::Headless &headless,
-                const framegrab::Target &target) {
+                const framegrab::Target &target, FrameCounts *counts = nullptr) {
     using namespace pictor;
     using color::Color;
     canvas.clear_rect(0, 0, float(WIDTH), float(HEIGHT), Color::rgb(0.1f, 0.1f, 0.3f));
@@ -111,6 +118,9 @@ bool draw_frame(GpuCanvas &canvas, const Scene &scene, const framegrab::Headless
             path.bezier_to(s[0], s[1], s[2]);
         }
         canvas.stroke_path(path, stroke_paint, settings);
+    }
+    if (counts != nullptr) {
+        *counts = {canvas.vertices().size(), canvas.commands().size()};
     }
     if (auto buffer = canvas.flush_to_output(target.texture)) {
         headless.queue.submit(*buffer);
@@ -168,13 +178,30 @@ void BM_GpuReferenceFrame(benchmark::State &state) {
         state.SkipWithError("poll failed");
         return;
     }
+    // Per frame: the driver's draw calls, the recorded vertices and commands, the page faults and the
+    // processor time of every thread of the process (the driver's rasteriser threads included).
+    FrameCounts counts;
+    const std::uint64_t draws_before = setup->headless.device.draw_calls();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
-        if (!draw_frame(setup->canvas, scene, setup->headless, setup->target)) {
+        if (!draw_frame(setup->canvas, scene, setup->headless, setup->target, &counts)) {
             state.SkipWithError("poll failed");
             return;
         }
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    const double frames = double(state.iterations());
+    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+                       seconds(before.ru_stime);
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["draws"] = double(setup->headless.device.draw_calls() - draws_before) / frames;
+    state.counters["vertices"] = double(counts.vertices);
+    state.counters["commands"] = double(counts.commands);
+    state.counters["faults"] = double(after.ru_minflt - before.ru_minflt) / frames;
+    state.counters["cpu_ms"] = 1000.0 * cpu / frames;
 }
 BENCHMARK(BM_GpuReferenceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -40,8 +40,8 @@ std::shared_ptr<BufferState> make_buffer(const std::shared_ptr<DeviceCore> &core
         core->error(fmt::format("{}: MAP_READ combines only with COPY_DST", name));
         return state;
     }
-    if (contains(usage, BufferUsage::MAP_WRITE) || contains(usage, BufferUsage::INDEX)) {
-        core->error(fmt::format("{}: MAP_WRITE and INDEX buffers are not supported", name));
+    if (contains(usage, BufferUsage::MAP_WRITE)) {
+        core->error(fmt::format("{}: MAP_WRITE buffers are not supported", name));
         return state;
     }
     if (!core->make_current()) {

@@ -4,12 +4,31 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <utility>
 
 namespace gpu {
 namespace detail {
 
+namespace {
+
+// The software driver allocates and frees its per-frame memory in every frame, on this thread and on
+// its rasteriser threads. By default the allocator hands freed memory back to the system and the next
+// frame faults every page in again; these settings keep it in the process instead. They are the
+// process's allocator settings, the same for every device, so setting them again changes nothing.
+void keep_freed_memory() {
+    // Blocks up to the largest size the allocator allows come from its heaps, not from fresh mappings.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    // Free memory at the top of a heap is returned only beyond this much.
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    // A heap grows by this much more than asked, so that a frame's growth takes few system calls.
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+}
+
+} // namespace
+
 DeviceCore::DeviceCore(std::shared_ptr<Context> ctx, Limits lim) : context(std::move(ctx)), limits(lim) {
+    keep_freed_memory();
     if (make_current()) {
         gl().GenVertexArrays(1, &vertex_array);
         gl().BindVertexArray(vertex_array);
@@ -38,6 +57,10 @@ DeviceCore::~DeviceCore() {
 
 const Limits &Device::limits() const {
     return core_->limits;
+}
+
+std::uint64_t Device::draw_calls() const {
+    return core_->draw_calls;
 }
 
 std::vector<Error> Device::take_errors() const {

@@ -3,6 +3,7 @@
 #include <gpu/command.hpp>
 
 #include <fmt/format.h>
+#include <string_view>
 
 namespace gpu {
 
@@ -206,34 +207,55 @@ void RenderPass::set_blend_constant(Color color) {
     }
 }
 
-void RenderPass::draw(std::uint32_t vertex_count, std::uint32_t instance_count, std::uint32_t first_vertex,
-                      std::uint32_t first_instance) {
+void RenderPass::set_index_buffer(const Buffer &buffer, IndexFormat format, std::uint64_t offset,
+                                  std::optional<std::uint64_t> size) {
     if (!encoder_ || !encoder_->valid) {
         return;
     }
     auto &e = *encoder_;
+    const auto &b = buffer.state();
+    if (!b || b->id == 0 || b->core != e.core || !contains(b->usage, BufferUsage::INDEX)) {
+        return e.fail("set_index_buffer: the buffer is not a valid INDEX buffer");
+    }
+    const std::uint64_t length = size.value_or(offset <= b->size ? b->size - offset : 0);
+    const std::uint64_t unit = format == IndexFormat::Uint16 ? 2 : 4;
+    if (offset % unit != 0 || offset > b->size || length > b->size - offset) {
+        return e.fail("set_index_buffer: the range is misaligned or outside the buffer");
+    }
+    e.pass->index_buffer = {b, format, offset, length};
+    e.commands.emplace_back(detail::SetIndexBufferCommand{b, format, offset});
+}
+
+namespace {
+
+// What every draw needs: a pipeline, its bind groups with large enough buffers, nothing sampled that
+// is drawn into, and a vertex buffer in every slot of the pipeline.
+bool check_draw(detail::EncoderState &e, std::string_view what, std::uint32_t first_instance) {
     const auto &pass = *e.pass;
     const auto &p = pass.pipeline;
     if (!p) {
-        return e.fail("draw: no pipeline is set");
+        e.fail(fmt::format("{}: no pipeline is set", what));
+        return false;
     }
     if (first_instance != 0) {
-        return e.fail("draw: a first instance other than 0 is not supported");
+        e.fail(fmt::format("{}: a first instance other than 0 is not supported", what));
+        return false;
     }
     const auto &groups = p->layout->groups;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (!pass.groups[i] || !pass.groups[i]->layout->compatible(*groups[i])) {
-            return e.fail(
-                fmt::format("draw: bind group {} is missing or does not fit the pipeline's layout", i));
+            e.fail(
+                fmt::format("{}: bind group {} is missing or does not fit the pipeline's layout", what, i));
+            return false;
         }
     }
     for (const auto &unit : p->uniform_units) {
         const auto *r = pass.groups[unit.group]->find(unit.binding);
         const auto &b = std::get<detail::BoundBuffer>(*r);
         if (b.size < unit.block_size) {
-            return e.fail(
-                fmt::format("draw: the buffer at group {} binding {} holds {} bytes, the shader reads {}",
-                            unit.group, unit.binding, b.size, unit.block_size));
+            e.fail(fmt::format("{}: the buffer at group {} binding {} holds {} bytes, the shader reads {}",
+                               what, unit.group, unit.binding, b.size, unit.block_size));
+            return false;
         }
     }
     for (const auto &unit : p->texture_units) {
@@ -241,16 +263,59 @@ void RenderPass::draw(std::uint32_t vertex_count, std::uint32_t instance_count, 
             *pass.groups[unit.group]->find(unit.texture_binding));
         for (const auto &a : pass.attachments) {
             if (a == t) {
-                return e.fail("draw: a texture is both sampled and drawn into");
+                e.fail(fmt::format("{}: a texture is both sampled and drawn into", what));
+                return false;
             }
         }
     }
     for (std::size_t slot = 0; slot < p->buffers.size(); ++slot) {
+        if (!pass.vertex_buffers[slot].buffer) {
+            e.fail(fmt::format("{}: no vertex buffer in slot {}", what, slot));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void RenderPass::draw_indexed(std::uint32_t index_count, std::uint32_t instance_count,
+                              std::uint32_t first_index, std::int32_t base_vertex,
+                              std::uint32_t first_instance) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    if (!check_draw(e, "draw_indexed", first_instance)) {
+        return;
+    }
+    const auto &index = e.pass->index_buffer;
+    if (!index.buffer) {
+        return e.fail("draw_indexed: no index buffer is set");
+    }
+    const std::uint64_t unit = index.format == IndexFormat::Uint16 ? 2 : 4;
+    if ((std::uint64_t(first_index) + index_count) * unit > index.size) {
+        return e.fail(fmt::format("draw_indexed: indices {} to {} reach past the index buffer", first_index,
+                                  std::uint64_t(first_index) + index_count));
+    }
+    e.commands.emplace_back(
+        detail::DrawIndexedCommand{index_count, instance_count, first_index, base_vertex});
+}
+
+void RenderPass::draw(std::uint32_t vertex_count, std::uint32_t instance_count, std::uint32_t first_vertex,
+                      std::uint32_t first_instance) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    auto &e = *encoder_;
+    if (!check_draw(e, "draw", first_instance)) {
+        return;
+    }
+    const auto &pass = *e.pass;
+    const auto &p = pass.pipeline;
+    for (std::size_t slot = 0; slot < p->buffers.size(); ++slot) {
         const auto &layout = p->buffers[slot];
         const auto &bound = pass.vertex_buffers[slot];
-        if (!bound.buffer) {
-            return e.fail(fmt::format("draw: no vertex buffer in slot {}", slot));
-        }
         const std::uint64_t count = layout.step_mode == VertexStepMode::Vertex
                                         ? std::uint64_t(first_vertex) + vertex_count
                                         : std::uint64_t(instance_count);

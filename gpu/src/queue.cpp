@@ -17,6 +17,9 @@ bool uses_mapped_buffer(const detail::Command &command) {
     if (const auto *c = std::get_if<detail::SetVertexBufferCommand>(&command)) {
         return busy(c->buffer);
     }
+    if (const auto *c = std::get_if<detail::SetIndexBufferCommand>(&command)) {
+        return busy(c->buffer);
+    }
     if (const auto *c = std::get_if<detail::SetBindGroupCommand>(&command)) {
         for (const auto &[binding, resource] : c->group->entries) {
             if (const auto *b = std::get_if<detail::BoundBuffer>(&resource); b && busy(b->buffer)) {
@@ -37,6 +40,8 @@ void settle_zero(const detail::Command &command) {
     if (const auto *c = std::get_if<detail::CopyTextureToBufferCommand>(&command)) {
         settle(c->buffer);
     } else if (const auto *c = std::get_if<detail::SetVertexBufferCommand>(&command)) {
+        settle(c->buffer);
+    } else if (const auto *c = std::get_if<detail::SetIndexBufferCommand>(&command)) {
         settle(c->buffer);
     } else if (const auto *c = std::get_if<detail::SetBindGroupCommand>(&command)) {
         for (const auto &[binding, resource] : c->group->entries) {

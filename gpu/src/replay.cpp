@@ -164,6 +164,12 @@ public:
         vertex_buffers_[c.slot] = {c.buffer.get(), c.offset};
         vertex_dirty_ = true;
     }
+    void operator()(const SetIndexBufferCommand &c) {
+        index_buffer_ = c.buffer.get();
+        index_format_ = c.format;
+        index_offset_ = c.offset;
+        index_dirty_ = true;
+    }
     void operator()(const SetViewportCommand &c) {
         if (skip_) {
             return;
@@ -192,6 +198,7 @@ public:
         }
     }
     void operator()(const DrawCommand &c) { draw(c); }
+    void operator()(const DrawIndexedCommand &c) { draw_indexed(c); }
     void operator()(const CopyTextureToBufferCommand &c) { copy(c); }
 
 private:
@@ -201,7 +208,8 @@ private:
         groups_ = {};
         offsets_ = {};
         vertex_buffers_ = {};
-        bindings_dirty_ = vertex_dirty_ = true;
+        index_buffer_ = nullptr;
+        bindings_dirty_ = vertex_dirty_ = index_dirty_ = true;
         stencil_reference_ = 0;
         units_ = {};
         shadow_ = {};
@@ -497,8 +505,36 @@ private:
         if (c.vertex_count == 0 || c.instance_count == 0) {
             return;
         }
+        ++core_.draw_calls;
         gl_.DrawArraysInstanced(gl_topology(pipeline_->primitive.topology), GLint(c.first_vertex),
                                 GLsizei(c.vertex_count), GLsizei(c.instance_count));
+    }
+
+    void draw_indexed(const DrawIndexedCommand &c) {
+        if (skip_ || pipeline_ == nullptr || index_buffer_ == nullptr) {
+            return;
+        }
+        if (bindings_dirty_) {
+            bind_resources();
+        }
+        if (vertex_dirty_) {
+            bind_vertices();
+        }
+        if (index_dirty_) {
+            // The element array binding belongs to the device's vertex array object.
+            gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_->id);
+            index_dirty_ = false;
+        }
+        if (c.index_count == 0 || c.instance_count == 0) {
+            return;
+        }
+        const bool wide = index_format_ == IndexFormat::Uint32;
+        const std::uint64_t at = index_offset_ + std::uint64_t(c.first_index) * (wide ? 4 : 2);
+        ++core_.draw_calls;
+        gl_.DrawElementsInstancedBaseVertex(
+            gl_topology(pipeline_->primitive.topology), GLsizei(c.index_count),
+            wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void *>(std::uintptr_t(at)),
+            GLsizei(c.instance_count), GLint(c.base_vertex));
     }
 
     void copy(const CopyTextureToBufferCommand &c) {
@@ -576,6 +612,10 @@ private:
     std::array<const BindGroupState *, 32> groups_{};
     std::array<std::vector<std::uint32_t>, 32> offsets_{};
     std::array<VertexBinding, 32> vertex_buffers_{};
+    const BufferState *index_buffer_ = nullptr;
+    IndexFormat index_format_ = IndexFormat::Uint32;
+    std::uint64_t index_offset_ = 0;
+    bool index_dirty_ = true;
     bool bindings_dirty_ = true;
     bool vertex_dirty_ = true;
     std::uint32_t stencil_reference_ = 0;
@@ -597,6 +637,7 @@ void replay(DeviceCore &core, const std::vector<Command> &commands) {
     const auto &gl = core.gl();
     gl.UseProgram(0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 } // namespace gpu::detail

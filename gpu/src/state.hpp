@@ -30,6 +30,7 @@ struct DeviceCore {
     std::vector<std::vector<Error>> scopes; // innermost last
     std::vector<PendingMap> pending_maps;
     GLuint vertex_array = 0;
+    std::uint64_t draw_calls = 0;
 
     DeviceCore(std::shared_ptr<Context> context, Limits limits);
     ~DeviceCore();
@@ -199,6 +200,11 @@ struct SetVertexBufferCommand {
     std::shared_ptr<BufferState> buffer;
     std::uint64_t offset;
 };
+struct SetIndexBufferCommand {
+    std::shared_ptr<BufferState> buffer;
+    IndexFormat format;
+    std::uint64_t offset;
+};
 struct SetViewportCommand {
     float x, y, width, height, min_depth, max_depth;
 };
@@ -214,6 +220,10 @@ struct SetBlendConstantCommand {
 struct DrawCommand {
     std::uint32_t vertex_count, instance_count, first_vertex, first_instance;
 };
+struct DrawIndexedCommand {
+    std::uint32_t index_count, instance_count, first_index;
+    std::int32_t base_vertex;
+};
 struct CopyTextureToBufferCommand {
     std::shared_ptr<TextureState> texture;
     Origin3d origin;
@@ -222,10 +232,10 @@ struct CopyTextureToBufferCommand {
     std::uint32_t bytes_per_row;
     Extent3d size;
 };
-using Command =
-    std::variant<BeginPassCommand, EndPassCommand, SetPipelineCommand, SetBindGroupCommand,
-                 SetVertexBufferCommand, SetViewportCommand, SetScissorCommand, SetStencilReferenceCommand,
-                 SetBlendConstantCommand, DrawCommand, CopyTextureToBufferCommand>;
+using Command = std::variant<BeginPassCommand, EndPassCommand, SetPipelineCommand, SetBindGroupCommand,
+                             SetVertexBufferCommand, SetIndexBufferCommand, SetViewportCommand,
+                             SetScissorCommand, SetStencilReferenceCommand, SetBlendConstantCommand,
+                             DrawCommand, DrawIndexedCommand, CopyTextureToBufferCommand>;
 
 struct CommandBufferState {
     std::shared_ptr<DeviceCore> core;
@@ -249,6 +259,12 @@ struct PassRecord {
         std::uint64_t offset = 0, size = 0;
     };
     std::vector<Vertex> vertex_buffers;
+    struct Index {
+        std::shared_ptr<BufferState> buffer;
+        IndexFormat format = IndexFormat::Uint32;
+        std::uint64_t offset = 0, size = 0;
+    };
+    Index index_buffer;
 };
 
 struct EncoderState {

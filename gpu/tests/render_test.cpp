@@ -562,3 +562,60 @@ TEST_F(Render, PipelineConstantsAreDefinedInTheirOwnVariantOfTheEntryPoint) {
 
 } // namespace
 } // namespace gputest
+
+namespace gputest {
+namespace {
+
+// Indexed draws: each index names a vertex, a range past the index buffer is refused, and a buffer
+// without INDEX usage cannot be an index buffer.
+TEST_F(Render, IndexedDrawsTakeTheirVerticesFromTheIndexBuffer) {
+    // Four corners of the left half; two triangles of them cover it, the right half stays clear.
+    auto v = vertices({{0, 0, 0, 0}, {8, 0, 0, 0}, {8, 8, 0, 0}, {0, 8, 0, 0}});
+    const std::vector<std::uint32_t> list{0, 1, 2, 0, 2, 3};
+    auto indices = device().create_buffer_init(
+        {"indices", bytes_of(list), gpu::BufferUsage::INDEX | gpu::BufferUsage::COPY_DST});
+    auto plain = device().create_buffer_init({"plain", bytes_of(list), gpu::BufferUsage::VERTEX});
+    auto p = pipeline({.entry = VertexEntry::Pixels});
+    auto t = target(16, 8);
+    auto view = view_size_buffer(16, 8);
+    auto group0 = view_group(view);
+    auto params = params_buffer({RED});
+    auto group1 = params_group(params, white_texture());
+    const std::uint64_t before = device().draw_calls();
+    auto record = [&](const gpu::Buffer &index_buffer, std::uint32_t count, std::uint32_t first) {
+        auto encoder = device().create_command_encoder();
+        gpu::RenderPassDescriptor descriptor;
+        descriptor.color_attachments.push_back(gpu::RenderPassColorAttachment{
+            t.create_view(), {gpu::LoadOp<gpu::Color>::clear({0, 0, 0, 0}), gpu::StoreOp::Store}});
+        {
+            auto pass = encoder.begin_render_pass(descriptor);
+            pass.set_bind_group(0, group0);
+            const std::uint32_t offset = 0;
+            pass.set_bind_group(1, group1, std::span(&offset, 1));
+            pass.set_pipeline(p);
+            pass.set_vertex_buffer(0, v);
+            pass.set_index_buffer(index_buffer, gpu::IndexFormat::Uint32);
+            pass.draw_indexed(count, 1, first, 0, 0);
+        }
+        return encoder.finish();
+    };
+    queue().submit(record(indices, 6, 0));
+    const Image image = read(t);
+    EXPECT_EQ(image.at(2, 2), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(image.at(6, 5), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(image.at(12, 4), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(device().draw_calls(), before + 1);
+    expect_no_errors();
+
+    record(indices, 6, 1);
+    auto errors = device().take_errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("reach past the index buffer"), std::string::npos) << errors[0].message;
+    record(plain, 6, 0);
+    errors = device().take_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("not a valid INDEX buffer"), std::string::npos) << errors[0].message;
+}
+
+} // namespace
+} // namespace gputest

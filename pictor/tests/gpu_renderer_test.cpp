@@ -129,17 +129,24 @@ protected:
     std::optional<pipeline::CommandToPipelineAndBindGroupMapper> mapper;
 };
 
+// Draws bind a window of blocks at a dynamic offset; each vertex names its block's slot within it.
 TEST_F(UniformSlots, EqualBlocksShareASlotAndTheSlotAfter1024OpensASecondBuffer) {
     const std::uint64_t stride = mapper->slot_stride();
     EXPECT_GE(stride, 224u);
     EXPECT_EQ(stride % gpu().device.limits().min_uniform_buffer_offset_alignment, 0u);
+    const std::uint64_t window = mapper->window_slots();
+    EXPECT_GE(window, 2u);
+    EXPECT_EQ(1024 % window, 0u);
+    EXPECT_LE(window * stride, gpu().device.limits().max_uniform_buffer_binding_size);
 
     draw(solid(Color::rgb(1, 0, 0)));
+    EXPECT_EQ(builder->prepared_slot(), 0u);
     EXPECT_EQ(builder->bound_group(), (pipeline::RenderPassBuilder::BoundGroup{0, 0}));
     draw(solid(Color::rgb(0, 1, 0)));
-    EXPECT_EQ(builder->bound_group(), (pipeline::RenderPassBuilder::BoundGroup{0, std::uint32_t(stride)}));
-    draw(solid(Color::rgb(1, 0, 0)));
+    EXPECT_EQ(builder->prepared_slot(), 1u);
     EXPECT_EQ(builder->bound_group(), (pipeline::RenderPassBuilder::BoundGroup{0, 0}));
+    draw(solid(Color::rgb(1, 0, 0)));
+    EXPECT_EQ(builder->prepared_slot(), 0u);
     EXPECT_EQ(mapper->uniform_bytes(), 2 * stride);
     EXPECT_EQ(mapper->bind_group_count(), 1u);
 
@@ -147,12 +154,14 @@ TEST_F(UniformSlots, EqualBlocksShareASlotAndTheSlotAfter1024OpensASecondBuffer)
         draw(solid(Color::rgba(1, 0, 0, float(i) / 2048.0f)));
     }
     EXPECT_EQ(mapper->uniform_buffers().size(), 1u);
+    EXPECT_EQ(builder->prepared_slot(), 1023u);
     EXPECT_EQ(builder->bound_group(),
-              (pipeline::RenderPassBuilder::BoundGroup{0, std::uint32_t(1023 * stride)}));
+              (pipeline::RenderPassBuilder::BoundGroup{0, std::uint32_t(1023 / window * window * stride)}));
     draw(solid(Color::rgb(0, 0, 1)));
     ASSERT_EQ(mapper->uniform_buffers().size(), 2u);
     EXPECT_EQ(mapper->uniform_buffers()[1].label(), "Fragment Uniform Buffer");
     EXPECT_EQ(mapper->uniform_buffers()[1].size(), 1024 * stride);
+    EXPECT_EQ(builder->prepared_slot(), 1024u);
     EXPECT_EQ(builder->bound_group(), (pipeline::RenderPassBuilder::BoundGroup{1, 0}));
     EXPECT_EQ(mapper->bind_group_count(), 2u);
     mapper->upload_uniforms(gpu().queue);
@@ -225,9 +234,9 @@ TEST_F(Renderer, PassesFollowTheRangesACommandHas) {
         {"a stencil stroke", with(Command(StencilStroke{p, p}), {{std::nullopt, six}}, std::nullopt), 3},
         {"a concave fill without fringes", with(Command(ConcaveFill{p, p}), {{six, std::nullopt}}, six), 2},
         {"a concave fill with fringes", with(Command(ConcaveFill{p, p}), {{six, six}}, six), 3},
-        // Fill and fringe differ in topology.
+        // Fill and fringe differ in topology, but both are drawn as indexed triangle lists.
         {"a convex fill of two entries", with(Command(ConvexFill{p}), {{six, six}, {six, six}}, std::nullopt),
-         2},
+         1},
         {"triangles without a range", with(Command(Triangles{p}), {}, std::nullopt), 0},
         {"a clear without a range", with(Command(ClearRect{Color::white()}), {}, std::nullopt), 0},
     };

@@ -69,6 +69,9 @@ public:
     // size nothing: to the end of the buffer.
     void set_vertex_buffer(std::uint32_t slot, const Buffer &buffer, std::uint64_t offset = 0,
                            std::optional<std::uint64_t> size = {});
+    // size nothing: to the end of the buffer. The buffer needs INDEX usage.
+    void set_index_buffer(const Buffer &buffer, IndexFormat format, std::uint64_t offset = 0,
+                          std::optional<std::uint64_t> size = {});
     // x and y from the top-left corner of the target, as in WebGPU.
     void set_viewport(float x, float y, float width, float height, float min_depth, float max_depth);
     void set_scissor_rect(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
@@ -76,6 +79,12 @@ public:
     void set_blend_constant(Color color);
     void draw(std::uint32_t vertex_count, std::uint32_t instance_count = 1, std::uint32_t first_vertex = 0,
               std::uint32_t first_instance = 0);
+    // Draws the indices [first_index, first_index + index_count) of the index buffer, each plus
+    // base_vertex. The indices must lie inside the bound vertex buffers: they are not checked, as in
+    // WebGPU.
+    void draw_indexed(std::uint32_t index_count, std::uint32_t instance_count = 1,
+                      std::uint32_t first_index = 0, std::int32_t base_vertex = 0,
+                      std::uint32_t first_instance = 0);
     void end();
 
 private:

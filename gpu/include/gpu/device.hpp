@@ -60,6 +60,9 @@ public:
     void push_error_scope() const;
     std::optional<Error> pop_error_scope() const;
 
+    // Draw calls handed to the driver since the device was made (empty draws are not handed on).
+    std::uint64_t draw_calls() const;
+
     const std::shared_ptr<detail::DeviceCore> &core() const { return core_; }
     explicit operator bool() const { return core_ != nullptr; }
 

@@ -103,6 +103,7 @@ struct StencilState {
 
 enum class VertexFormat { Float32, Float32x2, Float32x3, Float32x4, Uint32, Uint8x4, Unorm8x4 };
 enum class VertexStepMode { Vertex, Instance };
+enum class IndexFormat { Uint16, Uint32 };
 
 enum class StoreOp { Store, Discard };
 

@@ -91,7 +91,8 @@ namespace gpu::gl {
     X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                             \
     X(DisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)                                           \
     X(VertexAttribDivisor, PFNGLVERTEXATTRIBDIVISORPROC)                                                     \
-    X(DrawArraysInstanced, PFNGLDRAWARRAYSINSTANCEDPROC)
+    X(DrawArraysInstanced, PFNGLDRAWARRAYSINSTANCEDPROC)                                                     \
+    X(DrawElementsInstancedBaseVertex, PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC)
 
 struct Api {
 #define GPU_GL_MEMBER(name, type) type name = nullptr;

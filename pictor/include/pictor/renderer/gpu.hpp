@@ -49,6 +49,7 @@ public:
 
     // Inspection.
     const ::gpu::Buffer &vertex_buffer() const { return vertex_buffer_; }
+    const ::gpu::Buffer &index_buffer() const { return index_buffer_; }
     std::uint64_t vertex_buffer_capacity() const { return vertex_buffer_capacity_; }
     const std::optional<::gpu::Texture> &screen_stencil() const { return screen_stencil_; }
     const std::unordered_map<::gpu::Texture, ::gpu::Texture> &image_stencils() const {
@@ -70,6 +71,11 @@ private:
                       pipeline::CommandToPipelineAndBindGroupMapper &mapper, const image::ImageStore &images,
                       std::optional<image::ImageId> &current_target);
     ::gpu::Texture stencil_texture(std::uint32_t width, std::uint32_t height) const;
+    // Writes the frame's vertices, their copies, their slots and the batched draws' indices.
+    void upload_geometry();
+    struct FrameGeometryBytes {
+        std::uint64_t vertices, slots, indices;
+    };
 
     ::gpu::Device device_;
     ::gpu::Queue queue_;
@@ -85,6 +91,13 @@ private:
     std::shared_ptr<pipeline::PipelineCache> pipeline_cache_;
     ::gpu::Texture empty_texture_;
     bool depth_buffer_ = false;
+    // Kept from frame to frame, so that a steady frame allocates nothing of its own.
+    pipeline::FrameGeometry geometry_;
+    ::gpu::Buffer slot_buffer_;
+    std::uint64_t slot_buffer_capacity_ = 0;
+    ::gpu::Buffer index_buffer_;
+    std::uint64_t index_buffer_capacity_ = 0;
+    std::vector<::gpu::Buffer> uniform_buffers_;
 };
 
 } // namespace pictor::renderer::gpu

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -59,6 +60,8 @@ struct PipelineState {
     bool stroke_discard = true;
     // False when the parameter block's scissor factor is 1 for every fragment (no scissor).
     bool scissor = true;
+    // The draw's block lies this many slots after the one its vertices name (0 or 1).
+    std::uint8_t param_offset = 0;
 
     friend bool operator==(const PipelineState &, const PipelineState &) = default;
 };
@@ -102,7 +105,36 @@ struct UniformStorage {
 
 using ColorLoad = ::gpu::LoadOp<::gpu::Color>;
 
-// Opens and switches the render passes of one frame; caches what the open pass has bound.
+class CommandToPipelineAndBindGroupMapper;
+
+// What the draws of one frame read besides the frame's own vertices: vertex copies, the slot of
+// each vertex's parameter block (within its window) and the index list of the batched draws.
+struct FrameGeometry {
+    // The slot of a vertex no draw has used yet.
+    static constexpr std::uint32_t UNSET_SLOT = 0xFFFFFFFFu;
+
+    std::span<const Vertex> vertices;
+    std::vector<Vertex> extra;          // copies, numbered after the frame's vertices
+    std::vector<std::uint32_t> slots;   // per vertex, frame vertices then copies
+    std::vector<std::uint32_t> indices; // triangle lists
+    std::uint32_t window_slots = 1;     // parameter blocks one draw can reach
+
+    void reset(std::span<const Vertex> frame_vertices, std::uint32_t window);
+    const Vertex &vertex(std::size_t index) const {
+        return index < vertices.size() ? vertices[index] : extra[index - vertices.size()];
+    }
+    std::size_t vertex_count() const { return vertices.size() + extra.size(); }
+    // The vertices of a range, which lies wholly among the frame's vertices or among the copies.
+    const Vertex *range_data(const VertexRange &range) const {
+        return range.first < vertices.size() ? vertices.data() + range.first
+                                             : extra.data() + (range.first - vertices.size());
+    }
+};
+
+// Switches the render targets of one frame and batches its draws. Draws are recorded per command;
+// the draws of consecutive commands whose vertices lie apart are reordered pass by pass, and
+// neighbours with the same pipeline, bind group and window become one indexed draw. encode() then
+// writes the passes and draws into the encoder.
 class RenderPassBuilder {
 public:
     RenderPassBuilder(const ::gpu::Device &device, ::gpu::CommandEncoder &encoder,
@@ -124,6 +156,16 @@ public:
     // Ends the open pass, if any.
     void end_pass();
 
+    // The frame's geometry and the mapper that resolves pipelines; without them nothing is drawn.
+    void set_frame(FrameGeometry *geometry, CommandToPipelineAndBindGroupMapper *mapper);
+    // The draws between these two belong to one command.
+    void begin_command();
+    void end_command();
+    // Writes the recorded passes and draws; the buffers hold the frame's vertices, slots and indices.
+    void encode(const ::gpu::Buffer &vertices, const ::gpu::Buffer &slots, const ::gpu::Buffer &indices);
+    // Draw calls recorded so far (batched draws count once).
+    std::size_t draw_count() const { return draw_count_; }
+
     static ::gpu::BindGroup create_viewport_bind_group(const ::gpu::Device &device, float width, float height,
                                                        const ::gpu::BindGroupLayout &layout);
     static std::pair<::gpu::TextureView, ::gpu::Sampler>
@@ -131,31 +173,100 @@ public:
                                     const std::optional<ImageOrTexture> &image,
                                     const ::gpu::Texture &empty_texture);
 
-    // Draws vertices [first, first + count) with one instance on the open pass.
+    // Draws vertices [first, first + count) with one instance, with the state of the last prepare.
     void draw(const VertexRange &range);
 
-    // What the open pass has bound.
+    // What the last prepared draw binds: its bind group with the window's dynamic offset, and the
+    // slot of its block.
     struct BoundGroup {
         std::size_t index = 0;
         std::uint32_t offset = 0;
         friend bool operator==(const BoundGroup &, const BoundGroup &) = default;
     };
     const std::optional<BoundGroup> &bound_group() const { return bound_group_; }
+    std::optional<std::uint64_t> prepared_slot() const { return prepared_slot_; }
     const std::optional<PipelineState> &current_pipeline() const { return current_pipeline_; }
     bool has_stencil() const { return target_stencil_.has_value(); }
     bool to_texture() const { return to_texture_; }
     ::gpu::TextureFormat format() const { return format_; }
     std::array<float, 2> view_size() const { return view_size_; }
-    bool pass_open() const { return pass_.has_value(); }
+    bool pass_open() const { return pass_open_; }
     const ::gpu::Texture &target_texture() const { return target_texture_; }
 
 private:
     friend class CommandToPipelineAndBindGroupMapper;
     void switch_view_size(std::array<float, 2> size);
 
+    // A draw state: everything but the vertices.
+    struct DrawState {
+        PipelineState key;
+        ::gpu::RenderPipeline pipeline;
+        ::gpu::BindGroup group;
+        std::size_t group_index = 0;
+        std::uint32_t offset = 0;
+        bool same(const DrawState &other) const {
+            return group_index == other.group_index && offset == other.offset && key == other.key;
+        }
+    };
+    // One vertex range of a recorded draw.
+    struct Piece {
+        VertexRange range;
+        bool strip = false;
+    };
+    // The draws of one command with one state, in order: pieces [first, last).
+    struct Op {
+        std::size_t state = 0;
+        std::size_t command = 0; // position in the run
+        std::size_t level = 0;   // position among the command's ops
+        std::uint64_t order = 0; // groups equal states within a level
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    struct Box {
+        float minx, miny, maxx, maxy;
+    };
+    // Emits the run's ops, pass level by pass level.
+    void flush_run();
+    void emit(std::size_t first_op, std::size_t last_op);
+    void append_indices(const Piece &piece);
+
+    // A target switch, then the draws that follow it.
+    struct TargetItem {
+        ::gpu::TextureView view;
+        std::optional<::gpu::Texture> stencil;
+        ColorLoad load;
+        std::array<float, 2> view_size;
+        ::gpu::BindGroup viewport_group;
+    };
+    struct DrawItem {
+        std::size_t state = 0;
+        std::uint32_t first_index = 0;
+        std::uint32_t index_count = 0;
+    };
+    using PlanItem = std::variant<TargetItem, DrawItem>;
+    std::vector<PlanItem> plan_;
+    std::vector<DrawState> states_;
+    std::vector<Piece> pieces_;
+    std::vector<Op> run_;
+    std::vector<std::size_t> order_;
+    std::vector<Box> run_boxes_;
+    std::vector<Op> carry_ops_;
+    std::vector<Piece> carry_pieces_;
+    std::size_t run_commands_ = 0;
+    std::size_t command_first_op_ = 0;
+    std::size_t command_first_piece_ = 0;
+    std::optional<Box> command_box_;
+    bool in_command_ = false;
+    bool command_batchable_ = true;
+    std::optional<DrawState> prepared_;
+    std::optional<std::uint64_t> prepared_slot_;
+    FrameGeometry *geometry_ = nullptr;
+    CommandToPipelineAndBindGroupMapper *mapper_ = nullptr;
+    std::size_t draw_count_ = 0;
+    bool pass_open_ = false;
+
     ::gpu::Device device_;
     ::gpu::CommandEncoder *encoder_;
-    std::optional<::gpu::RenderPass> pass_;
     ::gpu::TextureView output_view_;
     ::gpu::Texture output_texture_;
     std::optional<::gpu::Texture> output_stencil_;
@@ -195,6 +306,13 @@ public:
                            GlyphTexture glyph_texture);
     // Writes the frame's uniform blocks, one write per buffer, and forgets them.
     void upload_uniforms(const ::gpu::Queue &queue);
+    // Puts two blocks in neighbouring slots of one window, so that draws of the same vertices can
+    // reach the second from the first (a stencil stroke's passes, a blur's two directions).
+    void pair(const params::Params &first, const params::Params &second);
+    // The pipeline of a key, made when the cache has none; its age becomes 0.
+    ::gpu::RenderPipeline pipeline_for(const PipelineState &key);
+    // Parameter blocks one draw can reach: a power of two that divides the slots of a buffer.
+    std::uint32_t window_slots() const { return window_; }
 
     // The ascending indices of the frame's vertices whose texture coordinates leave the stroke
     // mask's range (u outside [0, 1], v below 0, or not a number). Until it is given, and for
@@ -208,6 +326,9 @@ public:
     static bool scissors(const params::Params &params);
 
     std::uint64_t slot_stride() const { return stride_; }
+    // Reuses the uniform buffers of an earlier frame (they keep their contents' size).
+    void adopt_uniform_buffers(std::vector<::gpu::Buffer> buffers) { uniform_buffers_ = std::move(buffers); }
+    std::vector<::gpu::Buffer> release_uniform_buffers() { return std::move(uniform_buffers_); }
     const std::vector<::gpu::Buffer> &uniform_buffers() const { return uniform_buffers_; }
     std::size_t bind_group_count() const { return bind_groups_.size(); }
     std::size_t uniform_bytes() const { return uniforms_.bytes.size(); }
@@ -231,14 +352,23 @@ private:
     std::uint64_t stride_ = 0;
     std::optional<std::vector<std::size_t>> outliers_;
     const Command *command_ = nullptr;
+    std::uint32_t window_ = 1;
+    // Slots of blocks that begin a pair, by the first block.
+    std::unordered_map<UniformArray, std::uint64_t, UniformStorage::BlockHash> pairs_;
+
+    std::uint64_t slot_of(const UniformArray &block);
+    std::uint64_t append_block(const UniformArray &block);
 };
 
-// The fragment constants of a key (see the shader source).
-std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key);
+// The fragment constants of a key (see the shader source) for windows of window_slots blocks a
+// slot stride apart.
+std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key, std::uint32_t window_slots,
+                                                     std::uint64_t slot_stride);
 
 // The render pipeline of a key.
 ::gpu::RenderPipeline create_pipeline(const ::gpu::Device &device, const ::gpu::ShaderModule &shader,
-                                      const ::gpu::PipelineLayout &layout, const PipelineState &key);
+                                      const ::gpu::PipelineLayout &layout, const PipelineState &key,
+                                      std::uint32_t window_slots, std::uint64_t slot_stride);
 
 } // namespace pipeline
 } // namespace pictor::renderer::gpu

@@ -123,6 +123,8 @@ void stencil_stroke(const Command &command, CommandToPipelineAndBindGroupMapper 
     }
     const ::gpu::BlendState blend = pipeline::blend_state(command);
     const auto image = image_of(command);
+    // The three passes draw the same vertices: the base pass's block and the other one side by side.
+    mapper.pair(params2, params1);
     mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip, pipeline::stroke_base(),
                              Face::Back, params2, images, image, command.glyph_texture);
     draw_strokes(command, builder);
@@ -176,6 +178,12 @@ bool gaussian_blur_filter(const ::gpu::Device &device, const std::optional<image
     const float g = std::exp(-0.5f / (sigma * sigma));
     horizontal.image_blur_filter_coeff = {1.0f / (2.5066283f * sigma), g, g * g};
 
+    params::Params vertical = horizontal;
+    vertical.image_blur_filter_direction = {0.0f, 1.0f};
+    vertical.tex_type = 0.0f;
+    // Both directions draw the same vertices: their blocks side by side.
+    mapper.pair(horizontal, vertical);
+
     ::gpu::Texture blur_texture = device.create_texture(
         {.label = "blur horizontal",
          .size = {source_texture.width(), source_texture.height(), 1},
@@ -194,9 +202,6 @@ bool gaussian_blur_filter(const ::gpu::Device &device, const std::optional<image
     }
 
     builder.set_render_target_image(images, target, clear, image_stencils);
-    params::Params vertical = horizontal;
-    vertical.image_blur_filter_direction = {0.0f, 1.0f};
-    vertical.tex_type = 0.0f;
     if (command.triangles_range) {
         mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleList, std::nullopt, Face::Back,
                                  vertical, images, ImageOrTexture{blur_texture}, command.glyph_texture);

@@ -2,6 +2,7 @@
 #include <pictor/renderer/gpu.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 #include <pictor/image_store.hpp>
 
@@ -20,6 +21,16 @@ std::uint64_t slot_stride_of(const ::gpu::Device &device) {
     return ::gpu::StencilState{};
 }
 
+// The largest power of two of blocks that fits one binding, at most a buffer's slots.
+std::uint32_t window_of(const ::gpu::Device &device, std::uint64_t stride) {
+    const std::uint64_t fit = device.limits().max_uniform_buffer_binding_size / stride;
+    std::uint32_t window = 1;
+    while (window * 2 <= fit && window * 2 <= CommandToPipelineAndBindGroupMapper::SLOTS_PER_BUFFER) {
+        window *= 2;
+    }
+    return window;
+}
+
 } // namespace
 
 CommandToPipelineAndBindGroupMapper::CommandToPipelineAndBindGroupMapper(
@@ -28,38 +39,61 @@ CommandToPipelineAndBindGroupMapper::CommandToPipelineAndBindGroupMapper(
     std::shared_ptr<PipelineCache> pipeline_cache)
     : device_(device), empty_texture_(std::move(empty_texture)), shader_(std::move(shader)),
       per_draw_layout_(std::move(per_draw_layout)), pipeline_layout_(std::move(pipeline_layout)),
-      pipeline_cache_(std::move(pipeline_cache)), stride_(slot_stride_of(device)) {}
+      pipeline_cache_(std::move(pipeline_cache)), stride_(slot_stride_of(device)),
+      window_(window_of(device, slot_stride_of(device))) {}
+
+std::uint64_t CommandToPipelineAndBindGroupMapper::append_block(const UniformArray &block) {
+    const std::uint64_t slot = uniforms_.bytes.size() / stride_;
+    uniforms_.bytes.insert(uniforms_.bytes.end(), block.bytes.begin(), block.bytes.end());
+    uniforms_.bytes.resize(stride_ * (slot + 1), 0);
+    return slot;
+}
+
+std::uint64_t CommandToPipelineAndBindGroupMapper::slot_of(const UniformArray &block) {
+    if (auto found = uniforms_.slots.find(block); found != uniforms_.slots.end()) {
+        return found->second;
+    }
+    const std::uint64_t slot = append_block(block);
+    uniforms_.slots.emplace(block, slot);
+    return slot;
+}
+
+void CommandToPipelineAndBindGroupMapper::pair(const params::Params &first, const params::Params &second) {
+    const UniformArray a = UniformArray::from(first);
+    const UniformArray b = UniformArray::from(second);
+    if (auto found = pairs_.find(a); found != pairs_.end()) {
+        const std::uint64_t slot = found->second;
+        if (std::equal(b.bytes.begin(), b.bytes.end(),
+                       uniforms_.bytes.begin() + std::ptrdiff_t((slot + 1) * stride_))) {
+            uniforms_.slots.insert_or_assign(a, slot);
+            uniforms_.slots.insert_or_assign(b, slot + 1);
+            return;
+        }
+    }
+    // Both in one window: a pair never starts on a window's last slot.
+    if ((uniforms_.bytes.size() / stride_) % window_ == window_ - 1) {
+        uniforms_.bytes.resize(uniforms_.bytes.size() + stride_, 0);
+    }
+    const std::uint64_t slot = append_block(a);
+    append_block(b);
+    pairs_.insert_or_assign(a, slot);
+    uniforms_.slots.insert_or_assign(a, slot);
+    uniforms_.slots.insert_or_assign(b, slot + 1);
+}
 
 void CommandToPipelineAndBindGroupMapper::update_renderpass(
     RenderPassBuilder &builder, const std::optional<::gpu::BlendState> &blend,
     ::gpu::PrimitiveTopology topology, const std::optional<::gpu::StencilState> &stencil,
     std::optional<::gpu::Face> cull_mode, const params::Params &params, const image::ImageStore &images,
     const std::optional<ImageOrTexture> &image, GlyphTexture glyph_texture) {
-    if (!builder.pass_) {
+    if (!builder.pass_open_) {
         return;
     }
-    ::gpu::RenderPass &pass = *builder.pass_;
-
-    // Every stencil state here uses reference 0.
-    const std::uint32_t reference = 0;
-    if (builder.stencil_reference_ != reference) {
-        pass.set_stencil_reference(reference);
-        builder.stencil_reference_ = reference;
-    }
-
-    const UniformArray block = UniformArray::from(params);
-    std::uint64_t slot;
-    if (auto found = uniforms_.slots.find(block); found != uniforms_.slots.end()) {
-        slot = found->second;
-    } else {
-        slot = uniforms_.bytes.size() / stride_;
-        uniforms_.bytes.insert(uniforms_.bytes.end(), block.bytes.begin(), block.bytes.end());
-        uniforms_.bytes.resize(stride_ * (slot + 1), 0);
-        uniforms_.slots.emplace(block, slot);
-    }
+    const std::uint64_t slot = slot_of(UniformArray::from(params));
 
     const std::size_t buffer_index = std::size_t(slot / SLOTS_PER_BUFFER);
-    const auto offset = std::uint32_t((slot % SLOTS_PER_BUFFER) * stride_);
+    // The window of blocks the draw can reach begins at a multiple of the window size.
+    const auto offset = std::uint32_t((slot % SLOTS_PER_BUFFER) / window_ * window_ * stride_);
     while (uniform_buffers_.size() < buffer_index + 1) {
         uniform_buffers_.push_back(
             device_.create_buffer({"Fragment Uniform Buffer", stride_ * SLOTS_PER_BUFFER,
@@ -86,18 +120,12 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
         ::gpu::BindGroup group = device_.create_bind_group(
             {"",
              per_draw_layout_,
-             {{0, ::gpu::BufferBinding{uniform_buffers_[buffer_index], 0, UniformArray::size}},
+             {{0, ::gpu::BufferBinding{uniform_buffers_[buffer_index], 0, window_ * stride_}},
               {1, image_view},
               {2, image_sampler},
               {3, glyph_view},
               {4, glyph_sampler}}});
         bind_groups_.push_back({binding, buffer_index, std::move(group)});
-    }
-
-    const RenderPassBuilder::BoundGroup bound{group_index, offset};
-    if (builder.bound_group_ != bound) {
-        pass.set_bind_group(1, bind_groups_[group_index].group, std::span(&offset, 1));
-        builder.bound_group_ = bound;
     }
 
     PipelineState key;
@@ -115,19 +143,25 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
     key.stroke_discard = may_discard(params);
     key.scissor = scissors(params);
 
-    if (builder.current_pipeline_ == key) {
-        return;
-    }
+    builder.prepared_ =
+        RenderPassBuilder::DrawState{key, {}, bind_groups_[group_index].group, group_index, offset};
+    builder.prepared_slot_ = slot;
+    builder.bound_group_ = RenderPassBuilder::BoundGroup{group_index, offset};
+    builder.current_pipeline_ = key;
+}
+
+::gpu::RenderPipeline CommandToPipelineAndBindGroupMapper::pipeline_for(const PipelineState &key) {
     PipelineCache &cache = *pipeline_cache_;
     auto entry = cache.find(key);
     if (entry == cache.end()) {
-        entry =
-            cache.emplace(key, CachedPipeline{create_pipeline(device_, shader_, pipeline_layout_, key), 0})
-                .first;
+        entry = cache
+                    .emplace(key, CachedPipeline{create_pipeline(device_, shader_, pipeline_layout_, key,
+                                                                 window_, stride_),
+                                                 0})
+                    .first;
     }
     entry->second.age = 0;
-    pass.set_pipeline(entry->second.pipeline);
-    builder.current_pipeline_ = key;
+    return entry->second.pipeline;
 }
 
 void CommandToPipelineAndBindGroupMapper::set_texcoord_outliers(std::vector<std::size_t> outliers) {
@@ -185,40 +219,50 @@ void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &qu
     }
     uniforms_.bytes.clear();
     uniforms_.slots.clear();
+    pairs_.clear();
 }
 
 ::gpu::RenderPipeline create_pipeline(const ::gpu::Device &device, const ::gpu::ShaderModule &shader,
-                                      const ::gpu::PipelineLayout &layout, const PipelineState &key) {
+                                      const ::gpu::PipelineLayout &layout, const PipelineState &key,
+                                      std::uint32_t window_slots, std::uint64_t slot_stride) {
     ::gpu::RenderPipelineDescriptor descriptor;
     descriptor.layout = layout;
-    descriptor.vertex = {
-        shader,
-        key.to_texture ? "vs_main_texture" : "vs_main",
-        {{20,
-          ::gpu::VertexStepMode::Vertex,
-          {{::gpu::VertexFormat::Float32x3, 0, 0}, {::gpu::VertexFormat::Float32x2, 12, 1}}}}};
+    descriptor.vertex = {shader,
+                         key.to_texture ? "vs_main_texture" : "vs_main",
+                         {{20,
+                           ::gpu::VertexStepMode::Vertex,
+                           {{::gpu::VertexFormat::Float32x3, 0, 0}, {::gpu::VertexFormat::Float32x2, 12, 1}}},
+                          // The slot of each vertex's parameter block.
+                          {4, ::gpu::VertexStepMode::Vertex, {{::gpu::VertexFormat::Uint32, 0, 2}}}}};
     descriptor.primitive = {key.topology, key.to_texture ? ::gpu::FrontFace::Cw : ::gpu::FrontFace::Ccw,
                             key.cull_mode};
     if (key.stencil) {
         descriptor.depth_stencil = ::gpu::DepthStencilState{::gpu::TextureFormat::Stencil8, false,
                                                             ::gpu::CompareFunction::Always, *key.stencil};
     }
-    descriptor.fragment = ::gpu::FragmentState{
-        shader, "fs_main", {{key.format, key.blend, key.write_mask}}, fragment_constants(key)};
+    descriptor.fragment = ::gpu::FragmentState{shader,
+                                               "fs_main",
+                                               {{key.format, key.blend, key.write_mask}},
+                                               fragment_constants(key, window_slots, slot_stride)};
     return device.create_render_pipeline(descriptor);
 }
 
-std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key) {
+std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key, std::uint32_t window_slots,
+                                                     std::uint64_t slot_stride) {
     const bool color_output = key.write_mask != ::gpu::ColorWrites::NONE;
     if (!color_output && !key.stroke_discard) {
         // Every stencil-only pipeline that discards nothing shares one trivial fragment stage.
         return {{"COLOR_OUTPUT", 0.0}, {"STROKE_DISCARD", 0.0}};
     }
+    // The shader's block array: window_slots blocks, each padded with vec4s to the slot stride.
     return {{"SHADER_TYPE", double(key.shader_type)},
             {"GLYPH_TEXTURE", key.glyph_texture ? 1.0 : 0.0},
             {"STROKE_DISCARD", key.stroke_discard ? 1.0 : 0.0},
             {"COLOR_OUTPUT", color_output ? 1.0 : 0.0},
-            {"SCISSOR", key.scissor ? 1.0 : 0.0}};
+            {"SCISSOR", key.scissor ? 1.0 : 0.0},
+            {"PARAM_SLOTS", double(window_slots)},
+            {"PARAM_PAD", double((slot_stride - 208) / 16)},
+            {"PARAM_OFFSET", double(key.param_offset)}};
 }
 
 } // namespace pictor::renderer::gpu::pipeline

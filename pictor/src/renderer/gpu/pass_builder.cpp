@@ -1,6 +1,9 @@
 // Render passes of one frame: targets, viewport and what the open pass has bound.
 #include <pictor/renderer/gpu.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include <pictor/image_store.hpp>
 
 namespace pictor::renderer::gpu {
@@ -37,10 +40,8 @@ RenderPassBuilder::~RenderPassBuilder() {
 }
 
 void RenderPassBuilder::end_pass() {
-    if (pass_) {
-        pass_->end();
-        pass_.reset();
-    }
+    flush_run();
+    pass_open_ = false;
 }
 
 void RenderPassBuilder::switch_view_size(std::array<float, 2> size) {
@@ -51,6 +52,7 @@ void RenderPassBuilder::switch_view_size(std::array<float, 2> size) {
 }
 
 void RenderPassBuilder::set_render_target_screen() {
+    flush_run();
     target_view_ = output_view_;
     target_texture_ = output_texture_;
     target_stencil_ = output_stencil_;
@@ -85,6 +87,7 @@ bool RenderPassBuilder::set_render_target_image(
 
 void RenderPassBuilder::set_render_target_texture(const ::gpu::Texture &texture,
                                                   std::optional<::gpu::Texture> stencil, ColorLoad load) {
+    flush_run();
     target_view_ = texture.create_view();
     target_texture_ = texture;
     switch_view_size({float(texture.width()), float(texture.height())});
@@ -95,24 +98,312 @@ void RenderPassBuilder::set_render_target_texture(const ::gpu::Texture &texture,
 }
 
 void RenderPassBuilder::recreate_render_pass(ColorLoad load) {
-    end_pass();
-    ::gpu::RenderPassDescriptor descriptor;
-    descriptor.color_attachments.push_back(
-        ::gpu::RenderPassColorAttachment{target_view_, {load, ::gpu::StoreOp::Store}});
-    if (target_stencil_) {
-        descriptor.depth_stencil_attachment = ::gpu::RenderPassDepthStencilAttachment{
-            target_stencil_->create_view(),
-            ::gpu::Operations<std::uint32_t>{::gpu::LoadOp<std::uint32_t>::load(), ::gpu::StoreOp::Store}};
-    }
-    pass_.emplace(encoder_->begin_render_pass(descriptor));
-    if (vertex_buffer_ && vertex_buffer_.size() != 0) {
-        pass_->set_vertex_buffer(0, vertex_buffer_);
-    }
-    pass_->set_viewport(0.0f, 0.0f, view_size_[0], view_size_[1], 0.0f, 1.0f);
+    flush_run();
+    plan_.emplace_back(TargetItem{target_view_, target_stencil_, load, view_size_, viewport_group_});
+    pass_open_ = true;
+    // A command that switches targets (the blur) is emitted as it comes.
+    command_batchable_ = !in_command_;
     bound_group_.reset();
     stencil_reference_.reset();
     current_pipeline_.reset();
-    pass_->set_bind_group(0, viewport_group_);
+    prepared_.reset();
+    prepared_slot_.reset();
+}
+
+void RenderPassBuilder::set_frame(FrameGeometry *geometry, CommandToPipelineAndBindGroupMapper *mapper) {
+    geometry_ = geometry;
+    mapper_ = mapper;
+}
+
+void RenderPassBuilder::begin_command() {
+    in_command_ = true;
+    command_first_op_ = run_.size();
+    command_first_piece_ = pieces_.size();
+    command_box_.reset();
+    command_batchable_ = true;
+}
+
+void RenderPassBuilder::end_command() {
+    in_command_ = false;
+    if (run_.size() == command_first_op_) {
+        return;
+    }
+    // A command joins the run when its vertices keep a pixel away from every command in it: the
+    // order between them then shows nowhere. A command that switched targets has already flushed.
+    constexpr float margin = 1.0f;
+    constexpr std::size_t max_run = 128;
+    bool apart = command_batchable_ && command_box_.has_value() && run_commands_ < max_run;
+    if (apart) {
+        const Box &b = *command_box_;
+        for (const Box &o : run_boxes_) {
+            if (!(b.maxx + margin < o.minx || o.maxx + margin < b.minx || b.maxy + margin < o.miny ||
+                  o.maxy + margin < b.miny)) {
+                apart = false;
+                break;
+            }
+        }
+    }
+    if (!apart && run_commands_ > 0) {
+        // Emit the run before this command: its ops and pieces move to the front of a new run.
+        carry_ops_.assign(run_.begin() + std::ptrdiff_t(command_first_op_), run_.end());
+        carry_pieces_.assign(pieces_.begin() + std::ptrdiff_t(command_first_piece_), pieces_.end());
+        const std::size_t shift = command_first_piece_;
+        run_.resize(command_first_op_);
+        pieces_.resize(command_first_piece_);
+        flush_run();
+        for (Op &op : carry_ops_) {
+            op.command = 0;
+            op.first -= shift;
+            op.last -= shift;
+        }
+        run_.assign(carry_ops_.begin(), carry_ops_.end());
+        pieces_.assign(carry_pieces_.begin(), carry_pieces_.end());
+    } else {
+        for (std::size_t i = command_first_op_; i < run_.size(); ++i) {
+            run_[i].command = run_commands_;
+        }
+    }
+    run_boxes_.push_back(command_box_.value_or(Box{0, 0, 0, 0}));
+    ++run_commands_;
+    if (!command_batchable_ || !command_box_) {
+        flush_run();
+    }
+}
+
+void RenderPassBuilder::draw(const VertexRange &range) {
+    if (!pass_open_ || !prepared_ || !prepared_slot_ || geometry_ == nullptr || mapper_ == nullptr ||
+        range.count == 0) {
+        return;
+    }
+    FrameGeometry &g = *geometry_;
+    const std::uint64_t slot = *prepared_slot_;
+    const std::uint32_t window = g.window_slots;
+    // The slot the range's vertices carry: the first to be drawn sets it. A draw reaches its block
+    // from there, or from the slot before it in the same window; otherwise it draws a copy.
+    std::optional<std::uint32_t> carried;
+    bool mixed = false;
+    for (std::size_t i = range.first; i < range.first + range.count; ++i) {
+        const std::uint32_t s = g.slots[i];
+        if (s == FrameGeometry::UNSET_SLOT) {
+            mixed = mixed || carried.has_value();
+            continue;
+        }
+        if (carried && *carried != s) {
+            mixed = true;
+            break;
+        }
+        if (!carried && i != range.first) {
+            mixed = true;
+        }
+        carried = s;
+    }
+    VertexRange drawn = range;
+    std::uint8_t param_offset = 0;
+    const bool fits = carried && !mixed && (*carried == slot || (*carried + 1 == slot && slot % window != 0));
+    if (!carried && !mixed) {
+        std::fill(g.slots.begin() + std::ptrdiff_t(range.first),
+                  g.slots.begin() + std::ptrdiff_t(range.first + range.count), std::uint32_t(slot));
+    } else if (fits) {
+        param_offset = std::uint8_t(slot - *carried);
+    } else {
+        drawn = VertexRange{g.vertex_count(), range.count};
+        for (std::size_t i = range.first; i < range.first + range.count; ++i) {
+            g.extra.push_back(g.vertex(i));
+        }
+        g.slots.resize(g.vertex_count(), std::uint32_t(slot));
+    }
+
+    DrawState state = *prepared_;
+    state.key.param_offset = param_offset;
+    const bool strip = state.key.topology == ::gpu::PrimitiveTopology::TriangleStrip;
+    // Every batched draw is an indexed triangle list.
+    state.key.topology = ::gpu::PrimitiveTopology::TriangleList;
+    if (states_.empty() || !states_.back().same(state)) {
+        state.pipeline = mapper_->pipeline_for(state.key);
+        states_.push_back(std::move(state));
+    }
+    const std::size_t state_index = states_.size() - 1;
+
+    // The command's box; a coordinate that is not finite keeps the command out of every run.
+    const Vertex *v = g.range_data(drawn);
+    Box b = command_box_.value_or(Box{v[0].x, v[0].y, v[0].x, v[0].y});
+    bool finite = true;
+    for (std::size_t i = 0; i < drawn.count; ++i) {
+        const float x = v[i].x;
+        const float y = v[i].y;
+        b.minx = x < b.minx ? x : b.minx;
+        b.miny = y < b.miny ? y : b.miny;
+        b.maxx = x > b.maxx ? x : b.maxx;
+        b.maxy = y > b.maxy ? y : b.maxy;
+        finite = finite && std::isfinite(x) && std::isfinite(y);
+    }
+    command_box_ = b;
+    command_batchable_ = command_batchable_ && finite;
+
+    pieces_.push_back(Piece{drawn, strip});
+    const bool same_op = run_.size() > command_first_op_ && run_.back().state == state_index;
+    if (same_op && in_command_) {
+        run_.back().last = pieces_.size();
+    } else {
+        const std::size_t level = run_.size() > command_first_op_ && in_command_ ? run_.back().level + 1 : 0;
+        const DrawState &s = states_[state_index];
+        const std::uint64_t order = PipelineStateHash{}(s.key) ^ (std::uint64_t(s.group_index) << 40) ^
+                                    (std::uint64_t(s.offset) << 8);
+        run_.push_back(Op{state_index, run_commands_, level, order, pieces_.size() - 1, pieces_.size()});
+    }
+    if (!in_command_) {
+        // A draw outside a command is emitted on its own.
+        run_boxes_.push_back(Box{0, 0, 0, 0});
+        ++run_commands_;
+        flush_run();
+    }
+}
+
+void RenderPassBuilder::flush_run() {
+    if (run_.empty()) {
+        run_boxes_.clear();
+        run_commands_ = 0;
+        pieces_.clear();
+        command_first_op_ = 0;
+        command_first_piece_ = 0;
+        return;
+    }
+    // Pass level by pass level; within a level equal states come together, the commands' own order
+    // kept among them.
+    order_.resize(run_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        const Op &x = run_[a];
+        const Op &y = run_[b];
+        return x.level != y.level ? x.level < y.level : x.order < y.order;
+    });
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i <= order_.size(); ++i) {
+        if (i == order_.size() || !states_[run_[order_[i]].state].same(states_[run_[order_[begin]].state])) {
+            emit(begin, i);
+            begin = i;
+        }
+    }
+    run_.clear();
+    run_boxes_.clear();
+    run_commands_ = 0;
+    pieces_.clear();
+    command_first_op_ = 0;
+    command_first_piece_ = 0;
+}
+
+void RenderPassBuilder::emit(std::size_t first_op, std::size_t last_op) {
+    FrameGeometry &g = *geometry_;
+    const auto first_index = std::uint32_t(g.indices.size());
+    for (std::size_t k = first_op; k < last_op; ++k) {
+        const Op &op = run_[order_[k]];
+        for (std::size_t p = op.first; p < op.last; ++p) {
+            append_indices(pieces_[p]);
+        }
+    }
+    const auto count = std::uint32_t(g.indices.size() - first_index);
+    if (count == 0) {
+        return;
+    }
+    const std::size_t state = run_[order_[first_op]].state;
+    if (!plan_.empty()) {
+        if (auto *last = std::get_if<DrawItem>(&plan_.back());
+            last != nullptr && last->first_index + last->index_count == first_index &&
+            states_[last->state].same(states_[state])) {
+            last->index_count += count;
+            return;
+        }
+    }
+    plan_.emplace_back(DrawItem{state, first_index, count});
+    ++draw_count_;
+}
+
+void RenderPassBuilder::append_indices(const Piece &piece) {
+    FrameGeometry &g = *geometry_;
+    const std::size_t first = piece.range.first;
+    const std::size_t n = piece.range.count;
+    if (!piece.strip) {
+        for (std::size_t i = 0; i + 3 <= n; i += 3) {
+            g.indices.push_back(std::uint32_t(first + i));
+            g.indices.push_back(std::uint32_t(first + i + 1));
+            g.indices.push_back(std::uint32_t(first + i + 2));
+        }
+        return;
+    }
+    // The strip's triangles as the driver takes them apart: odd ones with their first two vertices
+    // swapped, which keeps every triangle's facing. Triangles with two vertices at one position
+    // cover no pixel and are left out (the joins between strips are such).
+    const Vertex *v = g.range_data(piece.range);
+    auto same = [](const Vertex &p, const Vertex &q) { return p.x == q.x && p.y == q.y; };
+    const std::size_t at = g.indices.size();
+    g.indices.resize(at + 3 * (n - 2 * (n >= 2)));
+    std::uint32_t *out = g.indices.data() + at;
+    for (std::size_t i = 0; i + 3 <= n; ++i) {
+        const std::size_t odd = i & 1;
+        if (same(v[i], v[i + 1]) || same(v[i + 1], v[i + 2]) || same(v[i], v[i + 2])) {
+            continue;
+        }
+        out[0] = std::uint32_t(first + i + odd);
+        out[1] = std::uint32_t(first + i + 1 - odd);
+        out[2] = std::uint32_t(first + i + 2);
+        out += 3;
+    }
+    g.indices.resize(std::size_t(out - g.indices.data()));
+}
+
+void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffer &slots,
+                               const ::gpu::Buffer &indices) {
+    flush_run();
+    std::optional<::gpu::RenderPass> pass;
+    const DrawState *bound = nullptr;
+    for (const PlanItem &item : plan_) {
+        if (const auto *target = std::get_if<TargetItem>(&item)) {
+            if (pass) {
+                pass->end();
+            }
+            ::gpu::RenderPassDescriptor descriptor;
+            descriptor.color_attachments.push_back(
+                ::gpu::RenderPassColorAttachment{target->view, {target->load, ::gpu::StoreOp::Store}});
+            if (target->stencil) {
+                descriptor.depth_stencil_attachment = ::gpu::RenderPassDepthStencilAttachment{
+                    target->stencil->create_view(),
+                    ::gpu::Operations<std::uint32_t>{::gpu::LoadOp<std::uint32_t>::load(),
+                                                     ::gpu::StoreOp::Store}};
+            }
+            pass.emplace(encoder_->begin_render_pass(descriptor));
+            if (vertices && vertices.size() != 0) {
+                pass->set_vertex_buffer(0, vertices);
+            }
+            if (slots && slots.size() != 0) {
+                pass->set_vertex_buffer(1, slots);
+            }
+            if (indices && indices.size() != 0) {
+                pass->set_index_buffer(indices, ::gpu::IndexFormat::Uint32);
+            }
+            pass->set_viewport(0.0f, 0.0f, target->view_size[0], target->view_size[1], 0.0f, 1.0f);
+            pass->set_bind_group(0, target->viewport_group);
+            // Every stencil state here uses reference 0.
+            pass->set_stencil_reference(0);
+            bound = nullptr;
+            continue;
+        }
+        const auto &draw = std::get<DrawItem>(item);
+        const DrawState &state = states_[draw.state];
+        if (bound == nullptr || bound->group_index != state.group_index || bound->offset != state.offset) {
+            pass->set_bind_group(1, state.group, std::span(&state.offset, 1));
+        }
+        if (bound == nullptr || !(bound->key == state.key)) {
+            pass->set_pipeline(state.pipeline);
+        }
+        bound = &state;
+        pass->draw_indexed(draw.index_count, 1, draw.first_index, 0, 0);
+    }
+    if (pass) {
+        pass->end();
+    }
+    plan_.clear();
 }
 
 ::gpu::BindGroup RenderPassBuilder::create_viewport_bind_group(const ::gpu::Device &device, float width,
@@ -160,10 +451,16 @@ std::pair<::gpu::TextureView, ::gpu::Sampler> RenderPassBuilder::create_texture_
     return {texture.create_view(), std::move(sampler)};
 }
 
-void RenderPassBuilder::draw(const VertexRange &range) {
-    if (pass_) {
-        pass_->draw(std::uint32_t(range.count), 1, std::uint32_t(range.first), 0);
-    }
+} // namespace pictor::renderer::gpu::pipeline
+
+namespace pictor::renderer::gpu::pipeline {
+
+void FrameGeometry::reset(std::span<const Vertex> frame_vertices, std::uint32_t window) {
+    vertices = frame_vertices;
+    extra.clear();
+    slots.assign(frame_vertices.size(), UNSET_SLOT);
+    indices.clear();
+    window_slots = window;
 }
 
 } // namespace pictor::renderer::gpu::pipeline

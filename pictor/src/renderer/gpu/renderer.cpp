@@ -121,14 +121,6 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
     const GpuRenderOutput output = GpuRenderOutput::from(output_texture);
     view_size_ = {float(output.width), float(output.height)};
 
-    const std::uint64_t bytes = std::uint64_t(vertices.size()) * sizeof(Vertex);
-    if (bytes > vertex_buffer_capacity_) {
-        vertex_buffer_capacity_ = std::bit_ceil(bytes);
-        vertex_buffer_ = device_.create_buffer({"Main Vertex Buffer", vertex_buffer_capacity_,
-                                                ::gpu::BufferUsage::VERTEX | ::gpu::BufferUsage::COPY_DST});
-    }
-    queue_.write_buffer(vertex_buffer_, 0, std::as_bytes(vertices));
-
     if (!screen_stencil_ || screen_stencil_->width() != output.width ||
         screen_stencil_->height() != output.height) {
         screen_stencil_.reset();
@@ -142,18 +134,26 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         builder.set_render_target_screen();
         pipeline::CommandToPipelineAndBindGroupMapper mapper(
             device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_);
+        mapper.adopt_uniform_buffers(std::move(uniform_buffers_));
         mapper.set_texcoord_outliers(texcoord_outliers(vertices));
+        geometry_.reset(vertices, mapper.window_slots());
+        builder.set_frame(&geometry_, &mapper);
         std::optional<image::ImageId> current_target;
         for (const Command &command : commands) {
             // A command reaching past the frame's vertices is skipped rather than read out of bounds.
             if (ranges_fit(command, vertices.size())) {
                 mapper.set_current_command(&command);
+                builder.begin_command();
                 draw_command(command, builder, mapper, images, current_target);
+                builder.end_command();
             }
         }
         mapper.set_current_command(nullptr);
         builder.end_pass();
+        upload_geometry();
+        builder.encode(vertex_buffer_, slot_buffer_, index_buffer_);
         mapper.upload_uniforms(queue_);
+        uniform_buffers_ = mapper.release_uniform_buffers();
     }
     ::gpu::CommandBuffer buffer = encoder.finish();
 
@@ -166,6 +166,42 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         }
     }
     return buffer;
+}
+
+namespace {
+
+// Grows a buffer to the next power of two at or above `bytes`; it never shrinks.
+void grow(const ::gpu::Device &device, ::gpu::Buffer &buffer, std::uint64_t &capacity, std::uint64_t bytes,
+          const char *label, ::gpu::BufferUsage usage) {
+    if (bytes > capacity || !buffer) {
+        capacity = std::max<std::uint64_t>(capacity, std::bit_ceil(std::max<std::uint64_t>(bytes, 4)));
+        buffer = device.create_buffer({label, capacity, usage | ::gpu::BufferUsage::COPY_DST});
+    }
+}
+
+} // namespace
+
+void GpuRenderer::upload_geometry() {
+    const FrameGeometryBytes sizes{geometry_.vertex_count() * sizeof(Vertex),
+                                   geometry_.slots.size() * sizeof(std::uint32_t),
+                                   geometry_.indices.size() * sizeof(std::uint32_t)};
+    if (sizes.vertices > vertex_buffer_capacity_) {
+        vertex_buffer_capacity_ = std::bit_ceil(sizes.vertices);
+        vertex_buffer_ = device_.create_buffer({"Main Vertex Buffer", vertex_buffer_capacity_,
+                                                ::gpu::BufferUsage::VERTEX | ::gpu::BufferUsage::COPY_DST});
+    }
+    // The frame's vertices in one write from offset 0, issued even when there are none; copies after.
+    queue_.write_buffer(vertex_buffer_, 0, std::as_bytes(geometry_.vertices));
+    if (!geometry_.extra.empty()) {
+        queue_.write_buffer(vertex_buffer_, geometry_.vertices.size_bytes(),
+                            std::as_bytes(std::span(geometry_.extra)));
+    }
+    grow(device_, slot_buffer_, slot_buffer_capacity_, sizes.slots, "Vertex Slot Buffer",
+         ::gpu::BufferUsage::VERTEX);
+    queue_.write_buffer(slot_buffer_, 0, std::as_bytes(std::span(geometry_.slots)));
+    grow(device_, index_buffer_, index_buffer_capacity_, sizes.indices, "Index Buffer",
+         ::gpu::BufferUsage::INDEX);
+    queue_.write_buffer(index_buffer_, 0, std::as_bytes(std::span(geometry_.indices)));
 }
 
 void GpuRenderer::draw_command(const Command &command, pipeline::RenderPassBuilder &builder,

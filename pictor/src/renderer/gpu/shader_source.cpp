@@ -1,6 +1,7 @@
 // The built-in shader in GLSL 330: two vertex entry points sharing one fragment stage. The
-// uniform block "Params" is laid out by std140 exactly as the 208-byte structure the renderer
-// uploads (224 bytes are bound per draw).
+// uniform block "Params" is an array of parameter blocks, each laid out by std140 exactly as the
+// 208-byte structure the renderer uploads and padded to the slot stride; each vertex names its
+// block's slot, so that one draw can serve many commands.
 //
 // The fragment stage takes four optional pipeline constants, so that each pipeline runs only the
 // code its draws need (a software driver pays for every branch and tests the stencil late in a
@@ -10,6 +11,10 @@
 //   STROKE_DISCARD  0 when no fragment of the pipeline's draws can fall below the stroke threshold;
 //   COLOR_OUTPUT    0 when the pipeline writes no colour;
 //   SCISSOR         0 when the scissor factor of every draw of the pipeline is 1 everywhere.
+// and three that place the blocks:
+//   PARAM_SLOTS     the blocks of the bound window (a power of two; 1 without it);
+//   PARAM_PAD       the vec4s after each block's 208 bytes, up to the slot stride;
+//   PARAM_OFFSET    how many slots after the one its vertices name a draw's block lies.
 #include <pictor/renderer/gpu_shader.hpp>
 
 namespace pictor::renderer::gpu {
@@ -24,11 +29,14 @@ layout(std140) uniform ViewSize {
 } viewSize;
 layout(location = 0) in vec3 vertex;
 layout(location = 1) in vec2 tcoord;
+layout(location = 2) in uint slot;
 out vec2 ftcoord;
 out vec2 fpos;
+flat out uint fslot;
 void main() {
     ftcoord = tcoord;
     fpos = vertex.xy;
+    fslot = slot;
     gl_Position = vec4(2.0 * vertex.x / viewSize.x - 1.0, 1.0 - 2.0 * vertex.y / viewSize.y, vertex.z, 1.0);
 }
 )";
@@ -42,17 +50,26 @@ layout(std140) uniform ViewSize {
 } viewSize;
 layout(location = 0) in vec3 vertex;
 layout(location = 1) in vec2 tcoord;
+layout(location = 2) in uint slot;
 out vec2 ftcoord;
 out vec2 fpos;
+flat out uint fslot;
 void main() {
     ftcoord = tcoord;
     fpos = vertex.xy;
+    fslot = slot;
     gl_Position = vec4(2.0 * vertex.x / viewSize.x - 1.0, 2.0 * vertex.y / viewSize.y - 1.0, vertex.z, 1.0);
 }
 )";
 
 constexpr const char *FS_MAIN = R"(#version 330 core
-layout(std140) uniform Params {
+#ifndef PARAM_SLOTS
+#define PARAM_SLOTS 1
+#endif
+#ifndef PARAM_OFFSET
+#define PARAM_OFFSET 0
+#endif
+struct Block {
     mat3x4 scissor_mat;
     mat3x4 paint_mat;
     vec4 inner_col;
@@ -70,11 +87,20 @@ layout(std140) uniform Params {
     float image_blur_filter_sigma;
     vec2 image_blur_filter_direction;
     vec3 image_blur_filter_coeff;
-} params;
+#if defined(PARAM_PAD) && PARAM_PAD > 0
+    vec4 pad[PARAM_PAD];
+#endif
+};
+layout(std140) uniform Params {
+    Block blocks[PARAM_SLOTS];
+} frame;
 uniform sampler2D image_texture;
 uniform sampler2D glyph_texture;
 in vec2 ftcoord;
 in vec2 fpos;
+flat in uint fslot;
+// The slot names a block of the whole frame; the window bound holds it at the slot's place in it.
+#define params frame.blocks[(fslot & uint(PARAM_SLOTS - 1)) + uint(PARAM_OFFSET)]
 layout(location = 0) out vec4 out_color;
 
 const int FILL_GRADIENT = 0;

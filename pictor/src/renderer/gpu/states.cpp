@@ -134,6 +134,7 @@ std::size_t PipelineStateHash::operator()(const PipelineState &s) const {
     mix(seed, s.shader_type);
     mix(seed, s.stroke_discard);
     mix(seed, s.scissor);
+    mix(seed, s.param_offset);
     return seed;
 }
 

@@ -1,0 +1,189 @@
+// Batched draws: commands whose vertices lie apart share draws pass by pass; the pixels are those of
+// drawing one command at a time.
+#include "gpu_fixture.hpp"
+
+#include <cmath>
+
+#include <pictor/paint.hpp>
+#include <pictor/renderer/gpu.hpp>
+
+#include <testkit/seeded.hpp>
+
+namespace gpu_test {
+namespace {
+
+using pictor::color::Color;
+using pictor::paint::Paint;
+using pictor::renderer::Command;
+using pictor::renderer::Vertex;
+using pictor::renderer::VertexRange;
+
+class Batching : public GpuCanvasTest {
+protected:
+    framegrab::Target target(std::uint32_t w, std::uint32_t h) const {
+        return gpu().target(w, h, ::gpu::TextureFormat::Rgba8Unorm);
+    }
+    testkit::Pixels read(const framegrab::Target &t) const {
+        auto image = gpu().read_image(t);
+        EXPECT_TRUE(image.has_value());
+        return image ? testkit::Pixels{image->width, image->height, image->rgba} : testkit::Pixels{};
+    }
+    // Renders the recorded frame of `canvas` as one frame, or one command per frame, into a new target.
+    testkit::Pixels draw(testkit::GpuCanvas &canvas, bool one_at_a_time, std::uint32_t w, std::uint32_t h,
+                         std::uint64_t *draws = nullptr) const {
+        const auto t = target(w, h);
+        const std::vector<Command> &commands = canvas.commands();
+        const std::uint64_t before = gpu().device.draw_calls();
+        auto render = [&](std::vector<Command> list) {
+            if (auto buffer = canvas.renderer().render(t.texture, canvas.images(), canvas.vertices(),
+                                                       std::move(list))) {
+                gpu().queue.submit(*buffer);
+            }
+        };
+        if (one_at_a_time) {
+            for (const Command &command : commands) {
+                render({command});
+            }
+        } else {
+            render(commands);
+        }
+        testkit::Pixels pixels = read(t);
+        if (draws != nullptr) {
+            *draws = gpu().device.draw_calls() - before;
+        }
+        return pixels;
+    }
+};
+
+pictor::path::Path star(float cx, float cy, float r, int points) {
+    pictor::path::Path path;
+    for (int k = 0; k < 2 * points; ++k) {
+        const float a = 3.14159265f * float(k) / float(points);
+        const float rr = k % 2 == 0 ? r : r * 0.45f;
+        const std::array<float, 2> p{cx + rr * std::cos(a), cy + rr * std::sin(a)};
+        if (k == 0) {
+            path.move_to(p);
+        } else {
+            path.line_to(p);
+        }
+    }
+    path.close();
+    return path;
+}
+
+// A seeded mixture of concave and convex fills, gradients, direct and stencil strokes and both fill
+// rules, some lying apart and many overlapping, drawn once as a frame and once command by command.
+TEST_F(Batching, AFrameDrawsTheSamePixelsAsItsCommandsOneAtATime) {
+    constexpr std::uint32_t W = 160, H = 120;
+    testkit::SplitMix mix{2024};
+    testkit::GpuCanvas canvas = harness().canvas(W, H);
+    canvas.clear_rect(0, 0, W, H, Color::rgb(0.1f, 0.1f, 0.2f));
+    for (int i = 0; i < 160; ++i) {
+        const float x = mix.range(0, W), y = mix.range(0, H), r = mix.range(3, 18);
+        const Color c = Color::rgba(mix.unit(), mix.unit(), mix.unit(), mix.range(0.3f, 1.0f));
+        switch (mix.below(5)) {
+        case 0: {
+            pictor::path::Path p = star(x, y, r, 5 + int(mix.below(4)));
+            canvas.fill_path(p, Paint::color(c),
+                             mix.below(2) ? pictor::FillRule::EvenOdd : pictor::FillRule::NonZero);
+            break;
+        }
+        case 1: {
+            pictor::path::Path p;
+            p.ellipse({x, y}, {r, r * 0.6f});
+            canvas.fill_path(p, Paint::color(c));
+            break;
+        }
+        case 2: {
+            pictor::path::Path p;
+            p.rounded_rect({x, y}, {r * 2, r}, 3);
+            canvas.fill_path(p, Paint::linear_gradient({x, y}, {x + 2 * r, y}, c, Color::rgb(1, 1, 1)));
+            break;
+        }
+        default: {
+            pictor::path::Path p;
+            p.move_to({x, y});
+            p.bezier_to({x + r, y - r}, {x + 2 * r, y + r}, {x + 3 * r, y});
+            pictor::paint::StrokeSettings settings(mix.range(1, 5));
+            settings.stencil_strokes = mix.below(2) == 0;
+            settings.line_join = pictor::LineJoin::Round;
+            canvas.stroke_path(p, Paint::color(c), settings);
+            break;
+        }
+        }
+    }
+    std::uint64_t batched_draws = 0;
+    std::uint64_t single_draws = 0;
+    const testkit::Pixels batched = draw(canvas, false, W, H, &batched_draws);
+    const testkit::Pixels single = draw(canvas, true, W, H, &single_draws);
+    ASSERT_EQ(batched.rgba.size(), single.rgba.size());
+    EXPECT_TRUE(batched.rgba == single.rgba);
+    EXPECT_LT(batched_draws, single_draws);
+}
+
+// Sixteen concave stars in a grid with one paint: one draw per pass (windings, fringes, cover).
+// Overlapping stars of two colours keep their order: the later one lies on top.
+TEST_F(Batching, FillsLyingApartShareTheirDrawsAndOverlappingOnesKeepTheirOrder) {
+    {
+        testkit::GpuCanvas canvas = harness().canvas(128, 128);
+        for (int i = 0; i < 16; ++i) {
+            pictor::path::Path p = star(16.0f + 32.0f * float(i % 4), 16.0f + 32.0f * float(i / 4), 12, 5);
+            canvas.fill_path(p, Paint::color(Color::rgb(1, 0, 0)));
+        }
+        std::uint64_t draws = 0;
+        const testkit::Pixels pixels = draw(canvas, false, 128, 128, &draws);
+        EXPECT_EQ(draws, 3u);
+        EXPECT_EQ(pixels.at(16, 16), (testkit::Pixels::Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixels.at(112, 112), (testkit::Pixels::Rgba{255, 0, 0, 255}));
+    }
+    {
+        testkit::GpuCanvas canvas = harness().canvas(48, 32);
+        const Color colours[] = {Color::rgb(1, 0, 0), Color::rgb(0, 0, 1), Color::rgb(0, 1, 0)};
+        for (int i = 0; i < 3; ++i) {
+            pictor::path::Path p = star(16.0f + 8.0f * float(i), 16, 14, 5);
+            canvas.fill_path(p, Paint::color(colours[i]));
+        }
+        // Each point lies in the solid cores of the stars named; the later one is seen.
+        const testkit::Pixels pixels = draw(canvas, false, 48, 32);
+        EXPECT_EQ(pixels.at(12, 16), (testkit::Pixels::Rgba{255, 0, 0, 255})); // the first
+        EXPECT_EQ(pixels.at(20, 16), (testkit::Pixels::Rgba{0, 0, 255, 255})); // the first two
+        EXPECT_EQ(pixels.at(28, 16), (testkit::Pixels::Rgba{0, 255, 0, 255})); // the last two
+    }
+}
+
+// Two commands over the same vertices with different blocks: each is drawn with its own, the
+// second from a copy of the vertices.
+TEST_F(Batching, VerticesSharedByCommandsWithOtherBlocksAreDrawnFromACopy) {
+    using pictor::renderer::params::Params;
+    auto solid = [](Color c) {
+        Params p;
+        p.inner_col = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+        p.outer_col = p.inner_col;
+        p.scissor_ext = {1, 1};
+        p.scissor_scale = {1, 1};
+        p.stroke_mult = 1;
+        p.stroke_thr = -1;
+        p.shader_type = pictor::renderer::params::SHADER_TYPE_FillColor;
+        return p;
+    };
+    const std::vector<Vertex> vertices{{0, 0, 0.5f, 1}, {8, 8, 0.5f, 1}, {8, 0, 0.5f, 1},
+                                       {0, 0, 0.5f, 1}, {0, 8, 0.5f, 1}, {8, 8, 0.5f, 1}};
+    std::vector<Command> commands;
+    for (const Color c : {Color::rgb(1, 0, 0), Color::rgba(0, 1, 0, 0.5f)}) {
+        Command command(pictor::renderer::kind::Triangles{solid(c)});
+        command.triangles_range = VertexRange{0, 6};
+        commands.push_back(std::move(command));
+    }
+    pictor::renderer::gpu::GpuRenderer r(gpu().device, gpu().queue);
+    const auto t = target(8, 8);
+    if (auto buffer = r.render(t.texture, {}, vertices, std::move(commands))) {
+        gpu().queue.submit(*buffer);
+    }
+    // Half green over red.
+    EXPECT_TRUE(near(read(t).at(4, 4), {128, 128, 0, 255}, 1));
+    // The copy follows the frame's vertices in the vertex buffer.
+    EXPECT_GE(r.vertex_buffer_capacity(), 12 * sizeof(Vertex));
+}
+
+} // namespace
+} // namespace gpu_test
