@@ -559,9 +559,8 @@ bool PathCache::fill_needs_reversal(float fringe) const {
     // turned back afterwards; the joins it computes stay with the copy.
     const bool reverse = fill_needs_reversal(fringe);
     if (reverse) {
-        scratch.assign(points.begin(), points.end());
+        reversed_into(scratch);
         std::swap(points, scratch);
-        reverse_unoriented_contours();
     }
     const FillSides sides = fill_sides(*this, fringe, join, miter_limit);
     for (Contour &contour : contours) {

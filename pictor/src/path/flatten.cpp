@@ -309,6 +309,58 @@ void PathCache::reverse_unoriented_contours() {
     }
 }
 
+void PathCache::reversed_into(std::vector<Point> &target) const {
+    // Contours that share points (flattening never makes them) reverse one after the other.
+    std::size_t end = 0;
+    for (const Contour &contour : contours) {
+        if (contour.start < end) {
+            PathCache copy;
+            copy.contours = contours;
+            copy.points = points;
+            copy.reverse_unoriented_contours();
+            target = std::move(copy.points);
+            return;
+        }
+        end = std::max(end, contour.end);
+    }
+    target.resize(points.size());
+    // What no reversed contour covers is copied as it is.
+    std::size_t copied = 0;
+    auto copy_up_to = [&](std::size_t to) {
+        std::copy(points.begin() + std::ptrdiff_t(copied), points.begin() + std::ptrdiff_t(to),
+                  target.begin() + std::ptrdiff_t(copied));
+        copied = to;
+    };
+    for (const Contour &contour : contours) {
+        if (contour.solidity || contour.start >= contour.end || contour.end > points.size()) {
+            continue;
+        }
+        copy_up_to(contour.start);
+        copied = contour.end;
+        // Reversed, point k is old point n-1-k and its segment runs to old point n-2-k: that segment
+        // backwards, with the same length and the direction negated. 0 - d rather than -d: a segment
+        // measured afresh between equal coordinates gives +0, never -0.
+        const std::size_t n = contour.end - contour.start;
+        const Point *from = points.data() + contour.start;
+        Point *to = target.data() + contour.start;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Point &p = from[n - 1 - k];
+            const Point &segment = from[k + 1 < n ? n - 2 - k : n - 1];
+            Point &q = to[k];
+            q.x = p.x;
+            q.y = p.y;
+            q.z = p.z;
+            q.flags = p.flags;
+            q.dmx = p.dmx;
+            q.dmy = p.dmy;
+            q.dx = 0.0f - segment.dx;
+            q.dy = 0.0f - segment.dy;
+            q.len = segment.len;
+        }
+    }
+    copy_up_to(points.size());
+}
+
 std::optional<geometry::Rect> PathCache::path_fill_is_rect() const {
     if (contours.size() != 1 || contours[0].fill.size() != 6) {
         return std::nullopt;

@@ -143,6 +143,9 @@ private:
     // Whether a fringed fill is made with the unmarked contours reversed (their area sum is negative).
     bool fill_needs_reversal(float fringe_width) const;
     void reverse_unoriented_contours();
+    // The points with the unmarked contours reversed, as reverse_unoriented_contours leaves them, in
+    // one pass: a reversed segment's direction is the negated direction of the segment it was.
+    void reversed_into(std::vector<Point> &target) const;
     void measure_contour(const Contour &contour);
 };
 

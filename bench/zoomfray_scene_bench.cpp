@@ -1,0 +1,83 @@
+// A committed arena with a fighter at its spawn, as scene-render draws it, headless at 1280x720:
+// canvas, GPU renderer and read-back of every frame, over 100 frames of the same scene once warm.
+// Run from the repository root (or with ZOOMFRAY_SOURCE_DIR set).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include <framegrab/framegrab.hpp>
+#include <pictor/canvas.hpp>
+#include <pictor/renderer/gpu.hpp>
+#include <pictor_forms/prepared.hpp>
+#include <vellum/imports.hpp>
+#include <vellum/shapes.hpp>
+#include <zoomfray/scene/still.hpp>
+#include <zoomfray/world/world.hpp>
+
+#include <testkit/paths.hpp>
+
+namespace {
+
+constexpr std::uint32_t WIDTH = 1280;
+constexpr std::uint32_t HEIGHT = 720;
+
+using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
+
+void BM_ArenaWithFighterDrawnAndReadBack(benchmark::State &state) {
+    const auto root = testkit::source_dir();
+    std::ifstream in(root / "assets/arenas/3-ruin-layers.world", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    auto world = zoomfray::world::World::load(bytes);
+    auto shapes = vellum::Shapes::load((root / "tools/scene-render/fixtures/figure.shapes").string(),
+                                       vellum::imports::read_source);
+    auto headless = framegrab::Headless::create();
+    if (!world || !shapes || !headless) {
+        state.SkipWithError(
+            "the arena, the figure or the headless GPU is missing (run from the repository root)");
+        return;
+    }
+    zoomfray::world::markers::Marker stand{};
+    if (world->markers.spawn) {
+        stand = *world->markers.spawn;
+    } else if (!world->arena.spawns.empty()) {
+        stand = world->arena.spawns.front();
+    }
+    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
+    canvas.set_size(WIDTH, HEIGHT, 1.0f);
+    pictor_forms::prepared::Prepared fighter =
+        pictor_forms::prepared::prepare(*shapes, shapes->base_points());
+    const framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
+    const zoomfray::scene::Still still{stand.position, 1.0f, static_cast<float>(stand.layer)};
+    auto frame = [&] {
+        zoomfray::scene::draw_still(canvas, *world, still,
+                                    [&](std::size_t layer, const zoomfray::world::view::ViewTransform &view) {
+                                        if (layer != stand.layer) {
+                                            return;
+                                        }
+                                        const auto at = view.apply(stand.position);
+                                        const float k = view.scale();
+                                        fighter.draw_at(canvas, {k, 0.0f, 0.0f, k, at.x, at.y}, 1.0f);
+                                    });
+        if (auto buffer = canvas.flush_to_output(target.texture)) {
+            headless->queue.submit(*buffer);
+        }
+        return headless->read_image(target);
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        if (!frame()) {
+            state.SkipWithError("read-back failed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        auto image = frame();
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_ArenaWithFighterDrawnAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+} // namespace
