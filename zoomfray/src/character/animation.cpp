@@ -5,18 +5,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "character/animation_math.hpp"
+
 namespace zoomfray::character::animation {
 
 namespace {
 
-// min(high, max(low, x)): a NaN gives `low`.
-float clamp_to(float x, float low, float high) {
-    return std::fmin(high, std::fmax(low, x));
-}
-
-float smoothstep(float u) {
-    return u * u * (3.0f - 2.0f * u);
-}
+using animation::math::clamp_to;
+using animation::math::largest_move;
+using animation::math::smoothstep;
 
 // Builds "{a}_{b}" in a fixed buffer so lookups allocate nothing. The longest name is 18 characters.
 class NameBuffer {
@@ -44,20 +41,6 @@ std::optional<Found> entry(const vellum::Shapes &shapes, std::string_view name) 
         return std::nullopt;
     }
     return Found{it->first, &it->second};
-}
-
-// Largest distance between two poses over their common points; distances that are not numbers are
-// skipped.
-float largest_move(const Pose &a, const Pose &b) {
-    float largest = 0.0f;
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const float d = std::hypot(a[i].x - b[i].x, a[i].y - b[i].y);
-        if (d > largest) {
-            largest = d;
-        }
-    }
-    return largest;
 }
 
 } // namespace

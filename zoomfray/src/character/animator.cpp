@@ -7,20 +7,21 @@
 
 #include <zoomfray/character/animator_pose_source.hpp>
 
+#include "character/animation_math.hpp"
+
 namespace zoomfray::character::animator {
 
 namespace {
+
+using animation::math::clamp_to;
+using animation::math::largest_move;
+using animation::math::smoothstep;
 
 using animation::AnimationKey;
 using animation::MotionSample;
 using animation::Pose;
 using side::Side;
 using K = AnimationKey;
-
-// min(high, max(low, x)): a NaN gives `low`.
-float clamp_to(float x, float low, float high) {
-    return std::fmin(high, std::fmax(low, x));
-}
 
 bool one_of(AnimationKey key, std::initializer_list<AnimationKey> keys) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -34,18 +35,6 @@ bool is_idle(AnimationKey key) {
 bool plays_timed(AnimationKey key) {
     return animation::is_attack(key) ||
            one_of(key, {K::Hurt, K::Win, K::Transform, K::Salto, K::LayerBack, K::LayerFront});
-}
-
-float largest_move(const Pose &a, const Pose &b) {
-    float largest = 0.0f;
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const float d = std::hypot(a[i].x - b[i].x, a[i].y - b[i].y);
-        if (d > largest) {
-            largest = d;
-        }
-    }
-    return largest;
 }
 
 float rest_height(const Pose &rest) {
@@ -438,8 +427,7 @@ void Animator::update(const vellum::Shapes &shapes, const MotionSample &motion, 
         for (std::size_t i = 0; i < n; ++i) {
             const float x = blend->elapsed * rates[i] / d;
             const float u = clamp_to(x, 0.0f, 1.0f);
-            const float w =
-                blend->sine ? std::sin(u * std::numbers::pi_v<float> / 2.0f) : u * u * (3.0f - 2.0f * u);
+            const float w = blend->sine ? std::sin(u * std::numbers::pi_v<float> / 2.0f) : smoothstep(u);
             target[i] = blend->from[i] * (1.0f - w) + target[i] * w;
             done = done && x >= 1.0f;
         }

@@ -5,9 +5,13 @@
 
 #include <zoomfray/character/animator_pose_source.hpp>
 
+#include "character/animation_math.hpp"
+
 namespace zoomfray::character::animator {
 
 namespace {
+
+using animation::math::clamp_to;
 
 bool contains_any(std::string_view name, std::initializer_list<std::string_view> parts) {
     for (const auto part : parts) {
@@ -16,10 +20,6 @@ bool contains_any(std::string_view name, std::initializer_list<std::string_view>
         }
     }
     return false;
-}
-
-float clamp_to(float x, float low, float high) {
-    return std::fmin(high, std::fmax(low, x));
 }
 
 bool poses_match(const animation::Pose &a, const animation::Pose &b) {
