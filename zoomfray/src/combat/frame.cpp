@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <normwise/normwise.hpp>
+#include <zoomfray/character/character.hpp>
 
 namespace zoomfray::combat::frame {
 
@@ -23,6 +24,10 @@ Frame Frame::against(Vector gravity) {
         return identity();
     }
     return {Vector{gravity.y, -gravity.x} / g, -gravity / g};
+}
+
+Frame Frame::body(const character::Character &character) {
+    return {character.state.movement.forward(), character.state.movement.up()};
 }
 
 bool Frame::is_identity() const {

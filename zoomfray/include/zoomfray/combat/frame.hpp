@@ -4,6 +4,10 @@
 // local coordinates (along forward, against rise: positive y is down, as on the screen).
 #include <quadrel/vector.hpp>
 
+namespace zoomfray::character {
+class Character;
+}
+
 namespace zoomfray::combat::frame {
 
 using quadrel::vector::Vector;
@@ -20,6 +24,8 @@ struct Frame {
     // The frame that stands against gravity g: forward (g.y, -g.x) / |g|, rise -g / |g|; the identity
     // for a g of length at most zero_length.
     static Frame against(Vector gravity);
+    // The body's unmirrored axes from its rotor (c, s): forward (c, s), rise (s, -c), not normalised.
+    static Frame body(const character::Character &character);
 
     // All four numbers equal those of the identity, compared exactly.
     bool is_identity() const;
