@@ -1,0 +1,103 @@
+#pragma once
+// One versus match of up to four fighters on an arena world: its own world and arena, the fighters,
+// the events of the last step, the status effects, the stage, the rules and the clocks. Driven from
+// the main thread; making a match never fails.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <variant>
+#include <vector>
+#include <zoomfray/character/character.hpp>
+#include <zoomfray/combat/geometry.hpp>
+#include <zoomfray/versus/arena.hpp>
+#include <zoomfray/versus/battle/events.hpp>
+#include <zoomfray/versus/battle/fighter.hpp>
+#include <zoomfray/versus/battle/rules.hpp>
+#include <zoomfray/versus/battle/status.hpp>
+#include <zoomfray/world/world.hpp>
+
+namespace zoomfray::versus::battle {
+
+inline constexpr std::size_t max_fighters = 4;
+inline constexpr float countdown_time = 3.0f;
+
+// Countdown, fight, sudden death, finished; never back.
+struct Stage {
+    struct Countdown {
+        float left = countdown_time; // seconds
+        friend constexpr bool operator==(Countdown, Countdown) = default;
+    };
+    struct Fight {
+        friend constexpr bool operator==(Fight, Fight) = default;
+    };
+    struct SuddenDeath {
+        float since = 0.0f; // seconds since it began
+        friend constexpr bool operator==(SuddenDeath, SuddenDeath) = default;
+    };
+    struct Finished {
+        std::vector<std::size_t> ranking; // fighter indices, best first
+        float time = 0.0f;                // elapsed seconds at the end
+        bool draw = false;
+        std::uint8_t winner = 0; // team, meaningful only without a draw
+        friend bool operator==(const Finished &, const Finished &) = default;
+    };
+
+    std::variant<Countdown, Fight, SuddenDeath, Finished> value{Countdown{}};
+
+    Stage() = default;
+    Stage(Countdown s) : value(s) {}
+    Stage(Fight s) : value(s) {}
+    Stage(SuddenDeath s) : value(s) {}
+    Stage(Finished s) : value(std::move(s)) {}
+
+    friend bool operator==(const Stage &, const Stage &) = default;
+};
+
+// An impact knock-out found by the simulation, taken over by the knock-out pass of the same step.
+struct PendingKnockOut {
+    bool credited = false;
+    std::size_t by = 0;
+    std::size_t fighter = 0;
+    Vector position;
+    friend constexpr bool operator==(const PendingKnockOut &, const PendingKnockOut &) = default;
+};
+
+// One hit to apply: position is the point of the attacker's hitbox closest to the victim's hurtbox
+// centre; mirrored is the attack's side.
+struct HitRecord {
+    std::size_t attacker = 0;
+    std::size_t victim = 0;
+    Vector position;
+    std::uint8_t key = 0;
+    bool mirrored = false;
+    friend constexpr bool operator==(const HitRecord &, const HitRecord &) = default;
+};
+
+struct Match {
+    world::World world; // the match's own copy
+    arena::Arena arena;
+    std::vector<Fighter> fighters; // entrant order, at most four
+    std::vector<MatchEvent> events; // of the last step only
+    status::Status status;
+    std::vector<PendingKnockOut> pending_knockouts;
+    Stage stage;
+    Rules rules;
+    float elapsed = 0.0f;     // seconds of fight and sudden death
+    float slow_motion = 0.0f; // seconds of slow motion left
+
+    // The arena of the world; fighter i of the first four pairs on spawn i modulo the spawns, with the
+    // special, weight and form of its id; the countdown at 3 s.
+    Match(world::World world, Rules rules, std::vector<std::pair<Entrant, character::Character>> entrants);
+
+    // The hitbox of a fighter's active attack; none when it has none this frame.
+    std::optional<combat::geometry::Rect> hitbox(std::size_t attacker) const;
+    // Finds every dodge and hit of the frame's active hitboxes, rewards the dodges, then applies the
+    // hits in order, so two fighters can trade hits in one frame.
+    void hit_pass();
+    // Applies one hit: damage, meter, knock-back, stun, slow motion, follow-up and events. An attacker
+    // index naming no fighter gives neutral attacker factors; a victim naming none only updates the
+    // attacker's struck list.
+    void apply(const HitRecord &hit);
+};
+
+} // namespace zoomfray::versus::battle
