@@ -47,7 +47,8 @@ TEST(CombatLaunch, AirborneCharacterKeepsItsPlaceAndGetsTheVelocity) {
 
 TEST(CombatLaunch, GroundedCharacterIsLiftedAlongItsBodyUp) {
     // Upright, and turned a quarter so that up is (1, 0).
-    for (const quadrel::rotor::Rotor rotor : {quadrel::rotor::Rotor{1.0f, 0.0f}, quadrel::rotor::Rotor{0.0f, 1.0f}}) {
+    for (const quadrel::rotor::Rotor rotor :
+         {quadrel::rotor::Rotor{1.0f, 0.0f}, quadrel::rotor::Rotor{0.0f, 1.0f}}) {
         Character c = grounded(rotor);
         const Vector up{rotor.b, -rotor.s};
         zoomfray::combat::launch(c, {0.0f, -200.0f});

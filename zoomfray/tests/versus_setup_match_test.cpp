@@ -82,7 +82,8 @@ TEST(VersusMatch, StocksByMode) {
         Mode mode;
         std::uint8_t stocks;
     };
-    for (const Case &c : std::vector<Case>{{Mode::Stock{0}, 1}, {Mode::Stock{5}, 5}, {Mode::Time{60.0f}, 255}}) {
+    for (const Case &c :
+         std::vector<Case>{{Mode::Stock{0}, 1}, {Mode::Stock{5}, 5}, {Mode::Time{60.0f}, 255}}) {
         Rules rules;
         rules.mode = c.mode;
         const Match match(World{}, rules, entrants({"gummet", "pip"}));
@@ -104,7 +105,8 @@ TEST(VersusMatch, RosterDerivedWeightFormAndSpecial) {
         EXPECT_FLOAT_EQ(battle::weight_of(zoomfray::roster::ROSTER, def.id),
                         (def.stats.weight - 3.0f) * 0.08f + 1.0f)
             << def.id;
-        EXPECT_EQ(battle::transformation_of(zoomfray::roster::ROSTER, def.id), !def.form.has_value()) << def.id;
+        EXPECT_EQ(battle::transformation_of(zoomfray::roster::ROSTER, def.id), !def.form.has_value())
+            << def.id;
     }
     EXPECT_EQ(battle::weight_of(zoomfray::roster::ROSTER, "Gummet"), 1.0f);
 }
@@ -167,8 +169,8 @@ TEST(VersusMatch, ChargeLevelOfTheHold) {
         float hold;
         float level;
     };
-    for (const Case &c : std::vector<Case>{{0.0f, 0.0f}, {0.19f, 0.0f}, {0.2f, 0.0f}, {0.6f, 0.5f}, {1.0f, 1.0f},
-                                           {7.0f, 1.0f}}) {
+    for (const Case &c : std::vector<Case>{
+             {0.0f, 0.0f}, {0.19f, 0.0f}, {0.2f, 0.0f}, {0.6f, 0.5f}, {1.0f, 1.0f}, {7.0f, 1.0f}}) {
         f.hold = c.hold;
         EXPECT_FLOAT_EQ(battle::charge_level(f), c.level) << c.hold;
     }

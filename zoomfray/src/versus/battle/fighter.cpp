@@ -13,8 +13,8 @@ constexpr float credit_time = 4.0f;
 constexpr float charge_start = 0.2f;
 
 const roster::CharacterDef *find_in(std::span<const roster::CharacterDef> roster, std::string_view id) {
-    const auto found =
-        std::find_if(roster.begin(), roster.end(), [&](const roster::CharacterDef &def) { return def.id == id; });
+    const auto found = std::find_if(roster.begin(), roster.end(),
+                                    [&](const roster::CharacterDef &def) { return def.id == id; });
     return found == roster.end() ? nullptr : &*found;
 }
 

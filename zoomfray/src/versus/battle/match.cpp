@@ -5,7 +5,8 @@
 
 namespace zoomfray::versus::battle {
 
-Match::Match(world::World world_, Rules rules_, std::vector<std::pair<Entrant, character::Character>> entrants)
+Match::Match(world::World world_, Rules rules_,
+             std::vector<std::pair<Entrant, character::Character>> entrants)
     : world(std::move(world_)), arena(arena::Arena::of(world)), rules(std::move(rules_)) {
     const std::uint8_t stocks = rules.mode.starting_stocks();
     const std::size_t count = std::min(entrants.size(), max_fighters);

@@ -57,16 +57,16 @@ struct Standing {
 
 // A fighter an attack has hit, and when.
 struct Struck {
-    std::uint8_t kind = 0;     // always 0: a fighter
-    std::uint32_t victim = 0;  // fighter index
-    float time = 0.0f;         // seconds into the attack at the hit
+    std::uint8_t kind = 0;    // always 0: a fighter
+    std::uint32_t victim = 0; // fighter index
+    float time = 0.0f;        // seconds into the attack at the hit
     friend constexpr bool operator==(Struck, Struck) = default;
 };
 
 // The attack a fighter's animator is playing.
 struct AttackTrack {
-    std::uint8_t key = 0;  // attack key 0 to 11
-    bool mirrored = false; // the animation's side when the attack started
+    std::uint8_t key = 0;   // attack key 0 to 11
+    bool mirrored = false;  // the animation's side when the attack started
     std::uint8_t phase = 0; // 0 startup, 1 active, 2 recovery
     float time = 0.0f;      // seconds into the attack animation
     std::vector<Struck> struck;

@@ -76,7 +76,7 @@ struct HitRecord {
 struct Match {
     world::World world; // the match's own copy
     arena::Arena arena;
-    std::vector<Fighter> fighters; // entrant order, at most four
+    std::vector<Fighter> fighters;  // entrant order, at most four
     std::vector<MatchEvent> events; // of the last step only
     status::Status status;
     std::vector<PendingKnockOut> pending_knockouts;
