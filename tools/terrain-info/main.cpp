@@ -1,5 +1,6 @@
-// terrain-info WORLD [--layer L] [--box X0 Y0 X1 Y1] [--point X Y]: the ground index of each layer of
-// a world file and what its queries yield.
+// terrain-info WORLD [--layer L] [--box X0 Y0 X1 Y1] [--point X Y] [--blocked X0 Y0 X1 Y1] [--solid X Y]
+// [--surface X TOP BOTTOM [--gravity GX GY]]: the ground index of each layer of a world file, what its
+// queries yield, and the answers of the combat terrain's queries.
 #include "report.hpp"
 #include <cstdio>
 #include <fmt/format.h>

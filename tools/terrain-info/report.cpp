@@ -86,6 +86,31 @@ std::optional<Options> parse(const std::vector<std::string> &args, std::string &
                 return std::nullopt;
             }
             options.point = quadrel::vector::Vector{(*values)[0], (*values)[1]};
+        } else if (arg == "--blocked") {
+            const auto values = numbers(4);
+            if (!values) {
+                return std::nullopt;
+            }
+            const auto &v = *values;
+            options.blocked = zoomfray::combat::terrain::Segment{{v[0], v[1]}, {v[2], v[3]}};
+        } else if (arg == "--solid") {
+            const auto values = numbers(2);
+            if (!values) {
+                return std::nullopt;
+            }
+            options.solid = quadrel::vector::Vector{(*values)[0], (*values)[1]};
+        } else if (arg == "--surface") {
+            const auto values = numbers(3);
+            if (!values) {
+                return std::nullopt;
+            }
+            options.surface = Surface{(*values)[0], (*values)[1], (*values)[2]};
+        } else if (arg == "--gravity") {
+            const auto values = numbers(2);
+            if (!values) {
+                return std::nullopt;
+            }
+            options.gravity = quadrel::vector::Vector{(*values)[0], (*values)[1]};
         } else if (arg.starts_with("--") || have_world) {
             error = fmt::format("unexpected argument '{}'", arg);
             return std::nullopt;
@@ -95,7 +120,9 @@ std::optional<Options> parse(const std::vector<std::string> &args, std::string &
         }
     }
     if (!have_world) {
-        error = "usage: terrain-info WORLD [--layer L] [--box X0 Y0 X1 Y1] [--point X Y]";
+        error =
+            "usage: terrain-info WORLD [--layer L] [--box X0 Y0 X1 Y1] [--point X Y] [--blocked X0 Y0 X1 Y1] "
+            "[--solid X Y] [--surface X TOP BOTTOM [--gravity GX GY]]";
         return std::nullopt;
     }
     return options;
@@ -126,6 +153,22 @@ std::string report(const zoomfray::world::World &world, const Options &options) 
         }
         if (options.point) {
             out += "containing " + listed(terrain.containing(*options.point), object_of) + "\n";
+        }
+        if (options.blocked) {
+            const bool hit =
+                zoomfray::combat::terrain::blocked(objects, options.blocked->start, options.blocked->end);
+            out += fmt::format("blocked {}\n", hit);
+        }
+        if (options.solid) {
+            out += fmt::format("solid {}\n", zoomfray::combat::terrain::solid(objects, *options.solid));
+        }
+        if (options.surface) {
+            using zoomfray::combat::frame::Frame;
+            const zoomfray::combat::terrain::Field field{
+                objects, options.gravity ? Frame::against(*options.gravity) : Frame::identity()};
+            const auto y =
+                field.surface_between(options.surface->x, options.surface->top, options.surface->bottom);
+            out += "surface " + (y ? three(*y) : std::string("-")) + "\n";
         }
     }
     return out;

@@ -64,6 +64,38 @@ TEST(TerrainInfo, SolidBoxContainsItsTopEdgeButNotItsBottomEdge) {
               "layer 1 objects 1 runs 0\nobject 0 Flip points 0 edges 0 runs 0 box -\ncontaining -\n");
 }
 
+TEST(TerrainInfo, CombatQueriesOnTheSolidBox) {
+    World world;
+    world.layers[0].objects = {
+        GroundObject{{{-200, 0}, {200, 0}, {200, 100}, {-200, 100}}, {GroundKind::Solid}}};
+    const std::string path = written(world, "combat");
+    const std::string index = run(path).out;
+    struct Case {
+        std::string args;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"--blocked 0 -10 0 0", "blocked true\n"},
+        {"--blocked -100 0 100 0", "blocked false\n"},
+        {"--blocked 0 -10 0 -0.5", "blocked false\n"},
+        {"--solid 0 50", "solid true\n"},
+        {"--solid 0 0", "solid true\n"},
+        {"--solid 0 100", "solid false\n"},
+        {"--surface 0 -50 150", "surface 0.000\n"},
+        {"--surface 0 1 150", "surface 100.000\n"},
+        {"--surface 0 101 150", "surface -\n"},
+        {"--surface -50 -300 300 --gravity 1 0", "surface -200.000\n"},
+        {"--gravity 1 0 --surface -50 -300 300", "surface -200.000\n"},
+        {"--gravity 0 0 --surface 0 -50 150", "surface 0.000\n"},
+        {"--solid 0 50 --blocked 0 -10 0 0", "blocked true\nsolid true\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = run(path + " " + c.args);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out, index + c.answer) << c.args;
+    }
+}
+
 TEST(TerrainInfo, ErrorsAreOneLineAndExitOne) {
     const std::string path = written(World{}, "errors");
     const auto broken = testkit::scratch_dir("terrain_info_broken") / "broken.world";
@@ -77,6 +109,11 @@ TEST(TerrainInfo, ErrorsAreOneLineAndExitOne) {
         path + " --point x 2",
         path + " --layer",
         path + " --frobnicate",
+        path + " --blocked 0 0 1",
+        path + " --solid 1",
+        path + " --surface 0 1",
+        path + " --surface 0 1 2 --gravity 1",
+        path + " --gravity nan? 0",
         path + " " + path,
     };
     for (const std::string &args : cases) {
