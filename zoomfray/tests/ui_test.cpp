@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include <zoomfray/character/character.hpp>
 #include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/ui/screens/frame.hpp>
 #include <zoomfray/ui/screens/kit.hpp>
@@ -97,6 +98,21 @@ TEST(Speed, GaugeTargetsFillsAndEasing) {
     EXPECT_NEAR(speed::ease(0, 1, 1.0f / 60), 0.1294, 1e-4);
     EXPECT_FLOAT_EQ(speed::ease(2, 1, 0), 2.0f);
     EXPECT_NEAR(speed::ease(2, 1, 100), 1.0f, 1e-6);
+}
+
+TEST(Speed, ACharactersGaugeTarget) {
+    zoomfray::character::Character c({0, 0}, vellum::Shapes{});
+    EXPECT_FLOAT_EQ(speed::of(c), 0.0f); // standing still
+    const float run = c.settings.stand.run_speed;
+    c.state.movement.movement.velocity = {0, -8 * run};
+    EXPECT_FLOAT_EQ(speed::of(c), 0.5f);
+    // The settings in force count: a boost that slows the run raises the gauge.
+    c.settings.stand.run_speed = run / 2;
+    EXPECT_FLOAT_EQ(speed::of(c), 1.0f);
+    c.state.movement.movement.velocity = {inf, 0};
+    EXPECT_FLOAT_EQ(speed::of(c), 0.0f);
+    c.state.movement.movement.velocity = {nan, 1};
+    EXPECT_FLOAT_EQ(speed::of(c), 0.0f);
 }
 
 TEST(Kit, SlantIsAFractionOfTheHeightBoundedByTheWidth) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <zoomfray/character/character.hpp>
+
 namespace zoomfray::ui::speed {
 
 float of(quadrel::vector::Vector velocity, float run_speed) {
@@ -12,6 +14,10 @@ float of(quadrel::vector::Vector velocity, float run_speed) {
         return 0.0f;
     }
     return std::min(speed / full, 3.0f);
+}
+
+float of(const character::Character &character) {
+    return of(character.state.movement.movement.velocity, character.settings.stand.run_speed);
 }
 
 float ease(float current, float target, float dt) {
