@@ -3,8 +3,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <keepsake/document.hpp>
+#include <optional>
 #include <random>
 #include <string>
+#include <testkit/file_limit.hpp>
 #include <testkit/paths.hpp>
 
 namespace fs = std::filesystem;
@@ -100,7 +102,7 @@ TEST(Document, OpenSaveAndBackupsKeepThePreviousVersion) {
     ASSERT_TRUE(document.save());
     EXPECT_EQ(read_text(file), "tally\n5\n");
     EXPECT_EQ(read_text(dir / "level.world1"), "tally-v0\n5\n");
-    EXPECT_FALSE(fs::exists(dir / "level.world.new"));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"level.world", "level.world1"}));
 
     edit(document, 6);
     EXPECT_TRUE(document.dirty());
@@ -142,11 +144,12 @@ TEST(Document, FailedSavesLeaveTheOldFileAndTheDocument) {
     Document &document = *opened;
     edit(document, 2);
 
-    fs::create_directory(dir / "level.world.new"); // where the temporary file should go
+    // The old text (8 bytes) still fits the backup; the new one (10 bytes) cannot be written whole.
+    std::optional<testkit::FileSizeLimit> limit(std::in_place, 9);
     auto blocked = document.save();
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().kind(), keepsake::SaveError::Kind::Write);
-    EXPECT_EQ(blocked.error().system(), std::errc::is_a_directory);
+    EXPECT_EQ(blocked.error().system(), std::errc::file_too_large);
     EXPECT_EQ(read_text(file), "tally\n1\n");
     EXPECT_EQ(read_text(dir / "level.world1"), "tally\n1\n"); // the backup made before stays
     EXPECT_TRUE(document.dirty());
@@ -160,7 +163,7 @@ TEST(Document, FailedSavesLeaveTheOldFileAndTheDocument) {
     EXPECT_TRUE(document.watching());
     EXPECT_TRUE(document.dirty());
 
-    fs::remove(dir / "level.world.new");
+    limit.reset();
     ASSERT_TRUE(document.save());
     EXPECT_EQ(read_text(file), "tally\n1\n2\n");
 }

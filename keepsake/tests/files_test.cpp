@@ -3,6 +3,7 @@
 #include <keepsake/files.hpp>
 #include <keepsake/replace_file.hpp>
 #include <string>
+#include <testkit/file_limit.hpp>
 #include <testkit/paths.hpp>
 
 namespace fs = std::filesystem;
@@ -70,19 +71,21 @@ TEST(WriteAtomic, ReplacesTheFileAndLeavesNoSibling) {
     write_text(file, "old");
     ASSERT_TRUE(keepsake::write_atomic(file, bytes_of("new contents")));
     EXPECT_EQ(read_text(file), "new contents");
-    EXPECT_FALSE(fs::exists(dir / "a.world.new"));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"a.world"}));
 }
 
 TEST(WriteAtomic, FailuresLeaveTheOldFileAndReportTheSystemError) {
     const fs::path dir = testkit::scratch_dir("keepsake_write_fail");
     const fs::path file = dir / "a.world";
     write_text(file, "old");
-    fs::create_directory(dir / "a.world.new"); // the temporary file cannot be made
-    auto blocked = keepsake::write_atomic(file, bytes_of("new"));
-    ASSERT_FALSE(blocked);
-    EXPECT_EQ(blocked.error(), std::errc::is_a_directory);
+    {
+        const testkit::FileSizeLimit limit(2); // the temporary file cannot be written whole
+        auto blocked = keepsake::write_atomic(file, bytes_of("new"));
+        ASSERT_FALSE(blocked);
+        EXPECT_EQ(blocked.error(), std::errc::file_too_large);
+    }
     EXPECT_EQ(read_text(file), "old");
-    EXPECT_TRUE(fs::is_directory(dir / "a.world.new"));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"a.world"}));
 
     auto under_file = keepsake::write_atomic(file / "inner.world", bytes_of("new"));
     ASSERT_FALSE(under_file);
@@ -93,7 +96,7 @@ TEST(WriteAtomic, FailuresLeaveTheOldFileAndReportTheSystemError) {
     fs::create_directories(dir / "target" / "content");
     auto over_directory = keepsake::write_atomic(dir / "target", bytes_of("new"));
     ASSERT_FALSE(over_directory);
-    EXPECT_FALSE(fs::exists(dir / "target.new"));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"a.world", "target"}));
     EXPECT_TRUE(fs::is_directory(dir / "target" / "content"));
 }
 
@@ -104,11 +107,13 @@ TEST(ReplaceFile, ReportsTheFailingStageAndPath) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().stage, keepsake::ReplaceFailure::Stage::Replace);
     EXPECT_EQ(failed.error().path, dir / "target");
-    fs::create_directory(dir / "b.tmp");
+    const testkit::FileSizeLimit limit(0);
     auto blocked = keepsake::replace_file(dir / "b", "x", ".tmp");
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().stage, keepsake::ReplaceFailure::Stage::Write);
-    EXPECT_EQ(blocked.error().path, dir / "b.tmp");
+    EXPECT_EQ(blocked.error().path.parent_path(), dir);
+    EXPECT_TRUE(blocked.error().path.filename().string().starts_with("b.tmp.")) << blocked.error().path;
+    EXPECT_FALSE(fs::exists(blocked.error().path));
 }
 
 TEST(ReadFile, ReadsEveryByteAndReportsFailures) {

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 
 namespace sectdoc::imports {
@@ -198,16 +197,22 @@ std::optional<std::string> FileSource::operator()(const std::filesystem::path &p
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > max_bytes) {
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
+    // One byte past the size is asked for: a file that grew since is refused, not read on without end.
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad() || static_cast<std::uintmax_t>(file.gcount()) > size) {
         return std::nullopt;
     }
-    return std::move(text).str();
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
 }
 
 std::optional<std::string> MemorySource::operator()(const std::filesystem::path &path, bool refresh) {

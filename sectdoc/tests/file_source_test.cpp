@@ -3,6 +3,7 @@
 #include <testkit/paths.hpp>
 
 #include <fstream>
+#include <sys/stat.h>
 
 #include "test_sections.hpp"
 
@@ -38,6 +39,16 @@ TEST(FileSource, ReadsRegularFilesOnly) {
     EXPECT_EQ(files(dir / "folder.kit", false), std::nullopt);
     EXPECT_EQ(files(dir / "missing.kit", false), std::nullopt);
     EXPECT_EQ(files("http://example.invalid/a.kit", false), std::nullopt);
+    // A FIFO without a writer and an endless device are refused at once, never read.
+    ASSERT_EQ(::mkfifo((dir / "pipe.kit").c_str(), 0644), 0);
+    EXPECT_EQ(files(dir / "pipe.kit", false), std::nullopt);
+    EXPECT_EQ(files("/dev/zero", false), std::nullopt);
+    // A sparse file one byte over the cap is refused without being read.
+    write(dir / "huge.kit", "");
+    std::filesystem::resize_file(dir / "huge.kit", sectdoc::imports::FileSource::max_bytes + 1);
+    EXPECT_EQ(files(dir / "huge.kit", false), std::nullopt);
+    std::filesystem::resize_file(dir / "huge.kit", sectdoc::imports::FileSource::max_bytes);
+    EXPECT_EQ(files(dir / "huge.kit", false)->size(), sectdoc::imports::FileSource::max_bytes);
 }
 
 TEST(FileSource, RelativeImportsAndCanonicalKeys) {

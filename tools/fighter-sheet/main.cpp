@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 
 #include <framegrab/framegrab.hpp>
 #include <pictor/canvas.hpp>
@@ -30,7 +31,7 @@ struct Row {
 };
 
 int fail(const std::string &message) {
-    fmt::print(stderr, "Error: {}\n", message);
+    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
     return 1;
 }
 
@@ -124,6 +125,6 @@ int main(int argc, char **argv) {
     if (auto written = framegrab::write_png(*image, argv[1]); !written) {
         return fail(fmt::format("writing {} failed: {}", argv[1], framegrab::to_string(written.error())));
     }
-    fmt::print("{}\n", argv[1]);
+    fmt::print("{}\n", keepsake::printable(argv[1]));
     return 0;
 }

@@ -2,8 +2,7 @@
 // spawn (at rest, or at one frame of an animation) headless into a 1280 × 720 PNG.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,8 @@
 #include <fmt/format.h>
 
 #include <framegrab/framegrab.hpp>
+#include <keepsake/printable.hpp>
+#include <keepsake/read_capped.hpp>
 #include <pictor/canvas.hpp>
 #include <pictor/renderer/gpu.hpp>
 #include <pictor_forms/prepared.hpp>
@@ -25,20 +26,8 @@ constexpr std::uint32_t width = 1280;
 constexpr std::uint32_t height = 720;
 
 int fail(const std::string &message) {
-    fmt::print(stderr, "Error: {}\n", message);
+    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
     return 1;
-}
-
-std::optional<std::vector<std::uint8_t>> read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 } // namespace
@@ -52,11 +41,12 @@ int main(int argc, char **argv) {
     const std::string shapes_path = argv[2];
     const std::string out_path = argv[3];
 
-    const auto bytes = read_file(world_path);
+    const auto bytes = keepsake::read_capped(world_path, keepsake::max_world_bytes);
     if (!bytes) {
-        return fail(fmt::format("cannot read {}", world_path));
+        return fail(to_string(bytes.error(), world_path));
     }
-    auto world = zoomfray::world::World::load(*bytes);
+    auto world = zoomfray::world::World::load(
+        std::span(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()));
     if (!world) {
         return fail(fmt::format("Loading {} failed: {}", world_path, world.error()));
     }
@@ -125,6 +115,6 @@ int main(int argc, char **argv) {
     if (auto written = framegrab::write_png(*image, out_path); !written) {
         return fail(fmt::format("writing {} failed: {}", out_path, framegrab::to_string(written.error())));
     }
-    fmt::print("{}\n", out_path);
+    fmt::print("{}\n", keepsake::printable(out_path));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 
 #include <vellum/assembly.hpp>
 #include <zoomfray/character/animation.hpp>
@@ -18,7 +19,7 @@
 namespace {
 
 int fail(std::string_view message) {
-    fmt::print(stderr, "Error: {}\n", message);
+    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
     return 1;
 }
 
@@ -118,7 +119,7 @@ int main(int argc, char **argv) {
             status = fail(fmt::format("{}: {}", path, shapes.error()));
             continue;
         }
-        std::string out = argc > 2 ? fmt::format("{}:\n", path) : std::string();
+        std::string out = argc > 2 ? fmt::format("{}:\n", keepsake::printable(path)) : std::string();
         out += listing(*shapes, "rest", shapes->base_points());
         out += keys(*shapes);
         std::fputs(out.c_str(), stdout);

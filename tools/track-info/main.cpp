@@ -2,17 +2,18 @@
 //
 // Imports are looked up among the documents given on the command line by file name, the way the
 // program finds its own named texts; any other import is skipped.
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include <keepsake/printable.hpp>
+#include <keepsake/read_capped.hpp>
 
 #include <tunesmith/song/layer.hpp>
 #include <tunesmith/song/sound.hpp>
@@ -28,19 +29,15 @@ namespace {
 namespace ms = tunesmith::track::multisong;
 using tunesmith::track::format::format_number;
 
-std::optional<std::string> read_file(const std::filesystem::path &path, std::string &error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return std::nullopt;
+// One line of output: what the document or the command line brought in is shown with its control
+// characters escaped, so nothing reaches the terminal raw.
+template <class... Args> void say(std::FILE *to, fmt::format_string<Args...> format, Args &&...args) {
+    std::string text = fmt::format(format, std::forward<Args>(args)...);
+    const bool line = !text.empty() && text.back() == '\n';
+    if (line) {
+        text.pop_back();
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "read failed";
-        return std::nullopt;
-    }
-    return text.str();
+    fmt::print(to, "{}{}", keepsake::printable(text), line ? "\n" : "");
 }
 
 std::string origin_note(const std::optional<std::filesystem::path> &origin) {
@@ -62,29 +59,29 @@ std::string tempo_text(const ms::Song &song) {
 void print_song(const sectdoc::Named<ms::Song> &entry) {
     const ms::Song &song = entry.value;
     const std::string length = song.length ? fmt::format("{} beats", format_number(*song.length)) : "open";
-    fmt::print("  song {}{}: {}, {}/{}, length {}\n", entry.name, origin_note(entry.origin), tempo_text(song),
-               song.beats_per_bar, song.beat_unit, length);
+    say(stdout, "  song {}{}: {}, {}/{}, length {}\n", entry.name, origin_note(entry.origin),
+        tempo_text(song), song.beats_per_bar, song.beat_unit, length);
     if (song.seed) {
-        fmt::print("    seed {}\n", *song.seed);
+        say(stdout, "    seed {}\n", *song.seed);
     }
     for (const auto &[name, value] : song.params) {
-        fmt::print("    param {} = {}\n", name, format_number(value));
+        say(stdout, "    param {} = {}\n", name, format_number(value));
     }
     for (const auto &layer : song.layers) {
-        fmt::print("    layer '{}'\n", layer);
+        say(stdout, "    layer '{}'\n", layer);
     }
     for (const auto &marker : song.markers) {
-        fmt::print("    marker {} at beat {}\n", marker.name, format_number(marker.beat));
+        say(stdout, "    marker {} at beat {}\n", marker.name, format_number(marker.beat));
     }
     for (const auto &jump : song.jumps) {
         std::string clauses;
         ms::append_jump_clauses(clauses, jump);
-        fmt::print("    jump {}{}\n", jump.target, clauses);
+        say(stdout, "    jump {}{}\n", jump.target, clauses);
     }
     for (const auto &jump : song.jump_ats) {
         std::string clauses;
         ms::append_jump_clauses(clauses, jump);
-        fmt::print("    jump-at {} {}{}\n", ms::to_string(jump.position), jump.target, clauses);
+        say(stdout, "    jump-at {} {}{}\n", ms::to_string(jump.position), jump.target, clauses);
     }
 }
 
@@ -93,8 +90,8 @@ void print_tuning(const sectdoc::Named<tunesmith::song::Tuning> &entry) {
     for (const float step : entry.value.steps) {
         steps.push_back(format_number(step));
     }
-    fmt::print("  tuning {}{}: {} steps, period {}: {}\n", entry.name, origin_note(entry.origin),
-               steps.size(), format_number(entry.value.period), fmt::join(steps, " "));
+    say(stdout, "  tuning {}{}: {} steps, period {}: {}\n", entry.name, origin_note(entry.origin),
+        steps.size(), format_number(entry.value.period), fmt::join(steps, " "));
 }
 
 std::string trimmed_line(std::string text) {
@@ -111,21 +108,21 @@ void print_layer(const sectdoc::Named<tunesmith::song::note::Layer> &entry) {
                                  ? fmt::format("volume param {} x {}", layer.volume_binding->param,
                                                format_number(layer.volume_binding->scale))
                                  : fmt::format("volume {}", format_number(layer.volume));
-    fmt::print("  layer {}{}: {} notes, {} motif and {} subtrack placements, {}, pan {}, root {} Hz\n",
-               entry.name, origin_note(entry.origin), layer.notes.size(), layer.motifs.size(),
-               layer.subtracks.size(), gain, format_number(layer.pan), format_number(layer.root));
+    say(stdout, "  layer {}{}: {} notes, {} motif and {} subtrack placements, {}, pan {}, root {} Hz\n",
+        entry.name, origin_note(entry.origin), layer.notes.size(), layer.motifs.size(),
+        layer.subtracks.size(), gain, format_number(layer.pan), format_number(layer.root));
     if (layer.mute || layer.solo) {
-        fmt::print("    {}{}\n", layer.mute ? "muted " : "", layer.solo ? "solo" : "");
+        say(stdout, "    {}{}\n", layer.mute ? "muted " : "", layer.solo ? "solo" : "");
     }
     if (layer.loop_length) {
-        fmt::print("    loop {} beats, repeats from beat {}\n", format_number(*layer.loop_length),
-                   format_number(layer.loop_skip));
+        say(stdout, "    loop {} beats, repeats from beat {}\n", format_number(*layer.loop_length),
+            format_number(layer.loop_skip));
     }
     if (layer.tuning) {
-        fmt::print("    tuning '{}'\n", *layer.tuning);
+        say(stdout, "    tuning '{}'\n", *layer.tuning);
     }
     for (const auto &effect : layer.effects) {
-        fmt::print("    effect {}\n", tf::write_effect(effect));
+        say(stdout, "    effect {}\n", tf::write_effect(effect));
     }
     for (const auto &note : layer.notes) {
         std::string text;
@@ -135,7 +132,7 @@ void print_layer(const sectdoc::Named<tunesmith::song::note::Layer> &entry) {
         while (start < text.size()) {
             const std::size_t end = text.find('\n', start);
             const std::string line = text.substr(start, end - start);
-            fmt::print("    {}{}\n", first ? "note " : "  ", tunesmith::track::format::trim(line));
+            say(stdout, "    {}{}\n", first ? "note " : "  ", tunesmith::track::format::trim(line));
             first = false;
             start = end + 1;
         }
@@ -143,19 +140,19 @@ void print_layer(const sectdoc::Named<tunesmith::song::note::Layer> &entry) {
     for (const auto &placement : layer.motifs) {
         std::string text;
         tf::write_motif_instance(text, placement);
-        fmt::print("    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
+        say(stdout, "    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
         if (!placement.overrides.empty() || placement.trim) {
-            fmt::print("      {} overrides{}\n", placement.overrides.size(),
-                       placement.trim ? ", trimmed" : "");
+            say(stdout, "      {} overrides{}\n", placement.overrides.size(),
+                placement.trim ? ", trimmed" : "");
         }
     }
     for (const auto &placement : layer.subtracks) {
         std::string text;
         tf::write_subtrack_instance(text, placement);
-        fmt::print("    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
+        say(stdout, "    {}\n", trimmed_line(text.substr(0, text.find('\n'))));
         if (!placement.overrides.empty() || placement.trim) {
-            fmt::print("      {} overrides{}\n", placement.overrides.size(),
-                       placement.trim ? ", trimmed" : "");
+            say(stdout, "      {} overrides{}\n", placement.overrides.size(),
+                placement.trim ? ", trimmed" : "");
         }
     }
 }
@@ -167,24 +164,23 @@ std::string stage_text(const tunesmith::song::sound::EnvelopeStage &stage) {
 
 void print_sound(const sectdoc::Named<tunesmith::song::sound::Sound> &entry) {
     const auto &sound = entry.value;
-    fmt::print("  sound {}{}: {} harmonics, {} sample zones, volume {}\n", entry.name,
-               origin_note(entry.origin), sound.harmonics.size(), sound.samples.size(),
-               format_number(sound.volume));
+    say(stdout, "  sound {}{}: {} harmonics, {} sample zones, volume {}\n", entry.name,
+        origin_note(entry.origin), sound.harmonics.size(), sound.samples.size(), format_number(sound.volume));
     for (const auto &h : sound.harmonics) {
-        fmt::print("    harmonic {} x{} weight {}{}\n", h.wave, format_number(h.multiplier),
-                   format_number(h.weight),
-                   h.duty > 0.0f ? fmt::format(" duty {}", format_number(h.duty)) : std::string());
+        say(stdout, "    harmonic {} x{} weight {}{}\n", h.wave, format_number(h.multiplier),
+            format_number(h.weight),
+            h.duty > 0.0f ? fmt::format(" duty {}", format_number(h.duty)) : std::string());
     }
     for (const auto &zone : sound.samples) {
-        fmt::print("    sample '{}'{}\n", zone.file,
-                   zone.covers_all() ? std::string()
-                                     : fmt::format(" for pitches {}..{}", format_number(zone.low),
-                                                   format_number(zone.high)));
+        say(stdout, "    sample '{}'{}\n", zone.file,
+            zone.covers_all()
+                ? std::string()
+                : fmt::format(" for pitches {}..{}", format_number(zone.low), format_number(zone.high)));
     }
-    fmt::print("    envelope attack {}, decay {}, release {}, sustain {}\n", stage_text(sound.attack),
-               stage_text(sound.decay), stage_text(sound.release), format_number(sound.sustain));
+    say(stdout, "    envelope attack {}, decay {}, release {}, sustain {}\n", stage_text(sound.attack),
+        stage_text(sound.decay), stage_text(sound.release), format_number(sound.sustain));
     if (!sound.voice_preset.empty()) {
-        fmt::print("    voice preset '{}' (cannot be rendered)\n", sound.voice_preset);
+        say(stdout, "    voice preset '{}' (cannot be rendered)\n", sound.voice_preset);
     }
 }
 
@@ -220,18 +216,17 @@ std::expected<ms::TrackDocument, std::string> load(const std::string &text,
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        fmt::print(stderr, "usage: track-info DOC...\n");
+        say(stderr, "usage: track-info DOC...\n");
         return 2;
     }
     std::vector<std::filesystem::path> paths(argv + 1, argv + argc);
     std::map<std::string, std::string> texts;
     int status = 0;
     for (const auto &path : paths) {
-        std::string error;
-        if (auto text = read_file(path, error)) {
+        if (auto text = keepsake::read_capped(path, keepsake::max_document_bytes)) {
             texts.try_emplace(path.filename().string(), std::move(*text));
         } else {
-            fmt::print(stderr, "Error: {}: cannot read: {}\n", path.string(), error);
+            say(stderr, "Error: {}\n", to_string(text.error(), path));
             status = 1;
         }
     }
@@ -242,13 +237,13 @@ int main(int argc, char **argv) {
         }
         auto document = load(text->second, texts);
         if (!document) {
-            fmt::print(stderr, "Error: {}: {}\n", path.string(), document.error());
+            say(stderr, "Error: {}: {}\n", path.string(), document.error());
             status = 1;
             continue;
         }
-        fmt::print("{}\n", path.string());
+        say(stdout, "{}\n", path.string());
         if (document->meta.title) {
-            fmt::print("  title {}\n", *document->meta.title);
+            say(stdout, "  title {}\n", *document->meta.title);
         }
         const auto &s = document->sections;
         for (const auto &song : s.songs.items) {
@@ -264,30 +259,30 @@ int main(int argc, char **argv) {
             print_tuning(tuning);
         }
         for (const auto &wave : s.waves.items) {
-            fmt::print("  wave {}{}: {} points\n", wave.name, origin_note(wave.origin),
-                       wave.value.points.size());
+            say(stdout, "  wave {}{}: {} points\n", wave.name, origin_note(wave.origin),
+                wave.value.points.size());
         }
         for (const auto &track : s.subtitles.items) {
-            fmt::print("  subtitles {}{}: {} texts\n", track.name, origin_note(track.origin),
-                       track.value.subtitles.size());
+            say(stdout, "  subtitles {}{}: {} texts\n", track.name, origin_note(track.origin),
+                track.value.subtitles.size());
         }
         for (const auto &motif : s.motifs.items) {
-            fmt::print("  motif {}{}: {} notes\n", motif.name, origin_note(motif.origin),
-                       motif.value.notes.size());
+            say(stdout, "  motif {}{}: {} notes\n", motif.name, origin_note(motif.origin),
+                motif.value.notes.size());
         }
         for (const auto &snapshot : s.snapshots.items) {
-            fmt::print("  snapshot {}{}: {} values\n", snapshot.name, origin_note(snapshot.origin),
-                       snapshot.value.values.size());
+            say(stdout, "  snapshot {}{}: {} values\n", snapshot.name, origin_note(snapshot.origin),
+                snapshot.value.values.size());
         }
         for (const auto &reverb : s.reverb_presets.items) {
             const auto &r = reverb.value;
-            fmt::print("  reverb {}{}: room {}, decay {}, mix {}, predelay {} s\n", reverb.name,
-                       origin_note(reverb.origin), format_number(r.room_size), format_number(r.decay),
-                       format_number(r.mix), format_number(r.predelay));
+            say(stdout, "  reverb {}{}: room {}, decay {}, mix {}, predelay {} s\n", reverb.name,
+                origin_note(reverb.origin), format_number(r.room_size), format_number(r.decay),
+                format_number(r.mix), format_number(r.predelay));
         }
         for (const auto &unknown : document->unknown) {
             if (unknown.name != "Imports") {
-                fmt::print("  unread section '{}'\n", unknown.name);
+                say(stdout, "  unread section '{}'\n", unknown.name);
             }
         }
     }

@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,6 +20,8 @@
 
 #include <fmt/format.h>
 
+#include <keepsake/printable.hpp>
+#include <keepsake/read_capped.hpp>
 #include <keepsake/replace_file.hpp>
 #include <tunesmith/synth/note_tables.hpp>
 #include <tunesmith/synth/note_voices.hpp>
@@ -110,19 +110,6 @@ std::expected<Options, std::string> parse_options(int argc, char **argv) {
     return options;
 }
 
-std::expected<std::string, std::string> read_file(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::unexpected(fmt::format("{}: cannot read: {}", path.string(), std::strerror(errno)));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::unexpected(fmt::format("{}: cannot read", path.string()));
-    }
-    return text.str();
-}
-
 // Every given document, named by its file name; the first is the entry. Without documents the entry is
 // a text that imports every built-in library.
 std::expected<tunesmith::track::multisong::TrackDocument, std::string> load(const Options &options) {
@@ -132,9 +119,9 @@ std::expected<tunesmith::track::multisong::TrackDocument, std::string> load(cons
         sources.emplace_back(entry, "@import std:instruments\n");
     } else {
         for (const auto &path : options.documents) {
-            auto text = read_file(path);
+            auto text = keepsake::read_capped(path, keepsake::max_document_bytes);
             if (!text) {
-                return std::unexpected(text.error());
+                return std::unexpected(to_string(text.error(), path));
             }
             sources.emplace_back(path.filename().string(), std::move(*text));
         }
@@ -219,6 +206,12 @@ render_sound(const Options &options, const tunesmith::track::multisong::TrackDoc
     return samples;
 }
 
+// One "Error: " line, with what the command line or a document brought in escaped.
+int fail(const std::string &message) {
+    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
+    return 1;
+}
+
 std::uint64_t fnv1a64(const unsigned char *bytes, std::size_t size, std::uint64_t hash) {
     for (std::size_t i = 0; i < size; ++i) {
         hash ^= bytes[i];
@@ -248,20 +241,18 @@ int main(int argc, char **argv) {
     }
     auto options = parse_options(argc, argv);
     if (!options) {
-        fmt::print(stderr, "Error: {}\n{}", options.error(), usage);
+        fmt::print(stderr, "Error: {}\n{}", keepsake::printable(options.error()), usage);
         return 2;
     }
     auto document = load(*options);
     if (!document) {
-        fmt::print(stderr, "Error: {}\n", document.error());
-        return 1;
+        return fail(document.error());
     }
     std::vector<float> stereo;
     if (options->sound) {
         auto mono = render_sound(*options, *document);
         if (!mono) {
-            fmt::print(stderr, "Error: {}\n", mono.error());
-            return 1;
+            return fail(mono.error());
         }
         stereo.resize(mono->size() * 2);
         for (std::size_t i = 0; i < mono->size(); ++i) {
@@ -271,21 +262,25 @@ int main(int argc, char **argv) {
     } else {
         auto mix = render_song(*options, std::move(*document));
         if (!mix) {
-            fmt::print(stderr, "Error: {}\n", mix.error());
-            return 1;
+            return fail(mix.error());
         }
         stereo = std::move(*mix);
     }
     float peak = 0.0f;
+    std::size_t broken = 0;
     for (const float sample : stereo) {
         peak = std::max(peak, std::fabs(sample));
+        broken += std::isfinite(sample) ? 0 : 1;
+    }
+    if (broken != 0) {
+        return fail(
+            fmt::format("the render holds {} samples that are not finite numbers; nothing written", broken));
     }
     // Hashed as written: little-endian floats, which is this machine's order.
     const std::uint64_t hash = fnv1a64(reinterpret_cast<const unsigned char *>(stereo.data()),
                                        stereo.size() * sizeof(float), 0xcbf29ce484222325ull);
     if (auto written = write_atomically(options->out, stereo); !written) {
-        fmt::print(stderr, "Error: {}\n", written.error());
-        return 1;
+        return fail(written.error());
     }
     fmt::print("frames {}\npeak {:.6f}\nfnv1a64 {:016x}\n", stereo.size() / 2, peak, hash);
     return 0;

@@ -3,14 +3,13 @@
 //   worldtool default OUT       writes the default world to OUT
 //   worldtool sketch FILE PNG   draws a plan of the world in FILE to PNG
 #include "sketch.hpp"
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <expected>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
+#include <keepsake/printable.hpp>
+#include <keepsake/read_capped.hpp>
+#include <span>
 #include <string_view>
 #include <vector>
 #include <zoomfray/world/summary.hpp>
@@ -23,27 +22,19 @@ constexpr std::string_view usage = "Usage: worldtool dump FILE\n"
                                    "       worldtool sketch FILE PNG\n";
 
 int fail(const std::string &message) {
-    fmt::print(stderr, "Error: {}\n", message);
+    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
     return 1;
 }
 
 // The world in the file, or the message to show: a failed read names the file and its reason,
 // a failed load the file and the loader's text.
 std::expected<zoomfray::world::World, std::string> open_world(const char *path) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        return std::unexpected(fmt::format("cannot read {}: it is a directory", path));
+    const auto bytes = keepsake::read_capped(path, keepsake::max_world_bytes);
+    if (!bytes) {
+        return std::unexpected(to_string(bytes.error(), path));
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::unexpected(fmt::format("cannot read {}: {}", path, std::strerror(errno)));
-    }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                          std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        return std::unexpected(fmt::format("cannot read {}", path));
-    }
-    auto world = zoomfray::world::World::load(bytes);
+    auto world = zoomfray::world::World::load(
+        std::span(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()));
     if (!world) {
         return std::unexpected(fmt::format("{}: {}", path, world.error()));
     }

@@ -19,43 +19,7 @@
 #include <tunesmith/track/player/soft_clip.hpp>
 #include <tunesmith/track/player/sound_bank.hpp>
 
-#include "allocation_count.hpp"
-
-// The largest single allocation of this thread since the last reset: an effect that sized a delay line
-// from an unbounded delay would show up here (or fail to allocate at all).
-namespace {
-thread_local std::size_t largest_allocation = 0;
-}
-thread_local std::size_t test_support::allocation_count = 0;
-
-// free() pairs with the malloc() below; the compiler cannot see that through the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(std::size_t size) {
-    ++test_support::allocation_count;
-    if (size > largest_allocation) {
-        largest_allocation = size;
-    }
-    if (void *p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void *p) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept {
-    std::free(p);
-}
+#include <testkit/allocations.hpp>
 
 namespace {
 
@@ -165,9 +129,9 @@ TEST(EchoEffect, DelayLineLengthsFeedbackAndMix) {
 TEST(EchoEffect, HugeDelaysGiveTheDryPartWithASmallLine) {
     const Buffer input = noise(64);
     for (const float delay : {1e30f, 1e9f, inf, std::numeric_limits<float>::max()}) {
-        largest_allocation = 0;
+        testkit::allocations::reset_largest();
         const Buffer out = run(input, Effect{Effect::Echo{delay, 0.5f, 0.5f}});
-        EXPECT_LE(largest_allocation, 4096u) << delay;
+        EXPECT_LE(testkit::allocations::largest(), 4096u) << delay;
         ASSERT_EQ(out.size(), input.size());
         for (std::size_t i = 0; i < input.size(); ++i) {
             EXPECT_EQ(out[i], input[i] * 0.5f) << delay << " at " << i;
@@ -387,9 +351,9 @@ TEST(ReverbEffect, MixZeroIsDryAndNanSettingsStayFinite) {
 TEST(ReverbEffect, InfinitePredelayReadsOnlySilenceWithASmallLine) {
     const Buffer input = noise(64);
     for (const float predelay : {inf, 1e30f, 1e12f}) {
-        largest_allocation = 0;
+        testkit::allocations::reset_largest();
         const Buffer out = run(input, Effect{Effect::Reverb{0.5f, 0.5f, 0.5f, predelay}});
-        EXPECT_LE(largest_allocation, 16384u) << predelay;
+        EXPECT_LE(testkit::allocations::largest(), 16384u) << predelay;
         for (std::size_t i = 0; i < input.size(); ++i) {
             EXPECT_EQ(out[i], input[i] * 0.5f) << predelay << " at " << i;
         }
@@ -551,19 +515,19 @@ TEST(EffectChain, ExtremeSettingsStayBoundedAndFinite) {
             Effect{Effect::Eq{3.0f, -3.0f, v, 3000.0f}},
         };
         for (const auto &effect : finite_kinds) {
-            largest_allocation = 0;
+            testkit::allocations::reset_largest();
             const Buffer out = run(input, effect);
-            EXPECT_LE(largest_allocation, 16384u) << tf::write_effect(effect);
+            EXPECT_LE(testkit::allocations::largest(), 16384u) << tf::write_effect(effect);
             for (const float sample : out) {
                 ASSERT_TRUE(std::isfinite(sample)) << tf::write_effect(effect);
             }
         }
         // Settings the chain passes through as IEEE arithmetic: bounded, never a crash.
         for (const auto &effect : {Effect{Effect::LowpassParam{v, v, "p"}}}) {
-            largest_allocation = 0;
+            testkit::allocations::reset_largest();
             const ParamMap params{{"p", v}};
             EXPECT_EQ(run(input, effect, &params).size(), input.size());
-            EXPECT_LE(largest_allocation, 16384u) << tf::write_effect(effect);
+            EXPECT_LE(testkit::allocations::largest(), 16384u) << tf::write_effect(effect);
         }
     }
 }

@@ -224,6 +224,25 @@ TEST(LayerRender, NotesWithoutASoundingTimeRenderNothing) {
     EXPECT_TRUE(quiet->empty());
 }
 
+TEST(LayerRender, NotesWithoutFiniteNumbersRenderNothing) {
+    // Each layer holds one good note and one with a pitch, start or length that is no finite number
+    // (or a pitch so high its frequency overflows); the render is the good note's alone.
+    const auto good = read("# Layers\n## l\ntone 0 0 1\n" + plain_sounds);
+    const auto expected = render(*good, "l");
+    ASSERT_FALSE(expected.empty());
+    for (const char *bad : {"tone 0 nan 1", "tone 0 inf 1", "tone 0 -inf 1", "tone 0 1600 1", "tone nan 0 1",
+                            "tone inf 0 1", "tone -inf 0 1", "tone 0 0 nan", "tone 0 0 inf"}) {
+        const auto doc = read(std::string("# Layers\n## l\ntone 0 0 1\n") + bad + "\n" + plain_sounds);
+        EXPECT_EQ(render(*doc, "l"), expected) << bad;
+    }
+    // A finite pitch far above hearing is silent.
+    const auto high = read("# Layers\n## l\ntone 0 0 1\ntone 0 1000 1\ntone 0.5 200 1\n" + plain_sounds);
+    const auto mixed = render(*high, "l");
+    auto padded = expected; // the later note still lengthens the layer, with silence
+    padded.resize(mixed.size(), 0.0f);
+    EXPECT_EQ(mixed, padded);
+}
+
 TEST(LayerRender, SampleZones) {
     const auto dir = testkit::scratch_dir("layer_render_samples");
     // A ramp 0, 1, 2, … so the resampled positions can be read back.

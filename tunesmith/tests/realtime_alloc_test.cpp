@@ -9,15 +9,15 @@
 #include <tunesmith/system/sink.hpp>
 #include <tunesmith/track/mixer/master_mix.hpp>
 
-#include "allocation_count.hpp"
+#include <testkit/allocations.hpp>
 
 namespace {
 
 // The allocations of the current thread since the window was made.
 class AllocationWindow {
 public:
-    AllocationWindow() : start_(test_support::allocation_count) {}
-    std::size_t count() const { return test_support::allocation_count - start_; }
+    AllocationWindow() : start_(testkit::allocations::count()) {}
+    std::size_t count() const { return testkit::allocations::count() - start_; }
 
 private:
     std::size_t start_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <chrono>
@@ -268,6 +269,50 @@ TEST(Voice, SubHarmonicStaysAtHalfTheFrequencyLate) {
     Voice voice = Voice(sound, 440.0f, 30s).with_tables({sine_table()});
     const auto out = drain(voice);
     EXPECT_NEAR(measured_frequency(out, out.size() - 44100, out.size()), 220.0, 0.01);
+}
+
+TEST(Voice, FrequenciesAboveNyquistAreSilentInBothPaths) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float frequency : {22050.0f, 30000.0f, 1e25f, 3e38f, inf, -inf, nan}) {
+        Voice one_by_one = Voice(sine_sound(), frequency, 100ms).with_tables({sine_table()});
+        const auto out = drain(one_by_one);
+        ASSERT_EQ(out.size(), 4410u);
+        Voice blocks = Voice(sine_sound(), frequency, 100ms).with_tables({sine_table()});
+        std::vector<float> filled(4410);
+        ASSERT_EQ(blocks.fill(filled), 4410u);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], 0.0f) << frequency << " at " << i;
+            ASSERT_EQ(filled[i], 0.0f) << frequency << " at " << i;
+        }
+    }
+}
+
+TEST(Voice, GlideFarAboveNyquistStaysBoundedAndReturns) {
+    // A quarter at 440 Hz, up to 1e30 Hz and back down, a quarter at 440 Hz: the audible quarters play the
+    // tone, the middle is silent, nothing exceeds the harmonic's weight × 0.5.
+    const std::vector<tunesmith::song::WavePoint> frequency = {{0.0f, 440.0f, Curve::linear()},
+                                                               {0.25f, 440.0f, Curve::linear()},
+                                                               {0.5f, 1e30f, Curve::linear()},
+                                                               {0.75f, 440.0f, Curve::linear()},
+                                                               {1.0f, 440.0f, Curve::linear()}};
+    Voice voice = Voice(sine_sound(), 440.0f, 1s)
+                      .with_tables({sine_table()})
+                      .with_curves(frequency, {{0.0f, 1.0f, Curve::linear()}});
+    const auto out = drain(voice);
+    ASSERT_EQ(out.size(), 44100u);
+    float peak = 0.0f;
+    for (const float x : out) {
+        ASSERT_TRUE(std::isfinite(x));
+        peak = std::max(peak, std::fabs(x));
+    }
+    EXPECT_LE(peak, 0.5f);
+    EXPECT_GT(peak, 0.4f);
+    float middle = 0.0f;
+    for (std::size_t i = 13230; i < 30870; ++i) {
+        middle = std::max(middle, std::fabs(out[i]));
+    }
+    EXPECT_EQ(middle, 0.0f);
 }
 
 } // namespace

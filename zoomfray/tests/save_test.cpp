@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include <testkit/file_limit.hpp>
 #include <testkit/paths.hpp>
 #include <zoomfray/save/save_data.hpp>
 
@@ -307,7 +308,7 @@ TEST(SaveFile, StoreThenLoad) {
     data.best["0-1-start"] = 9.75f;
     ASSERT_TRUE(data.store_in(dir).has_value());
     EXPECT_EQ(read_file(dir / "save.txt"), data.to_text());
-    EXPECT_FALSE(std::filesystem::exists(dir / "save.txt.tmp"));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"save.txt"}));
     EXPECT_EQ(SaveData::load_in(dir), data);
 
     // A second store replaces the file whole.
@@ -335,19 +336,23 @@ TEST(SaveFile, AFailedStoreLeavesThePreviousFile) {
     ASSERT_TRUE(old.store_in(dir).has_value());
     const std::string before = read_file(dir / "save.txt");
 
-    // The temporary file cannot be written: a directory stands in its place.
-    std::filesystem::create_directory(dir / "save.txt.tmp");
+    // The temporary file cannot be written whole.
     SaveData changed = old;
     changed.fighter = "wisp";
-    const auto result = changed.store_in(dir);
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().message(), "Is a directory (os error 21)");
-    EXPECT_EQ(fmt::format("{}", result.error()), result.error().message());
+    {
+        const testkit::FileSizeLimit limit(8);
+        const auto result = changed.store_in(dir);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().message(), "File too large (os error 27)");
+        EXPECT_EQ(fmt::format("{}", result.error()), result.error().message());
+    }
     EXPECT_EQ(read_file(dir / "save.txt"), before);
     EXPECT_EQ(SaveData::load_in(dir).fighter, "pip");
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"save.txt"}));
 
-    // Once the obstacle is gone the next store succeeds and replaces the old file.
-    std::filesystem::remove(dir / "save.txt.tmp");
+    // A stale temporary of a write that was killed, even a directory of that name, blocks nothing.
+    std::filesystem::create_directory(dir / "save.txt.tmp");
+    std::ofstream(dir / "save.txt.tmp.a1b2c3") << "volume 0.1\n";
     ASSERT_TRUE(changed.store_in(dir).has_value());
     EXPECT_EQ(SaveData::load_in(dir).fighter, "wisp");
 }

@@ -30,7 +30,7 @@ TEST(WorldFileIo, WritesVersion9AndReplacesTheOldFile) {
     world.gravity_strength = 99;
     ASSERT_TRUE(write_world_file(world, path));
     EXPECT_EQ(contents(path), world.store());
-    EXPECT_FALSE(fs::exists(dir / "level.world.new"));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"level.world"}));
     const auto read = read_world_file(path);
     ASSERT_TRUE(read) << read.error().message();
     EXPECT_EQ(*read, world);
@@ -43,7 +43,7 @@ TEST(WorldFileIo, FailedWritesLeaveNoTemporaryFile) {
     const auto over_directory = write_world_file(World{}, dir / "taken.world");
     ASSERT_FALSE(over_directory);
     EXPECT_NE(over_directory.error().message().find("taken.world"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "taken.world.new"));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"taken.world"}));
     EXPECT_TRUE(fs::is_directory(dir / "taken.world"));
     // A path under a regular file: not even the temporary file can be made.
     std::ofstream(dir / "plain").put('x');

@@ -10,41 +10,8 @@
 #include <vector>
 #include <zoomfray/world/world.hpp>
 
+#include <testkit/allocations.hpp>
 #include <testkit/seeded.hpp>
-
-// The largest single allocation since the last reset: a reader that reserved memory from a
-// stored count would show up here.
-namespace {
-std::size_t largest_allocation = 0;
-}
-
-// free() pairs with the malloc() below; the compiler cannot see that through the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(std::size_t size) {
-    if (size > largest_allocation) {
-        largest_allocation = size;
-    }
-    if (void *p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void *p) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -500,11 +467,11 @@ TEST(WorldFile, SceneryPointsAreBounded) {
     ASSERT_TRUE(world) << world.error().message();
     EXPECT_EQ(world->store(), ordinary);
     // About 4.5 million points from 23 KB: refused before any is made.
-    largest_allocation = 0;
+    testkit::allocations::reset_largest();
     const Data huge = with_back_shapes({arcs(1100, 1e30f)});
     EXPECT_LT(huge.size(), 24000u);
     EXPECT_EQ(load_error(huge), too_many_points);
-    EXPECT_LT(largest_allocation, 1u << 20);
+    EXPECT_LT(testkit::allocations::largest(), 1u << 20);
     // Two shapes that fit alone (1020 arcs: at most 1020 · 4097 + 1 points) but not together.
     EXPECT_EQ(load_error(with_back_shapes({arcs(10, 1e30f), arcs(1020, 1e30f)})), too_many_points);
     const auto error = World::load(huge).error();
@@ -533,9 +500,9 @@ bool known_message(const std::string &message) {
 // Loads data; checks the outcome is a known error or a world that stores and reloads stably,
 // and that no single allocation went beyond `allocation_limit`.
 void check_load(const Data &data, std::size_t allocation_limit, const std::string &what) {
-    largest_allocation = 0;
+    testkit::allocations::reset_largest();
     const auto world = World::load(data);
-    EXPECT_LE(largest_allocation, allocation_limit) << what;
+    EXPECT_LE(testkit::allocations::largest(), allocation_limit) << what;
     if (!world) {
         EXPECT_TRUE(known_message(world.error().message())) << what << ": " << world.error().message();
         return;
@@ -601,9 +568,9 @@ TEST(WorldFileFuzz, HostileCountsCostNoMemory) {
         hostile.push_back(Bytes{}.text("ZFW").u8(9).f32(1).u32(1).u32(1).u32(count).vec(1, 2).data);
     }
     for (const Data &data : hostile) {
-        largest_allocation = 0;
+        testkit::allocations::reset_largest();
         EXPECT_EQ(load_error(data), end_of_data);
-        EXPECT_LE(largest_allocation, limit);
+        EXPECT_LE(testkit::allocations::largest(), limit);
     }
 }
 

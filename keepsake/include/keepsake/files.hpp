@@ -22,7 +22,7 @@ std::filesystem::path backup_path(const std::filesystem::path &path, std::size_t
 // happens when count is 0 or the file does not exist.
 void rotate_backups(const std::filesystem::path &path, std::size_t count);
 
-// Writes the bytes to the sibling "<path>.new", syncs it and renames it over the path. On failure the
+// Writes the bytes to a sibling "<path>.new.XXXXXX", syncs it and renames it over the path. On failure the
 // old file is left as it was and the sibling is removed.
 std::expected<void, std::error_code> write_atomic(const std::filesystem::path &path,
                                                   std::span<const std::uint8_t> bytes);

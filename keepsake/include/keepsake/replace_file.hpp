@@ -18,8 +18,11 @@ struct ReplaceFailure {
     int error = 0; // errno
 };
 
-// Writes `bytes` to the target's sibling (target + `suffix`), syncs it, renames it over the target and
-// syncs the directory. On failure the sibling is removed and the target is left as it was.
+// Writes `bytes` to a new, uniquely named sibling of the target ("<target><suffix>.XXXXXX"), syncs it,
+// renames it over the target and syncs the directory. On failure the sibling is removed and the target is
+// left as it was; concurrent writers each use their own sibling, and a stale one never blocks a write.
+// A symbolic link is followed: the file it leads to is replaced and the link stays. A FIFO, device or
+// socket is written through, without a rename.
 std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path &target, std::string_view bytes,
                                                  std::string_view suffix);
 

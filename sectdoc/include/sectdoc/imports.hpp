@@ -3,6 +3,7 @@
 // a top-level "Imports" block, path resolution, cache keys and the sources that answer import texts.
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <map>
@@ -107,9 +108,12 @@ concept SourceLoader = requires(L &loader, const std::filesystem::path &path, bo
     { loader(path, refresh) } -> std::convertible_to<std::optional<std::string>>;
 };
 
-// Reads regular files; nothing for a URL or a file that cannot be read. Ignores the refresh flag.
+// Reads regular files of at most `max_bytes`; nothing for a URL, a larger file or a file that cannot be
+// read. Ignores the refresh flag.
 class FileSource {
 public:
+    static constexpr std::uintmax_t max_bytes = std::uintmax_t{16} << 20;
+
     std::optional<std::string> operator()(const std::filesystem::path &path, bool refresh) const;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -10,5 +11,8 @@ std::filesystem::path build_dir();
 
 // A fresh, empty directory for one test; removed and recreated on every call with the same name.
 std::filesystem::path scratch_dir(const std::string &name);
+
+// The names in a directory, sorted: shows that a write left nothing beside its file.
+std::vector<std::string> entry_names(const std::filesystem::path &dir);
 
 } // namespace testkit

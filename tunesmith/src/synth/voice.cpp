@@ -220,6 +220,7 @@ std::optional<float> Voice::next() {
     // 13.-15. The phase step first: its chain (modulator, exp2, division) is the longest, and it needs
     // nothing of this sample's output, so the harmonics below overlap with it.
     const double step = phase_step(n, h);
+    const bool audible = voice_math::below_nyquist(step);
 
     // 2.-5. Envelope: between the attack and the decay (or the release) it is the sustain level.
     const bool steady =
@@ -270,6 +271,9 @@ std::optional<float> Voice::next() {
             sum += read_reduced(harmonic_tables[i], static_cast<float>(theta)) * harmonic.weight;
         }
     }
+    if (!audible) {
+        sum = 0.0f;
+    }
 
     // 9.-11. Mix, gain and the note's volume curve.
     float x = sound.noise * w + sum;
@@ -304,7 +308,9 @@ std::optional<float> Voice::next() {
     }
 
     // 16. Advance.
-    phase += step;
+    if (audible) {
+        phase += step;
+    }
     position = n + 1;
     return y;
 }

@@ -22,6 +22,7 @@ using voice_kernels::read_angles;
 using voice_kernels::store_four;
 using voice_kernels::store_tremolo;
 using voice_kernels::TableReader;
+using voice_math::below_nyquist;
 using voice_math::read_curve;
 using voice_math::read_reduced;
 using voice_math::reduce_angle;
@@ -87,13 +88,18 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
     std::array<double, block_samples> angles; // modulator and harmonic angles before their reduction
     std::array<float, block_samples> heights; // h, the position within the note
     std::array<float, block_samples> gains;
+    std::array<bool, block_samples> audible; // the phase step below Nyquist
 
     // 13.-16. The phase of every sample (and, for a sustained voice, its end test and cells), in order.
     if (steady_step) {
         const double step = phase_step(n0, 0.0f);
+        const bool steady_audible = below_nyquist(step);
         for (std::size_t i = 0; i < count; ++i) {
             phases[i] = phase;
-            phase += step;
+            audible[i] = steady_audible;
+            if (steady_audible) {
+                phase += step;
+            }
         }
     } else if (!is_sustained && !pitch_factor) {
         // `phase_step` of a timed voice, with the vibrato's table reads done over the block first.
@@ -136,8 +142,12 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
             if (p != 0.0f) {
                 f *= std::exp2(p / 12.0f);
             }
+            const double step = two_pi * static_cast<double>(f) / rate;
             phases[i] = phase;
-            phase += two_pi * static_cast<double>(f) / rate;
+            audible[i] = below_nyquist(step);
+            if (audible[i]) {
+                phase += step;
+            }
         }
     } else {
         for (std::size_t i = 0; i < count; ++i) {
@@ -167,7 +177,10 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
                 gains[i] = gain_factor->load();
             }
             phases[i] = phase;
-            phase += step;
+            audible[i] = below_nyquist(step);
+            if (audible[i]) {
+                phase += step;
+            }
         }
     }
     if (steady_step && curves_move) {
@@ -273,6 +286,11 @@ std::size_t Voice::fill_block(std::span<float> out, std::optional<bool> &bounded
                 } else {
                     sums[i] += read_reduced(harmonic_tables[k], static_cast<float>(theta)) * weight;
                 }
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!audible[i]) {
+                sums[i] = 0.0f;
             }
         }
 

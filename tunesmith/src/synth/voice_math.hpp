@@ -23,9 +23,17 @@ inline double whole_part(double x) {
 }
 
 // The angle less its whole turns, keeping its sign as fmod does; cheaper than fmod, and exact to well
-// under a millionth of a radian for any note length.
+// under a millionth of a radian for any note length. Past 2^52 turns the product loses the turn, so fmod
+// keeps those angles (of pitches far above hearing) within one turn as well.
 inline double reduce_angle(double theta) {
-    return theta - whole_part(theta * (1.0 / two_pi)) * two_pi;
+    const double reduced = theta - whole_part(theta * (1.0 / two_pi)) * two_pi;
+    return std::fabs(reduced) < two_pi ? reduced : std::fmod(theta, two_pi);
+}
+
+// A phase step below half a turn: the frequency lies below Nyquist. What lies above (or is NaN or
+// infinite) is silent and leaves the phase where it was.
+inline bool below_nyquist(double step) {
+    return std::fabs(step) < std::numbers::pi;
 }
 
 // The table read of `table_sample` for an angle already within one turn either side of 0, without its

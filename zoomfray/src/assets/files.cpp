@@ -1,10 +1,9 @@
 #include "assets/files.hpp"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <fmt/format.h>
+#include <keepsake/read_capped.hpp>
 #include <system_error>
-#include <unistd.h>
 
 namespace zoomfray::assets::files {
 
@@ -12,30 +11,26 @@ std::string os_error_text(int number) {
     return fmt::format("{} (os error {})", std::generic_category().message(number), number);
 }
 
-std::expected<std::string, std::string> read_all(const std::filesystem::path &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::unexpected(os_error_text(errno));
+std::expected<std::string, std::string> read_all(const std::filesystem::path &path, std::uint64_t limit) {
+    auto bytes = keepsake::read_capped(path, limit);
+    if (bytes) {
+        return std::move(*bytes);
     }
-    std::string bytes;
-    char buffer[16384];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int number = errno;
-            ::close(fd);
-            return std::unexpected(os_error_text(number));
+    const keepsake::ReadFailure &failure = bytes.error();
+    switch (failure.kind) {
+    case keepsake::ReadFailure::Kind::System:
+        return std::unexpected(os_error_text(failure.error));
+    case keepsake::ReadFailure::Kind::NotRegular: {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            return std::unexpected(os_error_text(EISDIR));
         }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        return std::unexpected(std::string("not a regular file"));
     }
-    ::close(fd);
-    return bytes;
+    case keepsake::ReadFailure::Kind::TooLarge:
+        break;
+    }
+    return std::unexpected(fmt::format("larger than {} bytes", failure.limit));
 }
 
 } // namespace zoomfray::assets::files

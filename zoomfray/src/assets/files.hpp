@@ -11,7 +11,9 @@ namespace zoomfray::assets::files {
 // "{reason} (os error {number})" for an errno value.
 std::string os_error_text(int number);
 
-// The whole file's bytes, or the reason it could not be read.
-std::expected<std::string, std::string> read_all(const std::filesystem::path &path);
+// The whole file's bytes, or the reason it could not be read: a directory is "Is a directory (os error
+// 21)", another file that is not regular (a FIFO, a device) "not a regular file", and one of more than
+// `limit` bytes "larger than {limit} bytes".
+std::expected<std::string, std::string> read_all(const std::filesystem::path &path, std::uint64_t limit);
 
 } // namespace zoomfray::assets::files

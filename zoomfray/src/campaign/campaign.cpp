@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <keepsake/read_capped.hpp>
+
 #include "assets/files.hpp"
 
 namespace zoomfray::campaign {
@@ -11,7 +13,7 @@ std::string to_string(const LoadError &error) {
 }
 
 std::expected<std::vector<std::uint8_t>, LoadError> read_level_file(const std::filesystem::path &path) {
-    auto bytes = assets::files::read_all(path);
+    auto bytes = assets::files::read_all(path, keepsake::max_world_bytes);
     if (!bytes) {
         return std::unexpected(LoadError(std::move(bytes.error())));
     }

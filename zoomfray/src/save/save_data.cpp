@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <keepsake/read_capped.hpp>
 
 #include "assets/files.hpp"
 #include "assets/unicode.hpp"
@@ -75,7 +76,7 @@ SaveData SaveData::parse(std::string_view text) {
 }
 
 SaveData SaveData::load_in(const std::filesystem::path &directory) {
-    const auto bytes = assets::files::read_all(directory / file_name);
+    const auto bytes = assets::files::read_all(directory / file_name, keepsake::max_save_bytes);
     if (!bytes || !assets::unicode::is_valid_utf8(*bytes)) {
         return SaveData{};
     }

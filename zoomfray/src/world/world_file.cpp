@@ -1,9 +1,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <keepsake/read_capped.hpp>
 #include <keepsake/replace_file.hpp>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zoomfray/world/world_file.hpp>
@@ -23,20 +23,19 @@ std::string to_string(const FileError &error) {
 }
 
 std::expected<World, FileError> read_world_file(const std::filesystem::path &path) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        return std::unexpected(system_error("Cannot read", path, EISDIR));
+    const auto bytes = keepsake::read_capped(path, keepsake::max_world_bytes);
+    if (!bytes) {
+        const keepsake::ReadFailure &failure = bytes.error();
+        std::error_code code;
+        if (failure.kind == keepsake::ReadFailure::Kind::System) {
+            return std::unexpected(system_error("Cannot read", path, failure.error));
+        }
+        if (std::filesystem::is_directory(path, code)) {
+            return std::unexpected(system_error("Cannot read", path, EISDIR));
+        }
+        return std::unexpected(FileError(keepsake::to_string(failure, path)));
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::unexpected(system_error("Cannot read", path, errno));
-    }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                          std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        return std::unexpected(system_error("Cannot read", path, EIO));
-    }
-    auto world = World::load(bytes);
+    auto world = World::load(std::span(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()));
     if (!world) {
         return std::unexpected(FileError(world.error().message()));
     }

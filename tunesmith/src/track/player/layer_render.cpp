@@ -145,8 +145,13 @@ std::expected<void, PlayerError> LayerRender::render_note(const PlacedNote &plac
     if (!placed.note.arpeggio.offsets.empty()) {
         sound.arpeggio = placed.note.arpeggio;
     }
-    // A note without a defined sounding time (negative, or NaN from a tempo ramp) plays nothing.
-    const float seconds = tempo_.span_seconds(placed.note.start, placed.note.duration());
+    // A note without a defined sounding time (negative, or NaN from a tempo ramp) plays nothing, and so
+    // does one whose pitch, start or length is not a finite number.
+    const float length = placed.note.duration();
+    if (!std::isfinite(placed.note.pitch) || !std::isfinite(placed.note.start) || !std::isfinite(length)) {
+        return {};
+    }
+    const float seconds = tempo_.span_seconds(placed.note.start, length);
     if (!(seconds >= 0.0f)) {
         return {};
     }
@@ -179,7 +184,7 @@ std::expected<void, PlayerError> LayerRender::play_sample(const PlacedNote &plac
     const float root = placed.voicing.root;
     const float speed = (root * tuning.ratio(placed.note.pitch + detune)) / (root * tuning.ratio(0.0f));
     const std::vector<song::WavePoint> volume = volume_envelope(placed.note, jitter);
-    if (!(speed > 0.0f) || samples.empty()) {
+    if (!(speed > 0.0f) || !std::isfinite(speed) || samples.empty()) {
         return {};
     }
     const std::size_t count = samples.size();

@@ -46,8 +46,8 @@ struct SaveData {
     // The save data of a file's text, as load_in reads it.
     static SaveData parse(std::string_view text);
 
-    // Writes dir/"save.txt" (creating the directory) through "save.txt.tmp", synced and renamed
-    // over it, so the old file stays whole until the new one replaces it.
+    // Writes dir/"save.txt" (creating the directory) through a sibling "save.txt.tmp.XXXXXX", synced
+    // and renamed over it, so the old file stays whole until the new one replaces it.
     std::expected<void, Error> store_in(const std::filesystem::path &directory) const;
     // The file's text in its fixed line order.
     std::string to_text() const;

@@ -24,10 +24,11 @@ private:
 std::string to_string(const FileError &error);
 
 // The file's bytes read whole, then World::load. The error is the system's reason for a failed
-// read, or the loader's message unchanged.
+// read, "{path}: not a regular file" for a FIFO or device, "{path}: larger than {cap} bytes" past
+// keepsake::max_world_bytes, or the loader's message unchanged.
 std::expected<World, FileError> read_world_file(const std::filesystem::path &path);
 
-// The stored bytes go to the sibling "<name>.new", which is flushed, synced and renamed over the
+// The stored bytes go to a sibling "<name>.new.XXXXXX", which is flushed, synced and renamed over the
 // target, so the target holds either the old or the new world, never a part of one.
 std::expected<void, FileError> write_world_file(const World &world, const std::filesystem::path &path);
 
