@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <keepsake/printable.hpp>
 #include <testkit/gallery.hpp>
 
 int main(int argc, char **argv) {
@@ -16,7 +17,8 @@ int main(int argc, char **argv) {
     std::error_code error;
     std::filesystem::create_directories(out, error);
     if (error) {
-        fmt::print(stderr, "Error: cannot create {}: {}\n", out.string(), error.message());
+        fmt::print(stderr, "Error: cannot create {}: {}\n", keepsake::printable(out.string()),
+                   error.message());
         return 1;
     }
     auto harness = testkit::CanvasHarness::create();
@@ -32,10 +34,10 @@ int main(int argc, char **argv) {
         }
         const std::filesystem::path path = out / (scene.name + ".png");
         if (auto written = testkit::write_png(*pixels, path); !written) {
-            fmt::print(stderr, "Error: {}\n", written.error());
+            fmt::print(stderr, "Error: {}\n", keepsake::printable(written.error()));
             return 1;
         }
-        fmt::print("{}\n", path.string());
+        fmt::print("{}\n", keepsake::printable(path.string()));
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <fightergen/catalogue.hpp>
+#include <keepsake/printable.hpp>
 #include <keepsake/replace_file.hpp>
 
 namespace {
@@ -29,14 +30,15 @@ int main(int argc, char **argv) {
         std::error_code code;
         std::filesystem::create_directories(path.parent_path(), code);
         if (code) {
-            fmt::print(stderr, "Error: cannot create {}: {}\n", path.parent_path().string(), code.message());
+            fmt::print(stderr, "Error: cannot create {}: {}\n",
+                       keepsake::printable(path.parent_path().string()), code.message());
             return 1;
         }
         if (!keepsake::replace_file(path, doc.text, ".tmp")) {
-            fmt::print(stderr, "Error: cannot write {}\n", path.string());
+            fmt::print(stderr, "Error: cannot write {}\n", keepsake::printable(path.string()));
             return 1;
         }
-        fmt::print("{}\n", path.string());
+        fmt::print("{}\n", keepsake::printable(path.string()));
     }
     return 0;
 }

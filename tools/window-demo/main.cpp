@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 
 #include "demo.hpp"
 
@@ -11,7 +12,7 @@ int main(int argc, char **argv) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto parsed = window_demo::parse(arguments);
     if (const auto *error = std::get_if<std::string>(&parsed)) {
-        fmt::print(stderr, "Error: {}\n{}", *error, window_demo::usage);
+        fmt::print(stderr, "Error: {}\n{}", keepsake::printable(*error), window_demo::usage);
         return 1;
     }
     const auto &options = std::get<window_demo::Options>(parsed);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 #include <string_view>
 #include <worldgen/catalogue.hpp>
 #include <zoomfray/world/world_file.hpp>
@@ -27,14 +28,15 @@ int main(int argc, char **argv) {
         std::error_code code;
         std::filesystem::create_directories(path.parent_path(), code);
         if (code) {
-            fmt::print(stderr, "Error: cannot create {}: {}\n", path.parent_path().string(), code.message());
+            fmt::print(stderr, "Error: cannot create {}: {}\n",
+                       keepsake::printable(path.parent_path().string()), code.message());
             return 1;
         }
         if (auto written = zoomfray::world::write_world_file(entry.build(), path); !written) {
-            fmt::print(stderr, "Error: {}\n", written.error());
+            fmt::print(stderr, "Error: {}\n", keepsake::printable(written.error().message()));
             return 1;
         }
-        fmt::print("{}\n", path.string());
+        fmt::print("{}\n", keepsake::printable(path.string()));
     }
     return 0;
 }
