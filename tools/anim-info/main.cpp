@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
@@ -61,7 +62,8 @@ int main(int argc, char **argv) {
     const std::string path = argv[1];
     const auto shapes = vellum::Shapes::load(path, zoomfray::assets::shapes_source);
     if (!shapes) {
-        fmt::print(stderr, "Error: loading {} failed: {}\n", path, shapes.error());
+        fmt::print(stderr, "Error: {}\n",
+                   keepsake::printable(fmt::format("loading {} failed: {}", path, shapes.error())));
         return 1;
     }
     const std::string out = report(*shapes);

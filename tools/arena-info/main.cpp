@@ -2,6 +2,7 @@
 #include "report.hpp"
 #include <cstdio>
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 #include <string_view>
 #include <zoomfray/world/world_file.hpp>
 
@@ -19,7 +20,8 @@ int main(int argc, char **argv) {
         const auto world = zoomfray::world::read_world_file(argv[i]);
         if (!world) {
             std::fflush(stdout);
-            fmt::print(stderr, "Error: {}: {}\n", argv[i], world.error());
+            fmt::print(stderr, "Error: {}\n",
+                       keepsake::printable(fmt::format("{}: {}", argv[i], world.error())));
             status = 1;
             continue;
         }

@@ -1,6 +1,7 @@
 // level-run --course WORLD: prints the course a level run derives from the world file.
 #include <cstdio>
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 #include <levelrun/course_report.hpp>
 #include <string_view>
 #include <zoomfray/course/course.hpp>
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view usage = "Usage: level-run --course WORLD\n";
 
 int fail(std::string_view message) {
-    fmt::print(stderr, "Error: {}\n", message);
+    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
     return 1;
 }
 

@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include <keepsake/printable.hpp>
 #include <keepsake/replace_file.hpp>
 #include <pictor/text/hash.hpp>
 
@@ -190,12 +191,12 @@ int main(int argc, char **argv) {
     }
     auto options = parse_options(argc, argv);
     if (!options) {
-        fmt::print(stderr, "Error: {}\n", options.error());
+        fmt::print(stderr, "Error: {}\n", keepsake::printable(options.error()));
         return 1;
     }
     auto samples = audio::offline::soundtrack(options->cues, options->choice, *options->frames);
     if (!samples) {
-        fmt::print(stderr, "Error: {}\n", samples.error());
+        fmt::print(stderr, "Error: {}\n", keepsake::printable(fmt::format("{}", samples.error())));
         return 1;
     }
     float peak = 0.0f;
@@ -205,7 +206,7 @@ int main(int argc, char **argv) {
     const auto bytes = audio::offline::to_bytes(*samples);
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     if (auto written = keepsake::replace_file(options->out, text, ".tmp"); !written) {
-        fmt::print(stderr, "Error: {}: cannot write: {}\n", options->out.string(),
+        fmt::print(stderr, "Error: {}: cannot write: {}\n", keepsake::printable(options->out.string()),
                    std::strerror(written.error().error));
         return 1;
     }

@@ -4,18 +4,20 @@
 #include "report.hpp"
 #include <cstdio>
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 #include <zoomfray/world/world_file.hpp>
 
 int main(int argc, char **argv) {
     std::string error;
     const auto options = terrain_info::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        fmt::print(stderr, "Error: {}\n", error);
+        fmt::print(stderr, "Error: {}\n", keepsake::printable(error));
         return 1;
     }
     const auto world = zoomfray::world::read_world_file(options->world);
     if (!world) {
-        fmt::print(stderr, "Error: {}: {}\n", options->world, world.error());
+        fmt::print(stderr, "Error: {}\n",
+                   keepsake::printable(fmt::format("{}: {}", options->world, world.error())));
         return 1;
     }
     if (options->layer && *options->layer >= world->layers.size()) {
