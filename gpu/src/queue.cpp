@@ -38,6 +38,15 @@ void settle_zero(const detail::Command &command) {
         }
     };
     if (const auto *c = std::get_if<detail::CopyTextureToBufferCommand>(&command)) {
+        // A copy that writes every byte of the buffer leaves nothing to zero (read-backs are such).
+        if (c->buffer && c->buffer->zero_pending && c->offset == 0 && c->size.width > 0 &&
+            c->size.height > 0) {
+            const std::uint64_t row = std::uint64_t(c->size.width) * bytes_per_texel(c->texture->format);
+            const bool gapless = c->bytes_per_row == row || c->size.height == 1;
+            if (gapless && row * c->size.height == c->buffer->size) {
+                c->buffer->zero_pending = false;
+            }
+        }
         settle(c->buffer);
     } else if (const auto *c = std::get_if<detail::SetVertexBufferCommand>(&command)) {
         settle(c->buffer);

@@ -132,7 +132,8 @@ TEST_F(Objects, MappingCompletesInPollAndGivesTheCopiedBytes) {
     expect_no_errors();
 }
 
-// New buffers read as zero wherever nothing was written: untouched, beside a write, beside a copy.
+// New buffers read as zero wherever nothing was written: untouched, beside a write, beside a copy;
+// a copy over all of one leaves its bytes.
 // The buffers follow freed ones full of other bytes, so that a driver handing out that memory
 // uncleared would show it.
 TEST_F(Objects, NewBuffersReadZeroOutsideWhatWasWrittenOrCopied) {
@@ -143,6 +144,10 @@ TEST_F(Objects, NewBuffersReadZeroOutsideWhatWasWrittenOrCopied) {
     auto t = target(2, 1);
     const std::vector<std::uint8_t> texels{1, 2, 3, 4, 5, 6, 7, 8};
     queue().write_texture({t}, bytes_of(texels), {0, 8, std::nullopt}, {2, 1, 1});
+    // One row of 4096 bytes, as long as the buffers.
+    auto wide = target(1024, 1);
+    const std::vector<std::uint8_t> row(4096, 7);
+    queue().write_texture({wide}, bytes_of(row), {0, 4096, std::nullopt}, {1024, 1, 1});
     const auto usage = gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST;
     struct Case {
         const char *name;
@@ -161,6 +166,14 @@ TEST_F(Objects, NewBuffersReadZeroOutsideWhatWasWrittenOrCopied) {
              queue().submit(encoder.finish());
          },
          2048, 8},
+        // Nothing is left to zero: the copy writes every byte.
+        {"a copy over the whole buffer",
+         [&](const gpu::Buffer &b) {
+             auto encoder = device().create_command_encoder();
+             encoder.copy_texture_to_buffer({wide}, {b, {0, 4096, std::nullopt}}, {1024, 1, 1});
+             queue().submit(encoder.finish());
+         },
+         0, 4096},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
