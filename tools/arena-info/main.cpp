@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
             status = 1;
             continue;
         }
-        std::fputs(arena_info::report(argv[i], *world).c_str(), stdout);
+        std::fputs(arena_info::report(keepsake::printable(argv[i]), *world).c_str(), stdout);
     }
     return status;
 }
