@@ -7,7 +7,7 @@
 #include <glyphweave/constants.hpp>
 #include <glyphweave/shape.hpp>
 
-#include "saturate.hpp"
+#include <tallyn/saturate.hpp>
 
 namespace glyphweave::arc {
 
@@ -51,8 +51,8 @@ void Arc::centre_lines(FnRef<void(std::span<const Vector>, bool)> receiver) cons
     for (std::uint32_t i = 0; i < n; ++i) {
         const float a = start + static_cast<float>(i) * slot;
         const float s = (a + drawn) - a;
-        const std::uint32_t k =
-            std::clamp(detail::to_u32(std::ceil(std::fabs(s) / TAU * 72.0f)), 2u, MAX_SEGMENTS);
+        const std::uint32_t k = std::clamp(
+            tallyn::saturating_cast<std::uint32_t>(std::ceil(std::fabs(s) / TAU * 72.0f)), 2u, MAX_SEGMENTS);
         const std::uint32_t points = is_closed ? k : k + 1;
         line.clear();
         for (std::uint32_t j = 0; j < points; ++j) {

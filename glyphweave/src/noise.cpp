@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "saturate.hpp"
+#include <tallyn/saturate.hpp>
 
 namespace glyphweave::noise {
 
@@ -33,7 +33,7 @@ float lattice(std::uint64_t seed, std::uint64_t cell) {
 float noise1(std::uint64_t seed, float x) {
     const float floor = std::floor(x);
     // Two's complement, so the neighbour of the top cell wraps.
-    const auto cell = static_cast<std::uint64_t>(detail::to_i64(floor));
+    const auto cell = static_cast<std::uint64_t>(tallyn::saturating_cast<std::int64_t>(floor));
     const float f = x - floor;
     const float a = lattice(seed, cell);
     const float b = lattice(seed, cell + 1);

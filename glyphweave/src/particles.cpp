@@ -6,7 +6,7 @@
 #include <glyphweave/constants.hpp>
 #include <glyphweave/noise.hpp>
 
-#include "saturate.hpp"
+#include <tallyn/saturate.hpp>
 
 namespace glyphweave::particles {
 
@@ -56,7 +56,7 @@ Spark spark(std::uint32_t seed, std::uint32_t index, float time) {
     const float jx = stream.next() * 0.3f - 0.15f;
     const float jy = stream.next() * 0.3f - 0.15f;
     const float c = phase + time / period;
-    const auto cycle = static_cast<std::uint32_t>(detail::to_i32(std::floor(c)));
+    const auto cycle = static_cast<std::uint32_t>(tallyn::saturating_cast<std::int32_t>(std::floor(c)));
     const float f = c - std::trunc(c);
     const std::uint32_t cycle_seed = seed ^ (cycle * 0x9E3779B9u);
     return {spark_offset(cycle_seed, index, f * period) * 0.35f + Vector{jx, jy}, f};

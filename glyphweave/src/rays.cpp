@@ -7,7 +7,7 @@
 #include <glyphweave/noise.hpp>
 #include <glyphweave/shape.hpp>
 
-#include "saturate.hpp"
+#include <tallyn/saturate.hpp>
 
 namespace glyphweave::rays {
 
@@ -64,7 +64,8 @@ float beam_flicker(std::uint32_t seed, float time) {
 void bolt(std::uint32_t seed, float time, float rate, Vector from, Vector to, float jitter,
           std::vector<Vector> &out) {
     out.clear();
-    const auto step = static_cast<std::uint32_t>(detail::to_i64(std::floor(time * rate)));
+    const auto step =
+        static_cast<std::uint32_t>(tallyn::saturating_cast<std::int64_t>(std::floor(time * rate)));
     auto stream = noise::Stream::element(seed, step, BOLT_SALT);
     std::array<Vector, BOLT_POINTS> a{from, to};
     std::array<Vector, BOLT_POINTS> b;

@@ -6,7 +6,7 @@
 
 #include <glyphweave/constants.hpp>
 
-#include "saturate.hpp"
+#include <tallyn/saturate.hpp>
 
 namespace glyphweave::ribbon {
 
@@ -40,7 +40,7 @@ Vector point_along(std::span<const Vector> centre, float t) {
         return centre[0];
     }
     const float x = clamp01(t) * static_cast<float>(m - 1);
-    const std::size_t i = std::min<std::size_t>(detail::to_u32(std::floor(x)), m - 2);
+    const std::size_t i = std::min<std::size_t>(tallyn::saturating_cast<std::uint32_t>(std::floor(x)), m - 2);
     return centre[i] + (centre[i + 1] - centre[i]) * (x - static_cast<float>(i));
 }
 

@@ -126,8 +126,15 @@ TEST(GradientStore, TexturesAgeOverFrames) {
     canvas.flush_to_output({1280, 720});
     EXPECT_EQ(canvas.images().len(), 2u);
 
-    // Frame without the half-alpha gradient drops it at its end; a frame without any drops the rest.
+    // A frame without the half-alpha gradient keeps its texture one more frame as a spare, then drops it;
+    // frames without any drop the rest the same way.
     canvas.fill_path(path, gradient);
+    canvas.flush_to_output({1280, 720});
+    EXPECT_EQ(canvas.images().len(), 2u);
+    EXPECT_EQ(canvas.gradients().spare_len(), 1u);
+    canvas.fill_path(path, gradient);
+    canvas.flush_to_output({1280, 720});
+    EXPECT_EQ(canvas.images().len(), 1u);
     canvas.flush_to_output({1280, 720});
     EXPECT_EQ(canvas.images().len(), 1u);
     canvas.flush_to_output({1280, 720});
@@ -136,6 +143,44 @@ TEST(GradientStore, TexturesAgeOverFrames) {
     canvas.fill_path(path, gradient);
     EXPECT_NE(*canvas.commands().back().image, first); // rebuilt
     EXPECT_EQ(canvas.renderer().allocated(), 3u);
+}
+
+TEST(GradientStore, StopListsChangingEveryFrameReuseTextures) {
+    auto canvas = pictor_test::make_canvas();
+    path::Path path;
+    path.rounded_rect({0, 0}, {100, 20}, 0.0f);
+    // Three gradients whose alpha changes every frame, as animated glows are.
+    auto frame = [&](int n) {
+        for (int k = 0; k < 3; ++k) {
+            const float a = 0.1f + 0.01f * static_cast<float>(n) + 0.2f * static_cast<float>(k);
+            canvas.fill_path(path, Paint::radial_gradient_stops({50, 10}, 0.0f, 50.0f,
+                                                                std::vector<GradientStop>{{0.0f, Color::rgba(1, 0, 0, a)},
+                                                                                          {0.5f, Color::rgba(1, 0, 0, a / 2)},
+                                                                                          {1.0f, Color::rgba(1, 0, 0, 0)}}));
+        }
+        canvas.flush_to_output({1280, 720});
+    };
+    frame(0);
+    frame(1);
+    const std::size_t allocated = canvas.renderer().allocated();
+    const std::size_t updates = canvas.renderer().updates();
+    for (int n = 2; n < 12; ++n) {
+        frame(n);
+    }
+    EXPECT_EQ(canvas.renderer().allocated(), allocated); // no new textures in steady state
+    EXPECT_EQ(canvas.renderer().deleted(), 0u);
+    EXPECT_EQ(canvas.renderer().updates(), updates + 30); // each new stop list is baked again
+    EXPECT_LE(canvas.images().len(), 6u);
+    // The refilled texture holds the new stop list's pixels.
+    const auto stops = std::vector<GradientStop>{{0.0f, Color::rgba(0, 1, 0, 1)}, {1.0f, Color::rgba(0, 0, 1, 1)},
+                                                 {1.0f, Color::rgba(0, 0, 1, 1)}};
+    canvas.fill_path(path, Paint::linear_gradient_stops({0, 0}, {100, 0}, stops));
+    const auto id = *canvas.commands().back().image;
+    const auto *texture = pictor::renderer::recording::RecordingRenderer::texture_of(*canvas.images().get(id));
+    ASSERT_NE(texture, nullptr);
+    const auto expected = pictor::gradient_store::bake(paint::MultiStopGradient{
+        std::make_shared<const std::vector<GradientStop>>(stops), 1.0f});
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), texture->pixels.begin()));
 }
 
 TEST(GradientStore, KeysUseTheTotalOrder) {

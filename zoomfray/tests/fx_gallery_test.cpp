@@ -52,6 +52,16 @@ TEST(FxGallery, ProbesPrintTheWorkedFigures) {
         {"emblem finish 0.43", "114 10"},
         {"skyline 1280 720 0 High", "65 2925 1044"},
         {"skyline 1280 720 0 Low", "65 1041 376"},
+        {"slot 0.1 0.25 0.999 5", "0 1 3 3"},
+        {"shockwave 0.5 1", "0.8750 0.6500 0.2500"},
+        {"ripple 1 4 0.3 0.6", "0.7500 1.0000 0.7071"},
+        {"flush empty", "0 0"},
+        {"flush halo", "1 0"},
+        {"flush burst 8 0.1", "2 0"},
+        {"lighten 0.2 0.4 1 0.5 0.5", "0.6000 0.7000 1.0000 0.5000"},
+        {"streak 24737 1 0", "-0.6493 0.4920 0.0422 0.2535"},
+        {"strand_point 0 4 0 1", "-0.3090 0.9511"},
+        {"strand_point 1 7 0.5 0.5", "-0.3250 0.4924"},
     };
     std::map<std::string, std::string> printed;
     for (const auto &probe : fxgallery::probes()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <vector>
 
 #include <pictor/error.hpp>
 #include <pictor/image_store.hpp>
@@ -24,15 +25,19 @@ public:
     std::expected<image::ImageId, error::ErrorKind> lookup_or_add(const paint::MultiStopGradient &key,
                                                                   image::ImageStore &images,
                                                                   renderer::Renderer &renderer);
-    // Textures not looked up since the last flush are deleted; `current` becomes `previous`.
+    // Textures not looked up since the last flush become spares for new stop lists (spares unused for a
+    // frame are deleted); `current` becomes `previous`.
     void release_old_gradients(image::ImageStore &images, renderer::Renderer &renderer);
 
     std::size_t current_len() const { return current_.size(); }
     std::size_t previous_len() const { return previous_.size(); }
+    std::size_t spare_len() const { return spare_.size(); }
 
 private:
     std::map<paint::MultiStopGradient, image::ImageId> current_;
     std::map<paint::MultiStopGradient, image::ImageId> previous_;
+    // Textures of stop lists no longer drawn, refilled for new ones.
+    std::vector<image::ImageId> spare_;
 };
 
 } // namespace pictor::gradient_store

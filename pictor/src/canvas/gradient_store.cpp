@@ -109,14 +109,26 @@ GradientStore::lookup_or_add(const paint::MultiStopGradient &key, image::ImageSt
     if (auto it = current_.find(key); it != current_.end()) {
         return it->second;
     }
+    const Pixels pixels = bake(key);
+    const auto source = image::ImageSource::rgba(pixels, gradient_width, 1, gradient_width);
+    // A texture of an earlier frame's stop list is refilled before a new one is made: stop lists whose
+    // alpha changes every frame then cost an upload, not a texture.
+    if (!spare_.empty()) {
+        const image::ImageId id = spare_.back();
+        spare_.pop_back();
+        if (auto uploaded = images.update(renderer, id, source, 0, 0); !uploaded) {
+            images.remove(renderer, id);
+            return std::unexpected(uploaded.error());
+        }
+        current_.emplace(key, id);
+        return id;
+    }
     auto id = images.alloc(
         renderer, image::ImageInfo{gradient_width, 1, image::flags::REPEAT_Y, image::PixelFormat::Rgba8});
     if (!id) {
         return std::unexpected(id.error());
     }
-    const Pixels pixels = bake(key);
-    auto uploaded = images.update(renderer, *id,
-                                  image::ImageSource::rgba(pixels, gradient_width, 1, gradient_width), 0, 0);
+    auto uploaded = images.update(renderer, *id, source, 0, 0);
     if (!uploaded) {
         // The texture is released again, so a failed upload leaves nothing behind.
         images.remove(renderer, *id);
@@ -127,8 +139,13 @@ GradientStore::lookup_or_add(const paint::MultiStopGradient &key, image::ImageSt
 }
 
 void GradientStore::release_old_gradients(image::ImageStore &images, renderer::Renderer &renderer) {
-    for (const auto &[key, id] : previous_) {
+    // Spares left unused for a whole frame go; the textures not looked up in this frame become spares.
+    for (const image::ImageId id : spare_) {
         images.remove(renderer, id);
+    }
+    spare_.clear();
+    for (const auto &[key, id] : previous_) {
+        spare_.push_back(id);
     }
     previous_ = std::move(current_);
     current_.clear();

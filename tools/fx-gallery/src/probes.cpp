@@ -10,7 +10,7 @@ std::string Probe::line() const {
 
 std::vector<Probe> probes() {
     std::vector<Probe> all;
-    for (auto topic : {geometry_probes, backdrop_probes}) {
+    for (auto topic : {geometry_probes, backdrop_probes, batch_probes}) {
         for (Probe &probe : topic()) {
             all.push_back(std::move(probe));
         }

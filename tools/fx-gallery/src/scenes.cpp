@@ -6,6 +6,8 @@ const std::vector<Scene> &scenes() {
     static const std::vector<Scene> list{
         {"geometry", 1280, 720, draw_geometry},
         {"backdrop", 1280, 720, draw_backdrop},
+        {"batch", 1280, 720, draw_batch},
+        {"mana-portal", 1280, 720, draw_mana_portal},
     };
     return list;
 }

@@ -22,6 +22,7 @@ std::vector<Probe> probes();
 // One topic each; a new topic adds its list here and in probes().
 std::vector<Probe> geometry_probes();
 std::vector<Probe> backdrop_probes();
+std::vector<Probe> batch_probes();
 
 // Result formatting.
 std::string fixed4(float v);

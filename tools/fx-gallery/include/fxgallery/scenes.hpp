@@ -28,5 +28,7 @@ std::expected<testkit::Pixels, std::string> render(const testkit::CanvasHarness 
 // The scenes themselves.
 void draw_geometry(pictor::Canvas &canvas);
 void draw_backdrop(pictor::Canvas &canvas);
+void draw_batch(pictor::Canvas &canvas);
+void draw_mana_portal(pictor::Canvas &canvas);
 
 } // namespace fxgallery
