@@ -147,6 +147,13 @@ TEST(Batch, OperationsLandInTheirLayers) {
         {"spiral of period 0", [&](Batch &b) { b.spiral(PLACE, star, 6, 0.0f, 1.0f, false); }, {}},
         {"rays", [](Batch &b) { b.rays(PLACE, 12, 0.0f, 0.5f); }, {Layer::Level3}},
         {"rays after their life", [](Batch &b) { b.rays(PLACE, 12, 0.5f, 0.5f); }, {}},
+        {"rays of life 0", [](Batch &b) { b.rays(PLACE, 12, 0.0f, 0.0f); }, {}},
+        {"shockwave of life 0", [](Batch &b) { b.shockwave(PLACE, RING, 0.1f, 0.0f); }, {}},
+        {"bolt of rate 0 and infinite time",
+         [](Batch &b) {
+             b.bolt({{0, 0}, 4.0f, INFINITY, 3}, {100, 0}, 0.2f, 0.0f);
+         },
+         {}},
         {"orbit", [&](Batch &b) { b.orbit(PLACE, star, 5, 1.0f); }, {Layer::Level3}},
         {"orbit of size 0",
          [&](Batch &b) {
