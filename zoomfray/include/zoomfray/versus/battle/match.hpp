@@ -98,6 +98,10 @@ struct Match {
     // index naming no fighter gives neutral attacker factors; a victim naming none only updates the
     // attacker's struck list.
     void apply(const HitRecord &hit);
+    // Ends a simulation step of length dt after the fighters moved: jumps off bodies, bounces and
+    // pushes overlapping fighters apart against each layer's ground, writes the results back into the
+    // characters, clears the jump records and appends an Impact for every hard collision.
+    void collide_bodies(float dt);
 };
 
 } // namespace zoomfray::versus::battle
