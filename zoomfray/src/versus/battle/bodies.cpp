@@ -19,8 +19,8 @@ using normwise::dot;
 constexpr float body_width = 12.0f;
 constexpr float standing_height = 32.0f;
 constexpr float crouched_height = 16.0f;
-constexpr float path_extra = 2.0f;   // pixels a path test looks past the move
-constexpr float query_margin = 1.0f; // pixels the probe segment's box is grown by
+constexpr float path_extra = 2.0f;    // pixels a path test looks past the move
+constexpr float query_margin = 1.0f;  // pixels the probe segment's box is grown by
 constexpr float spring_speed = 64.0f; // closing speed from which bodies spring apart
 constexpr float spring_factor = -1.2f;
 constexpr float settle_depth = 0.01f;
@@ -30,9 +30,13 @@ constexpr int max_passes = 16;
 constexpr float kick_push = 128.0f;
 constexpr float kick_rise = 160.0f;
 
-float length(Vector v) { return std::sqrt(dot(v, v)); }
+float length(Vector v) {
+    return std::sqrt(dot(v, v));
+}
 
-float mobility(float weight) { return 1.0f / std::max(weight, tiny); }
+float mobility(float weight) {
+    return 1.0f / std::max(weight, tiny);
+}
 
 // The overlaps of two boxes along each axis and the axis that separates them.
 struct Overlap {
@@ -51,8 +55,7 @@ Overlap overlap_of(const Hull &a, const Hull &b) {
     const Vector p = e - (b.motion - a.motion);
     const bool apart_x = std::fabs(p.x) >= s.x;
     const bool overlapped_y = std::fabs(p.y) < s.y;
-    const bool x_axis =
-        (apart_x && (o.x <= o.y || overlapped_y)) || (!apart_x && o.x <= o.y && overlapped_y);
+    const bool x_axis = (apart_x && (o.x <= o.y || overlapped_y)) || (!apart_x && o.x <= o.y && overlapped_y);
     const float along = x_axis ? e.x : e.y;
     const float sign = along >= 0.0f ? 1.0f : -1.0f;
     const Vector normal = x_axis ? Vector{sign, 0.0f} : Vector{0.0f, sign};
@@ -98,7 +101,8 @@ Hull hull_of(const Fighter &fighter, float dt) {
     hull.motion = hull.velocity * dt;
     hull.weight = fighter.weight;
     const auto *def = roster::find(fighter.id);
-    const float w = def ? character::tuning::settings_for(*def).stand.width : character::settings::default_stand.width;
+    const float w =
+        def ? character::tuning::settings_for(*def).stand.width : character::settings::default_stand.width;
     const Vector side{-up.y, up.x};
     hull.probes = {up * -(h / 2.0f - 1.0f), up * (h / 2.0f - 1.0f), side * (w / 2.0f - 1.0f),
                    side * -(w / 2.0f - 1.0f)};
@@ -261,7 +265,8 @@ void separate(std::span<Hull> hulls, const ChaseLinks &links, const PathTest &pa
 
 float jump_strength(std::string_view id) {
     const auto *def = roster::find(id);
-    return def ? character::tuning::settings_for(*def).stand.jump_speed : character::settings::default_stand.jump_speed;
+    return def ? character::tuning::settings_for(*def).stand.jump_speed
+               : character::settings::default_stand.jump_speed;
 }
 
 std::optional<Vector> body_jump(Vector q, Vector n, float jump_speed) {

@@ -100,8 +100,8 @@ void Match::collide_bodies(float dt) {
             std::swap(striker, struck);
             direction = -direction;
         }
-        events.push_back(MatchEvent::Impact{bump.closing, striker, struck,
-                                            (hulls[striker].centre + hulls[struck].centre) * 0.5f, direction});
+        events.push_back(MatchEvent::Impact{
+            bump.closing, striker, struck, (hulls[striker].centre + hulls[struck].centre) * 0.5f, direction});
     }
 }
 

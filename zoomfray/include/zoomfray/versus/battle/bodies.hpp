@@ -20,7 +20,7 @@ using quadrel::vector::Vector;
 
 // The box of one fighter for one step.
 struct Hull {
-    bool grounded = false; // the first body point rests on ground
+    bool grounded = false;  // the first body point rests on ground
     Vector up{0.0f, -1.0f}; // unit
     Vector centre;
     Vector half;     // half size of the axis-aligned box around the turned body
