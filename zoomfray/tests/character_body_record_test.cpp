@@ -2,8 +2,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/tuning.hpp>
+#include <zoomfray/combat/chain.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
 
 namespace {
@@ -219,6 +221,93 @@ TEST(CharacterRecord, FighterSpawnsWithAndWithoutADefinition) {
     const Character bare = plain.spawn({0, 0});
     EXPECT_EQ(bare.settings, CharacterSettings{});
     EXPECT_FALSE(bare.def.has_value());
+}
+
+} // namespace
+
+namespace {
+
+using zoomfray::character::animation::AnimationKey;
+using zoomfray::character::animator::ActionKind;
+
+TEST(CharacterActions, BuildSetsUpTheAnimator) {
+    CharacterSettings s;
+    s.turn_time = 0.7f;
+    const Character c = Character::build({0, 0}, vellum::Shapes{}, s, 0.8f);
+    EXPECT_EQ(c.animator.attack_time_scale, 0.8f);
+    EXPECT_EQ(c.animator.timed_turn, 0.7f);
+    EXPECT_EQ(c.animator.cancel, &zoomfray::combat::chain::next_attack);
+    EXPECT_EQ(c.animator.side, Side::Right);
+    EXPECT_EQ(c.animator.key, AnimationKey::Idle);
+}
+
+TEST(CharacterActions, TumbleSpinsByTheKnockBackWithinSixToEighteen) {
+    struct Case {
+        Vector knockback;
+        float rate;
+    };
+    // The identity rotor: forward is +x; no knock-back at all takes the front axis, (−1, 0) facing Right.
+    const Case cases[] = {{{100, 0}, 6},
+                          {{-2000, 0}, -18},
+                          {{0, 0}, -6},
+                          {{-640, 30}, -10.0f * std::hypot(640.0f, 30.0f) / 640}};
+    for (const Case &c : cases) {
+        Character body({0, 0}, vellum::Shapes{});
+        body.start_tumble(c.knockback);
+        ASSERT_TRUE(body.state.movement.tumble.has_value());
+        EXPECT_NEAR(*body.state.movement.tumble, c.rate, 1e-4f) << c.knockback.x;
+    }
+    // Straight across the forward axis: the front axis decides (facing Right reverses forward).
+    Character up({0, 0}, vellum::Shapes{});
+    up.start_tumble({0, -500});
+    EXPECT_NEAR(*up.state.movement.tumble, -500.0f / 64, 1e-4f);
+    up.air_side = Side::Left;
+    up.start_tumble({0, -500});
+    EXPECT_NEAR(*up.state.movement.tumble, 500.0f / 64, 1e-4f);
+}
+
+TEST(CharacterActions, HurtStunsAndTechTurnsWithASalto) {
+    Character c({0, 0}, vellum::Shapes{});
+    c.state.movement.resume_velocity = Vector{1, 1};
+    c.wave = Wave{};
+    c.trigger_hurt();
+    EXPECT_EQ(c.animator.key, AnimationKey::Hurt);
+    EXPECT_EQ(c.animator.action, ActionKind::Timed);
+    EXPECT_EQ(c.state.stun, c.settings.hurt_stun);
+    EXPECT_FALSE(c.state.movement.resume_velocity || c.wave);
+
+    c.state.movement.tumble = 12.0f;
+    c.tech({1, 0}); // stand against (1, 0): the rotor (0, −1), a quarter turn back
+    EXPECT_FALSE(c.state.movement.tumble.has_value());
+    EXPECT_EQ(c.state.stun, 0.0f);
+    ASSERT_TRUE(c.salto.has_value());
+    EXPECT_NEAR(c.salto->angle, -std::numbers::pi_v<float> / 2, 1e-6f);
+    EXPECT_EQ(c.salto->elapsed, 0.0f);
+    EXPECT_EQ(c.animator.key, AnimationKey::Salto);
+    EXPECT_EQ(c.animator.total, 0.125f);
+    // The turn is the short way round.
+    c.state.movement.transform.rotor = {std::cos(3.0f), std::sin(3.0f)};
+    c.tech({0, -1}); // against (0, −1): the rotor (−1, 0) at π
+    EXPECT_NEAR(c.salto->angle, std::numbers::pi_v<float> - 3.0f, 1e-5f);
+    c.state.movement.transform.rotor = {std::cos(-3.0f), std::sin(-3.0f)};
+    c.tech({0, -1});
+    EXPECT_NEAR(c.salto->angle, -(std::numbers::pi_v<float> - 3.0f), 1e-5f);
+    c.tech({0, 0}); // no direction: upright
+    EXPECT_NEAR(c.salto->angle, 3.0f, 1e-5f);
+}
+
+TEST(CharacterActions, AnimateOnlyRunsTheClockAndAttackStateReportsAttacks) {
+    Character c({0, 0}, vellum::Shapes{});
+    c.animate_only(0.25f);
+    EXPECT_NEAR(c.animator.time, 0.25f, 1e-6f);
+    EXPECT_FALSE(c.attack_state().has_value());
+    ASSERT_TRUE(c.animator.attack(c.shapes, AnimationKey::Kick, Side::Left, 1));
+    c.animate_only(0.15f);
+    const auto attack = c.attack_state();
+    ASSERT_TRUE(attack.has_value());
+    EXPECT_EQ(attack->key, AnimationKey::Kick);
+    EXPECT_EQ(attack->side, Side::Left);
+    EXPECT_EQ(attack->phase, zoomfray::character::animator::AttackPhase::Active);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <normwise/normwise.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/tuning.hpp>
+#include <zoomfray/combat/chain.hpp>
 
 namespace zoomfray::character {
 
@@ -19,8 +20,10 @@ Character::Character(Vector position, vellum::Shapes shapes)
 
 Character::Character(Vector position, vellum::Shapes shapes_in, settings::CharacterSettings settings_in,
                      float attack_time_scale)
-    : shapes(std::move(shapes_in)), settings(std::move(settings_in)), base_settings(settings) {
-    (void)attack_time_scale;
+    : shapes(std::move(shapes_in)), animator(shapes, side::Side::Right, attack_time_scale),
+      settings(std::move(settings_in)), base_settings(settings) {
+    animator.cancel = combat::chain::next_attack;
+    animator.timed_turn = settings.turn_time;
     for (const Vector p : settings.body_points) {
         state.points.push_back(state::PointState::Free{position + p});
     }

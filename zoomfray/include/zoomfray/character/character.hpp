@@ -6,16 +6,20 @@
 #include <cstdint>
 #include <optional>
 #include <quadrel/vector.hpp>
+#include <utility>
 #include <vector>
 #include <vellum/shapes.hpp>
+#include <zoomfray/character/animator.hpp>
 #include <zoomfray/character/boost.hpp>
 #include <zoomfray/character/movement_mode.hpp>
 #include <zoomfray/character/settings.hpp>
 #include <zoomfray/character/state.hpp>
 #include <zoomfray/character/terrain.hpp>
 #include <zoomfray/character/wave.hpp>
+#include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/side.hpp>
+#include <zoomfray/world/world.hpp>
 
 namespace zoomfray::character {
 
@@ -43,7 +47,8 @@ struct LayerShift {
 class Character {
 public:
     std::optional<SurfaceFlip> surface_flip;
-    vellum::Shapes shapes;                     // the document of the current form
+    vellum::Shapes shapes; // the document of the current form
+    animator::Animator animator;
     settings::CharacterSettings settings;      // in force (boosts change it)
     settings::CharacterSettings base_settings; // unboosted
     state::CharacterState state;
@@ -89,6 +94,13 @@ public:
     void clear_grounds();
     // The air dashes that remain.
     std::uint64_t dash_budget() const;
+    // Plays the hurt animation and stuns the body for `hurt_stun`.
+    void trigger_hurt();
+    // Spins the body at |k| / 64 radians per second, clamped to 6 to 18, signed by the knock-back along
+    // the forward axis (or by the front axis when it is across).
+    void start_tumble(Vector knockback);
+    // Ends a tumble with a salto that turns the body onto the direction d.
+    void tech(Vector d);
 
     // Turns the rotor towards the target by the fraction 1 − 2^(−rate × dt) of the angle left, about
     // the first pivot (the box's middle, then its corners) that keeps every point out of the ground.
@@ -97,13 +109,36 @@ public:
     void lie_on_side(Vector n, const terrain::Terrain &terrain, float dt);
     // The layer as drawn: a smoothstep over 0.3 s from the depth where a switch began.
     float depth() const;
+    // Moves the body and its free points by the push and takes the velocity out of the surface it
+    // points away from (recording contacts, impacts and rebounds); returns the facing side used.
+    side::Side push_out(Vector push, Vector gravity, const std::optional<state::LandingRule> &landing);
+    // Moves the body onto layer `target` when it fits there; true when it now moves on that layer.
+    bool try_switch_layer(const world::World &world, std::size_t target);
     // Rebuilds the settings from the base settings and the boost.
     void set_boost(const std::optional<Boost> &boost);
+    // Switches to form 0 or 1: boost, attack speed and, for a fighter with a transformation, its
+    // document (read once through `reader`, then kept). A document that does not load is reported
+    // with one line and the look stays. True when anything changed.
+    bool set_form(std::uint8_t next, const vellum::Shapes::SourceReader &reader = assets::shapes_source,
+                  const FighterReport &report = report_to_stderr);
+    // Plays the win animation on the animator's side.
+    void celebrate();
 
     // The body's up axis (s, −c).
     Vector body_up() const { return state.movement.up(); }
     // The facing side: point 0's while it rests on ground, else the air side.
     side::Side facing_side() const;
+    // The front axis: forward when facing Left, reversed when facing Right, normalised, negated when
+    // the animator's side is Left.
+    Vector front() const;
+    // The front axis without the animator's negation, and the unit up axis.
+    std::pair<Vector, Vector> facing_axes() const;
+    // A direction against the body: 0 floor, 1 front wall, 2 back wall, 3 ceiling.
+    std::uint8_t contact_of(Vector d) const;
+
+    // Breathes in place: the animator's update with the resting motion.
+    void animate_only(float dt);
+    std::optional<animator::AttackState> attack_state() const;
 };
 
 } // namespace zoomfray::character
