@@ -91,4 +91,17 @@ TEST(Facing, FrontAxesAndTheClassOfADirection) {
     EXPECT_EQ(c.facing_axes().second, (Vector{0, 1}));
 }
 
+TEST(Facing, ArtAxesMapThroughTheDrawingColumns) {
+    // Mirrored in x, scaled by 3, moved far away: the offset does not move an axis.
+    const pictor::geometry::Transform2D mirrored{-3, 0, 0, 3, 500, 200};
+    const auto [forward, up] = Character::art_axes(mirrored, {1, 0}, {0, -1});
+    EXPECT_EQ(forward, (Vector{-1, 0}));
+    EXPECT_EQ(up, (Vector{0, -1}));
+    // A turned transform; an axis the transform flattens keeps its own direction.
+    const pictor::geometry::Transform2D flat{0, 0, 0, 2, 0, 0};
+    const auto [mapped, flattened] = Character::art_axes(flat, {0.6f, 0.8f}, {1, 0});
+    EXPECT_EQ(mapped, (Vector{0, 1}));
+    EXPECT_EQ(flattened, (Vector{1, 0}));
+}
+
 } // namespace

@@ -29,6 +29,15 @@ Vector Character::front() const {
     return animator.side == side::Side::Left ? -f : f;
 }
 
+std::pair<Vector, Vector> Character::art_axes(const pictor::geometry::Transform2D &drawing, Vector first,
+                                              Vector second) {
+    const auto image = [&](Vector axis) {
+        return unit_or(
+            Vector{drawing.a * axis.x + drawing.c * axis.y, drawing.b * axis.x + drawing.d * axis.y}, axis);
+    };
+    return {image(first), image(second)};
+}
+
 std::uint8_t Character::contact_of(Vector d) const {
     const float u = dot(body_up(), d);
     if (u >= 0.70710677f) {

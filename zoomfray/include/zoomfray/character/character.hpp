@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <pictor/geometry.hpp>
 #include <quadrel/vector.hpp>
 #include <utility>
 #include <vector>
@@ -133,6 +134,10 @@ public:
     Vector front() const;
     // The front axis without the animator's negation, and the unit up axis.
     std::pair<Vector, Vector> facing_axes() const;
+    // A pair of axes mapped through a drawing transform's columns, each normalised; an image of no
+    // length keeps its axis.
+    static std::pair<Vector, Vector> art_axes(const pictor::geometry::Transform2D &drawing, Vector first,
+                                              Vector second);
     // A direction against the body: 0 floor, 1 front wall, 2 back wall, 3 ceiling.
     std::uint8_t contact_of(Vector d) const;
 
