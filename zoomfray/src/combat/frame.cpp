@@ -30,6 +30,11 @@ Frame Frame::body(const character::Character &character) {
     return {character.state.movement.forward(), character.state.movement.up()};
 }
 
+Frame Frame::of(const character::Character &character) {
+    const auto [forward, rise] = character.facing_axes();
+    return {forward, rise};
+}
+
 bool Frame::is_identity() const {
     return forward.x == 1.0f && forward.y == 0.0f && rise.x == 0.0f && rise.y == -1.0f;
 }

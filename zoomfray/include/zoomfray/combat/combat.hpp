@@ -120,6 +120,17 @@ private:
     void count_combo();
     // The seconds of bonus a defeat earns now.
     float defeat_bonus(enemy::EnemyKind kind) const;
+    // The move of a special that has just started: a lunge or a bolt.
+    void start_special(character::Character &character, const frame::Frame &f, std::uint8_t key,
+                       side::Side side);
+    // The hitbox of the followed attack for body height h; none for a bolt.
+    std::optional<geometry::Rect> attack_box(const frame::Frame &f, Vector position, Vector center,
+                                             float h) const;
+    // The attack's hitbox meets enemies and shots it has not hit yet.
+    void player_hits(character::Character &character, const frame::Frame &f, const geometry::Rect &box,
+                     float h);
+    // The player lands on an enemy.
+    void stomp(enemy::Enemy &e);
 };
 
 } // namespace zoomfray::combat

@@ -26,6 +26,8 @@ struct Frame {
     static Frame against(Vector gravity);
     // The body's unmirrored axes from its rotor (c, s): forward (c, s), rise (s, -c), not normalised.
     static Frame body(const character::Character &character);
+    // The character's facing axes.
+    static Frame of(const character::Character &character);
 
     // All four numbers equal those of the identity, compared exactly.
     bool is_identity() const;
