@@ -540,4 +540,27 @@ TEST(CombatStep, EnemiesRunInTheirOwnGravityFrame) {
     EXPECT_TRUE(w.grounded);
 }
 
+TEST(CombatStep, ZeroGravityGivesTheIdentityFrameAndAMissingLayerNoGround) {
+    // No gravity anywhere: no pull on a falling bolt, an enemy stays where it floats.
+    Scene still;
+    still.world.gravity_strength = 0.0f;
+    Enemy &hopper = still.add(EnemyKind::Hopper, {200, -50});
+    hopper.frame = Frame::against({0, 1});
+    still.combat.bolts.push_back({77, {-200, -50}, {30, 0}, 500.0f, 2.0f, 1.0f, 0});
+    still.step();
+    EXPECT_EQ(still.combat.enemies[0].frame, Frame::identity());
+    EXPECT_EQ(still.combat.enemies[0].position, (Vector{200, -50}));
+    EXPECT_EQ(still.combat.bolts[0].velocity, (Vector{30, 0}));
+
+    // An enemy on a layer the world does not have falls through where layer 0 has its floor.
+    Scene lost;
+    Enemy &walker = lost.add(EnemyKind::Walker, {200, -1});
+    walker.layer = 5;
+    for (int i = 0; i < 30; ++i) {
+        lost.step();
+    }
+    EXPECT_GT(lost.combat.enemies[0].position.y, 10.0f);
+    EXPECT_FALSE(lost.combat.enemies[0].grounded);
+}
+
 } // namespace
