@@ -98,6 +98,7 @@ private:
     ::gpu::Buffer index_buffer_;
     std::uint64_t index_buffer_capacity_ = 0;
     std::vector<::gpu::Buffer> uniform_buffers_;
+    pipeline::UniformStorage uniform_storage_;
 };
 
 } // namespace pictor::renderer::gpu

@@ -329,6 +329,9 @@ public:
     // Reuses the uniform buffers of an earlier frame (they keep their contents' size).
     void adopt_uniform_buffers(std::vector<::gpu::Buffer> buffers) { uniform_buffers_ = std::move(buffers); }
     std::vector<::gpu::Buffer> release_uniform_buffers() { return std::move(uniform_buffers_); }
+    // Reuses the uniform storage of an earlier frame (emptied by upload_uniforms, its room kept).
+    void adopt_uniform_storage(UniformStorage storage) { uniforms_ = std::move(storage); }
+    UniformStorage release_uniform_storage() { return std::move(uniforms_); }
     const std::vector<::gpu::Buffer> &uniform_buffers() const { return uniform_buffers_; }
     std::size_t bind_group_count() const { return bind_groups_.size(); }
     std::size_t uniform_bytes() const { return uniforms_.bytes.size(); }

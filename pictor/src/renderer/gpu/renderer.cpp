@@ -135,6 +135,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         pipeline::CommandToPipelineAndBindGroupMapper mapper(
             device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_);
         mapper.adopt_uniform_buffers(std::move(uniform_buffers_));
+        mapper.adopt_uniform_storage(std::move(uniform_storage_));
         mapper.set_texcoord_outliers(texcoord_outliers(vertices));
         geometry_.reset(vertices, mapper.window_slots());
         builder.set_frame(&geometry_, &mapper);
@@ -154,6 +155,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         builder.encode(vertex_buffer_, slot_buffer_, index_buffer_);
         mapper.upload_uniforms(queue_);
         uniform_buffers_ = mapper.release_uniform_buffers();
+        uniform_storage_ = mapper.release_uniform_storage();
     }
     ::gpu::CommandBuffer buffer = encoder.finish();
 
