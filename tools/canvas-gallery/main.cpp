@@ -1,43 +1,21 @@
 // canvas-gallery OUT_DIR: renders the gallery scenes headless, one PNG per scene.
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include <keepsake/printable.hpp>
 #include <testkit/gallery.hpp>
+#include <testkit/gallery_tool.hpp>
 
 int main(int argc, char **argv) {
     if (argc != 2) {
         fmt::print("Usage: canvas-gallery OUT_DIR\n");
         return 2;
     }
-    const std::filesystem::path out = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    if (error) {
-        fmt::print(stderr, "Error: cannot create {}: {}\n", keepsake::printable(out.string()),
-                   error.message());
-        return 1;
-    }
-    auto harness = testkit::CanvasHarness::create();
-    if (!harness) {
-        fmt::print(stderr, "Error: {}\n", harness.error());
-        return 1;
-    }
+    std::vector<testkit::gallery_tool::Picture> pictures;
     for (const auto &scene : testkit::gallery::scenes()) {
-        auto pixels = testkit::gallery::render(*harness, scene);
-        if (!pixels) {
-            fmt::print(stderr, "Error: scene {}: {}\n", scene.name, pixels.error());
-            return 1;
-        }
-        const std::filesystem::path path = out / (scene.name + ".png");
-        if (auto written = testkit::write_png(*pixels, path); !written) {
-            fmt::print(stderr, "Error: {}\n", keepsake::printable(written.error()));
-            return 1;
-        }
-        fmt::print("{}\n", keepsake::printable(path.string()));
+        pictures.push_back({scene.name, [&scene](const testkit::CanvasHarness &harness) {
+                                return testkit::gallery::render(harness, scene);
+                            }});
     }
-    return 0;
+    return testkit::gallery_tool::write_pictures(argv[1], pictures);
 }
