@@ -20,6 +20,7 @@
 #include <pictor/path/path.hpp>
 #include <pictor/renderer/gpu.hpp>
 
+#include <testkit/gpu_frame.hpp>
 #include <testkit/seeded.hpp>
 
 namespace {
@@ -81,7 +82,7 @@ Scene make_scene() {
 constexpr std::array<float, 4> STROKE_RGBA = {0.1f, 0.9f, 0.4f, 0.8f};
 constexpr float STROKE_WIDTH = 3.0f;
 
-using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
+using testkit::GpuCanvas;
 
 // What one frame recorded.
 struct FrameCounts {
@@ -128,29 +129,12 @@ bool draw_frame(GpuCanvas &canvas, const Scene &scene, const framegrab::Headless
     return headless.device.poll(true).has_value();
 }
 
-struct Setup {
-    framegrab::Headless headless;
-    framegrab::Target target;
-    GpuCanvas canvas;
-};
-
-std::optional<Setup> make_setup() {
-    auto headless = framegrab::Headless::create();
-    if (!headless) {
-        return std::nullopt;
-    }
-    framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
-    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
-    canvas.set_size(WIDTH, HEIGHT, 1.0f);
-    return Setup{std::move(*headless), std::move(target), std::move(canvas)};
-}
-
 // The first frame of a fresh device and renderer: shader compilation, pipeline creation, the
 // driver's code generation for each state and the first touch of every buffer and texture.
 void BM_GpuFirstFrame(benchmark::State &state) {
     const Scene scene = make_scene();
     for (auto _ : state) {
-        std::optional<Setup> setup = make_setup();
+        std::optional<testkit::GpuFrame> setup = testkit::make_gpu_frame(WIDTH, HEIGHT);
         if (!setup) {
             state.SkipWithError("no headless GPU");
             return;
@@ -169,7 +153,7 @@ BENCHMARK(BM_GpuFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 // Frames after the first one, with every pipeline and buffer in place.
 void BM_GpuReferenceFrame(benchmark::State &state) {
     const Scene scene = make_scene();
-    std::optional<Setup> setup = make_setup();
+    std::optional<testkit::GpuFrame> setup = testkit::make_gpu_frame(WIDTH, HEIGHT);
     if (!setup) {
         state.SkipWithError("no headless GPU");
         return;

@@ -4,10 +4,9 @@
 
 #include <optional>
 
-#include <framegrab/framegrab.hpp>
 #include <pictor/canvas.hpp>
 #include <pictor/renderer/discarding.hpp>
-#include <pictor/renderer/gpu.hpp>
+#include <testkit/gpu_frame.hpp>
 #include <zoomfray/fx/backdrop.hpp>
 
 namespace {
@@ -15,27 +14,8 @@ namespace {
 constexpr std::uint32_t WIDTH = 1280;
 constexpr std::uint32_t HEIGHT = 720;
 
-using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
-
-struct Setup {
-    framegrab::Headless headless;
-    framegrab::Target target;
-    GpuCanvas canvas;
-};
-
-std::optional<Setup> make_setup() {
-    auto headless = framegrab::Headless::create();
-    if (!headless) {
-        return std::nullopt;
-    }
-    framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
-    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
-    canvas.set_size(WIDTH, HEIGHT, 1.0f);
-    return Setup{std::move(*headless), std::move(target), std::move(canvas)};
-}
-
 // Draws the frame and waits for the GPU; the number of draw commands the canvas recorded.
-std::optional<std::size_t> draw_frame(Setup &setup, float time) {
+std::optional<std::size_t> draw_frame(testkit::GpuFrame &setup, float time) {
     zoomfray::fx::backdrop::draw(setup.canvas, {float(WIDTH), float(HEIGHT)}, time,
                                  zoomfray::fx::Quality::High);
     const std::size_t commands = setup.canvas.commands().size();
@@ -49,7 +29,7 @@ std::optional<std::size_t> draw_frame(Setup &setup, float time) {
 }
 
 void BM_BackdropFrameGpu(benchmark::State &state) {
-    std::optional<Setup> setup = make_setup();
+    std::optional<testkit::GpuFrame> setup = testkit::make_gpu_frame(WIDTH, HEIGHT);
     if (!setup || !draw_frame(*setup, 0)) {
         state.SkipWithError("no headless GPU");
         return;
