@@ -8,7 +8,7 @@
 #include <glyphweave/constants.hpp>
 #include <glyphweave/draw.hpp>
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/recording.hpp>
+#include <testkit/recording.hpp>
 
 namespace gw = glyphweave;
 using gw::draw::Batch;
@@ -19,14 +19,6 @@ using pictor::path::PackedVerb;
 using quadrel::vector::Vector;
 
 namespace {
-
-using RecordingCanvas = pictor::CanvasWith<pictor::renderer::recording::RecordingRenderer>;
-
-RecordingCanvas make_canvas() {
-    RecordingCanvas canvas{pictor::renderer::recording::RecordingRenderer{}};
-    canvas.set_size(1280, 720, 1.0f);
-    return canvas;
-}
 
 const Color GOLD{1.0f, 0.8f, 0.25f, 1.0f};
 
@@ -62,7 +54,7 @@ const Place PLACE{{640, 360}, 100.0f, 0.4f, 9};
 } // namespace
 
 TEST(Batch, FreshFlushDrawsNothingAndKeepsTheStateDepth) {
-    auto canvas = make_canvas();
+    auto canvas = testkit::recording_canvas();
     Batch batch;
     canvas.save();
     const std::size_t depth = canvas.state_count();
@@ -186,7 +178,7 @@ TEST(Batch, OperationsLandInTheirLayers) {
 }
 
 TEST(Batch, FlushPaintsEachLayerOnceInOrderWithAdditiveWorkInsideOneSave) {
-    auto canvas = make_canvas();
+    auto canvas = testkit::recording_canvas();
     Batch batch;
     // Two shapes in every layer, two halos.
     for (std::size_t i = 0; i < gw::draw::LAYER_COUNT; ++i) {
@@ -227,7 +219,7 @@ TEST(Batch, FlushPaintsEachLayerOnceInOrderWithAdditiveWorkInsideOneSave) {
 }
 
 TEST(Batch, FlushLeavesTheBatchAndClearKeepsHaloStorage) {
-    auto canvas = make_canvas();
+    auto canvas = testkit::recording_canvas();
     Batch batch;
     for (int i = 0; i < 100; ++i) {
         batch.halo({0, 0}, 5.0f, 0.5f);
@@ -243,7 +235,7 @@ TEST(Batch, FlushLeavesTheBatchAndClearKeepsHaloStorage) {
     EXPECT_GE(batch.halo_capacity(), 100u);
     EXPECT_TRUE(filled(batch).empty());
     EXPECT_EQ(batch.stroke_width, 0.0f);
-    auto second = make_canvas();
+    auto second = testkit::recording_canvas();
     batch.flush(second, GOLD);
     EXPECT_EQ(issued(second).fills + issued(second).strokes, 0u);
 }

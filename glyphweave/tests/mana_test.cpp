@@ -6,7 +6,7 @@
 #include <glyphweave/draw.hpp>
 #include <glyphweave/mana.hpp>
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/recording.hpp>
+#include <testkit/recording.hpp>
 
 namespace gw = glyphweave;
 using gw::mana::Mana;
@@ -110,9 +110,7 @@ TEST(Mana, LayersAppendDeterministicallyAndOnlyTheFirstThreeExist) {
 }
 
 TEST(Mana, FieldFillsEachBodyThenItsBeadsAdditive) {
-    pictor::CanvasWith<pictor::renderer::recording::RecordingRenderer> canvas{
-        pictor::renderer::recording::RecordingRenderer{}};
-    canvas.set_size(1280, 720, 1.0f);
+    auto canvas = testkit::recording_canvas();
     const std::size_t depth = canvas.state_count();
     gw::draw::mana_field(canvas, {{640, 360}, 200.0f, 1.5f, 7}, {0.4f, 0.7f, 1.0f, 1.0f}, Mana::spiral(1.0f));
     EXPECT_EQ(canvas.state_count(), depth);

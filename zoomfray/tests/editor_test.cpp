@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/recording.hpp>
+#include <testkit/recording.hpp>
 #include <utility>
 
 #include <testkit/canvas.hpp>
@@ -116,9 +116,7 @@ TEST(LayerEditor, DraggingRemovingAndUndoWhileDrawing) {
 
 // The commands of the frame and the vertices the grid drew.
 std::pair<std::size_t, std::size_t> grid_drawn(const LayerEditor &editor, float zoom, float scale) {
-    pictor::CanvasWith<pictor::renderer::recording::RecordingRenderer> canvas{
-        pictor::renderer::recording::RecordingRenderer{}};
-    canvas.set_size(1280, 720, 1.0f);
+    auto canvas = testkit::recording_canvas();
     zoomfray::world::view::ViewTransform view;
     view.rotor = {scale, 0.0f};
     view.translation = {640, 360};

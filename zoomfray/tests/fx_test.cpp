@@ -6,7 +6,7 @@
 
 #include <glyphweave/draw.hpp>
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/recording.hpp>
+#include <testkit/recording.hpp>
 #include <zoomfray/fx/portal.hpp>
 #include <zoomfray/fx/quality.hpp>
 #include <zoomfray/fx/shape.hpp>
@@ -20,14 +20,6 @@ using quadrel::vector::Vector;
 using zoomfray::fx::Quality;
 
 namespace {
-
-using RecordingCanvas = pictor::CanvasWith<pictor::renderer::recording::RecordingRenderer>;
-
-RecordingCanvas make_canvas() {
-    RecordingCanvas canvas{pictor::renderer::recording::RecordingRenderer{}};
-    canvas.set_size(1280, 720, 1.0f);
-    return canvas;
-}
 
 std::size_t draws(const pictor::Canvas &canvas) {
     std::size_t n = 0;
@@ -163,7 +155,7 @@ TEST(FxShape, QualityCounts) {
 }
 
 TEST(FxShape, FillsSkipEmptyPathsAndAdditiveRestoresTheState) {
-    auto canvas = make_canvas();
+    auto canvas = testkit::recording_canvas();
     Path empty;
     shape::fill(canvas, empty, {1, 1, 1, 1});
     shape::fill_fading(canvas, empty, {0, 0}, {1, 1}, {1, 1, 1, 1});
@@ -185,7 +177,7 @@ TEST(FxShape, FillsSkipEmptyPathsAndAdditiveRestoresTheState) {
 }
 
 TEST(Portal, BeamReachesFourWidthsUpAndAThirdOfOneDown) {
-    auto canvas = make_canvas();
+    auto canvas = testkit::recording_canvas();
     portal::draw_beam(canvas, {100, 200}, 10.0f, 0.5f, 1.0f, {1, 0.8f, 0.3f, 1});
     EXPECT_EQ(draws(canvas), 3u);
     const Box box = bounds(canvas);
@@ -198,7 +190,7 @@ TEST(Portal, BeamReachesFourWidthsUpAndAThirdOfOneDown) {
                                              pictor::BlendFactor::One, pictor::BlendFactor::One));
         }
     }
-    auto thin = make_canvas();
+    auto thin = testkit::recording_canvas();
     portal::draw_beam(thin, {100, 200}, 0.25f, 0.5f, 1.0f, {1, 1, 1, 1});
     portal::draw_beam(thin, {100, 200}, 10.0f, 0.5f, 0.0f, {1, 1, 1, 1});
     portal::draw_beam(thin, {100, 200}, 10.0f, 0.5f, NAN, {1, 1, 1, 1});
@@ -226,7 +218,7 @@ TEST(Portal, StrandPoints) {
 
 TEST(Portal, StrandsShareOneAdditiveFill) {
     for (const std::uint32_t count : {0u, 2u, 7u}) {
-        auto canvas = make_canvas();
+        auto canvas = testkit::recording_canvas();
         const std::size_t depth = canvas.state_count();
         portal::draw_strands(canvas, {300, 300}, 60.0f, 6.0f, 1.2f, count, {1, 0.86f, 0.44f, 0.7f});
         EXPECT_EQ(draws(canvas), count == 0 ? 0u : 1u) << count;

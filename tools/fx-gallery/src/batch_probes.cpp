@@ -6,7 +6,7 @@
 #include <glyphweave/draw.hpp>
 #include <glyphweave/mana.hpp>
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/recording.hpp>
+#include <testkit/recording.hpp>
 #include <zoomfray/fx/portal.hpp>
 #include <zoomfray/fx/shape.hpp>
 
@@ -18,9 +18,7 @@ namespace gw = glyphweave;
 
 // Fill and stroke commands the canvas records for one flush of the batch that `build` fills.
 std::string flushed(const std::function<void(gw::draw::Batch &)> &build) {
-    pictor::CanvasWith<pictor::renderer::recording::RecordingRenderer> canvas{
-        pictor::renderer::recording::RecordingRenderer{}};
-    canvas.set_size(1280, 720, 1.0f);
+    auto canvas = testkit::recording_canvas();
     gw::draw::Batch batch;
     build(batch);
     batch.flush(canvas, {1.0f, 0.8f, 0.25f, 1.0f});
