@@ -3,12 +3,10 @@
 // results:gold|silver|bronze) looped under the cues "TIME,KIND[,VARIANT[,SCALE]]", faded and soft-limited,
 // written as raw little-endian stereo 32-bit floats. Prints frames, peak and a 64-bit FNV-1a hash of the
 // written bytes.
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -20,8 +18,7 @@
 #include <fmt/format.h>
 
 #include <keepsake/printable.hpp>
-#include <keepsake/replace_file.hpp>
-#include <pictor/text/hash.hpp>
+#include <rawstereo/output.hpp>
 
 #include <zoomfray/audio/offline.hpp>
 
@@ -199,18 +196,9 @@ int main(int argc, char **argv) {
         fmt::print(stderr, "Error: {}\n", keepsake::printable(fmt::format("{}", samples.error())));
         return 1;
     }
-    float peak = 0.0f;
-    for (const float sample : *samples) {
-        peak = std::max(peak, std::fabs(sample));
-    }
-    const auto bytes = audio::offline::to_bytes(*samples);
-    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    if (auto written = keepsake::replace_file(options->out, text, ".tmp"); !written) {
-        fmt::print(stderr, "Error: {}: cannot write: {}\n", keepsake::printable(options->out.string()),
-                   std::strerror(written.error().error));
+    if (auto written = rawstereo::write(options->out, *samples); !written) {
+        fmt::print(stderr, "Error: {}\n", keepsake::printable(written.error()));
         return 1;
     }
-    fmt::print("frames {}\npeak {:.6f}\nfnv1a64 {:016x}\n", samples->size() / 2, peak,
-               pictor::text::hash::fnv1a(bytes));
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,7 +21,7 @@
 
 #include <keepsake/printable.hpp>
 #include <keepsake/read_capped.hpp>
-#include <keepsake/replace_file.hpp>
+#include <rawstereo/output.hpp>
 #include <tunesmith/synth/note_tables.hpp>
 #include <tunesmith/synth/note_voices.hpp>
 #include <tunesmith/track/export.hpp>
@@ -212,26 +211,6 @@ int fail(const std::string &message) {
     return 1;
 }
 
-std::uint64_t fnv1a64(const unsigned char *bytes, std::size_t size, std::uint64_t hash) {
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
-// Writes beside the target, syncs and renames over it.
-std::expected<void, std::string> write_atomically(const std::filesystem::path &out,
-                                                  const std::vector<float> &samples) {
-    const std::string_view bytes(reinterpret_cast<const char *>(samples.data()),
-                                 samples.size() * sizeof(float));
-    if (auto replaced = keepsake::replace_file(out, bytes, ".tmp"); !replaced) {
-        return std::unexpected(
-            fmt::format("{}: cannot write: {}", out.string(), std::strerror(replaced.error().error)));
-    }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -266,22 +245,16 @@ int main(int argc, char **argv) {
         }
         stereo = std::move(*mix);
     }
-    float peak = 0.0f;
     std::size_t broken = 0;
     for (const float sample : stereo) {
-        peak = std::max(peak, std::fabs(sample));
         broken += std::isfinite(sample) ? 0 : 1;
     }
     if (broken != 0) {
         return fail(
             fmt::format("the render holds {} samples that are not finite numbers; nothing written", broken));
     }
-    // Hashed as written: little-endian floats, which is this machine's order.
-    const std::uint64_t hash = fnv1a64(reinterpret_cast<const unsigned char *>(stereo.data()),
-                                       stereo.size() * sizeof(float), 0xcbf29ce484222325ull);
-    if (auto written = write_atomically(options->out, stereo); !written) {
+    if (auto written = rawstereo::write(options->out, stereo); !written) {
         return fail(written.error());
     }
-    fmt::print("frames {}\npeak {:.6f}\nfnv1a64 {:016x}\n", stereo.size() / 2, peak, hash);
     return 0;
 }
