@@ -14,7 +14,7 @@
 #include <pictor_forms/prepared.hpp>
 #include <vellum/imports.hpp>
 #include <vellum/shapes.hpp>
-#include <zoomfray/scene/still.hpp>
+#include <zoomfray/scene/figure_still.hpp>
 #include <zoomfray/world/world.hpp>
 
 #include <testkit/paths.hpp>
@@ -40,28 +40,14 @@ void BM_ArenaWithFighterDrawnAndReadBack(benchmark::State &state) {
             "the arena, the figure or the headless GPU is missing (run from the repository root)");
         return;
     }
-    zoomfray::world::markers::Marker stand{};
-    if (world->markers.spawn) {
-        stand = *world->markers.spawn;
-    } else if (!world->arena.spawns.empty()) {
-        stand = world->arena.spawns.front();
-    }
+    const zoomfray::world::markers::Marker stand = zoomfray::scene::figure_place(*world);
     GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
     canvas.set_size(WIDTH, HEIGHT, 1.0f);
     pictor_forms::prepared::Prepared fighter =
         pictor_forms::prepared::prepare(*shapes, shapes->base_points());
     const framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
-    const zoomfray::scene::Still still{stand.position, 1.0f, static_cast<float>(stand.layer)};
     auto frame = [&] {
-        zoomfray::scene::draw_still(canvas, *world, still,
-                                    [&](std::size_t layer, const zoomfray::world::view::ViewTransform &view) {
-                                        if (layer != stand.layer) {
-                                            return;
-                                        }
-                                        const auto at = view.apply(stand.position);
-                                        const float k = view.scale();
-                                        fighter.draw_at(canvas, {k, 0.0f, 0.0f, k, at.x, at.y}, 1.0f);
-                                    });
+        zoomfray::scene::draw_figure_still(canvas, *world, stand, fighter);
         if (auto buffer = canvas.flush_to_output(target.texture)) {
             headless->queue.submit(*buffer);
         }

@@ -17,7 +17,7 @@
 #include <pictor_forms/prepared.hpp>
 #include <vellum/imports.hpp>
 #include <vellum/shapes.hpp>
-#include <zoomfray/scene/still.hpp>
+#include <zoomfray/scene/figure_still.hpp>
 #include <zoomfray/world/world.hpp>
 
 namespace {
@@ -76,13 +76,7 @@ int main(int argc, char **argv) {
         pose = shapes->frame_points(frames[frame]);
     }
 
-    // The fighter stands at the spawn, or at the first arena spawn, or at the origin.
-    zoomfray::world::markers::Marker stand{};
-    if (world->markers.spawn) {
-        stand = *world->markers.spawn;
-    } else if (!world->arena.spawns.empty()) {
-        stand = world->arena.spawns.front();
-    }
+    const zoomfray::world::markers::Marker stand = zoomfray::scene::figure_place(*world);
 
     auto headless = framegrab::Headless::create();
     if (!headless) {
@@ -93,16 +87,7 @@ int main(int argc, char **argv) {
     canvas.set_size(width, height, 1.0f);
 
     pictor_forms::prepared::Prepared fighter = pictor_forms::prepared::prepare(*shapes, pose);
-    const zoomfray::scene::Still still{stand.position, 1.0f, static_cast<float>(stand.layer)};
-    zoomfray::scene::draw_still(canvas, *world, still,
-                                [&](std::size_t layer, const zoomfray::world::view::ViewTransform &view) {
-                                    if (layer != stand.layer) {
-                                        return;
-                                    }
-                                    const auto at = view.apply(stand.position);
-                                    const float k = view.scale();
-                                    fighter.draw_at(canvas, {k, 0.0f, 0.0f, k, at.x, at.y}, 1.0f);
-                                });
+    zoomfray::scene::draw_figure_still(canvas, *world, stand, fighter);
 
     const framegrab::Target target = headless->target(width, height, gpu::TextureFormat::Rgba8Unorm);
     if (auto buffer = canvas.flush_to_output(target.texture)) {
