@@ -6,18 +6,16 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/recording.hpp>
 #include <span>
+#include <testkit/recording.hpp>
 #include <vector>
 
 namespace scene_test {
 
-using RecordingCanvas = pictor::CanvasWith<pictor::renderer::recording::RecordingRenderer>;
+using testkit::RecordingCanvas;
 
 inline RecordingCanvas make_canvas(std::uint32_t width = 1280, std::uint32_t height = 720) {
-    RecordingCanvas canvas{pictor::renderer::recording::RecordingRenderer{}};
-    canvas.set_size(width, height, 1.0f);
-    return canvas;
+    return testkit::recording_canvas(width, height);
 }
 
 enum class Kind { Fill, Stroke };
