@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <hostloop/frame.hpp>
 #include <keepsake/files.hpp>
+#include <keepsake/printable.hpp>
 #include <loopkit/clock.hpp>
 
 namespace zoomfray::input::script {
@@ -15,18 +16,9 @@ constexpr std::array<std::string_view, action_count> names{
     "Left",  "Right", "Up",      "Down",      "Jump",       "Turn",  "Flip",
     "Punch", "Kick",  "Special", "LayerBack", "LayerFront", "Pause", "Restart"};
 
-// The text quoted for a message, with bytes that do not print as \xNN.
+// The text quoted for a message, with control bytes escaped.
 std::string quoted(std::string_view text) {
-    std::string out = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) {
-            out += fmt::format("\\x{:02x}", byte);
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
+    return "'" + keepsake::printable(text) + "'";
 }
 
 bool is_space(char c) {
@@ -202,8 +194,8 @@ std::expected<Script, ScriptError> parse(std::string_view text, Form form) {
 std::expected<Script, ScriptError> read(const std::filesystem::path &path, Form form) {
     const auto bytes = keepsake::read_file(path);
     if (!bytes) {
-        return std::unexpected(
-            ScriptError{fmt::format("reading {} failed: {}", path.string(), bytes.error().message())});
+        return std::unexpected(ScriptError{fmt::format(
+            "reading {} failed: {}", keepsake::printable(path.string()), bytes.error().message())});
     }
     const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
     return parse(text, form);

@@ -11,6 +11,7 @@
 #include <vector>
 #include <vellum/shapes.hpp>
 #include <zoomfray/character/animator.hpp>
+#include <zoomfray/input/action.hpp>
 #include <zoomfray/character/boost.hpp>
 #include <zoomfray/character/movement_mode.hpp>
 #include <zoomfray/character/settings.hpp>
@@ -141,9 +142,17 @@ public:
     // A direction against the body: 0 floor, 1 front wall, 2 back wall, 3 ceiling.
     std::uint8_t contact_of(Vector d) const;
 
+    // One movement step: the input turned into motion, then sub-steps against the layer's ground.
+    void step_physics(const world::World &world, const input::Input &input, float dt);
+    // One fixed step of the game loop: stun, movement, attack choice, turning and animation.
+    void update(const world::World &world, const input::Input &input, float dt);
+
     // Breathes in place: the animator's update with the resting motion.
     void animate_only(float dt);
     std::optional<animator::AttackState> attack_state() const;
 };
+
+// Sub-steps of a movement step: ceil(dt × speed / 4), at least 1 and at most 64.
+std::uint32_t sub_step_count(float dt, float speed);
 
 } // namespace zoomfray::character

@@ -1,0 +1,12 @@
+# Runs the tool twice on one script and compares the hashes.
+foreach(run IN ITEMS first second)
+    execute_process(COMMAND ${TOOL} ${WORLD} - ${SCRIPT} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "char-trace failed: ${rc}")
+    endif()
+    string(REGEX MATCH "hash ([0-9a-f]+)\n$" found "${out}")
+    set(${run} "${CMAKE_MATCH_1}")
+endforeach()
+if(first STREQUAL "" OR NOT first STREQUAL second)
+    message(FATAL_ERROR "the hashes differ: '${first}' and '${second}'")
+endif()

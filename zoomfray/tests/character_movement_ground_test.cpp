@@ -1,0 +1,130 @@
+// Running, coasting, turning around, jumping and rebounding on the ground.
+#include "character_movement_fixture.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace movement_fixture;
+using zoomfray::character::MovementMode;
+
+Vector position(const Character &c) {
+    return c.state.movement.transform.position;
+}
+Vector velocity(const Character &c) {
+    return c.state.movement.movement.velocity;
+}
+
+TEST(MovementGround, SettlesOnTheFloorAndRunsToHalfTheTargetInSixSeconds) {
+    const World world = flat_world();
+    Character c = settled(world);
+    ASSERT_FALSE(c.state.points[0].is_free());
+    EXPECT_NEAR(position(c).y, 0.0f, 0.05f);
+    EXPECT_EQ(c.mode, MovementMode::Stand);
+    Driver d{c, world};
+    d.hold(mask({Action::Right}), 360);
+    EXPECT_NEAR(velocity(c).x, 256.0f, 1.0f);
+    EXPECT_NEAR(velocity(c).y, 0.0f, 0.01f);
+    EXPECT_EQ(c.mode, MovementMode::Run);
+    // Holding against the motion brakes.
+    d.step(mask({Action::Left}));
+    EXPECT_EQ(c.mode, MovementMode::Brake);
+}
+
+TEST(MovementGround, CoastingAtFiftyStopsInTheTenthStep) {
+    const World world = flat_world();
+    Character c = settled(world);
+    c.state.movement.movement.velocity = {50, 0};
+    Driver d{c, world};
+    int steps = 0;
+    while (velocity(c).x != 0.0f && steps < 100) {
+        d.step(0);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 10); // 50 / 320 s, rounded up to steps
+}
+
+TEST(MovementGround, TurnAroundHoldsStillForTheTurnTimeAndResumesMirrored) {
+    const World world = flat_world();
+    Character c = settled(world);
+    c.state.movement.movement.velocity = {100, 0};
+    Driver d{c, world};
+    d.step(mask({Action::Turn}));
+    EXPECT_TRUE(c.state.movement.hold > 0.0f);
+    const Vector held = position(c);
+    for (int i = 0; i < 29; ++i) {
+        d.step(0);
+        EXPECT_NEAR(position(c).x, held.x, 1e-3f) << i;
+    }
+    d.hold(0, 2);
+    EXPECT_LT(velocity(c).x, -90.0f);
+    EXPECT_LT(position(c).x, held.x);
+}
+
+TEST(MovementGround, AGroundJumpMovesNothingInItsStep) {
+    const World world = flat_world();
+    Character c = settled(world);
+    Driver d{c, world};
+    const Vector before = position(c);
+    d.step(mask({Action::Jump}));
+    EXPECT_EQ(position(c).x, before.x);
+    EXPECT_EQ(position(c).y, before.y);
+    EXPECT_LT(velocity(c).y, -200.0f);
+    d.step(mask({Action::Jump}));
+    EXPECT_LT(position(c).y, before.y - 2.0f);
+    d.hold(0, 20);
+    EXPECT_TRUE(c.mode == MovementMode::Rise || c.mode == MovementMode::Fall);
+}
+
+// Drops the body from 100 above the floor (an approach above 192, which the floor does not catch early);
+// returns the fall speed in the step before it lands.
+float drop(Character &c, Driver &d, zoomfray::input::script::HeldMask held) {
+    float last = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        const float vy = velocity(c).y;
+        d.step(held);
+        if (velocity(c).y < vy - 1.0f || !c.state.points[0].is_free()) {
+            return last = vy;
+        }
+        last = vy;
+    }
+    return last;
+}
+
+TEST(MovementGround, TurnHeldOnLandingReboundsAndSoDoesTurnPressedSoonAfter) {
+    const World world = flat_world();
+    {
+        Character c({0, -100}, vellum::Shapes{});
+        Driver d{c, world};
+        const float fall = drop(c, d, mask({Action::Turn}));
+        ASSERT_GT(fall, 200.0f);
+        EXPECT_NEAR(velocity(c).y, -0.9f * fall, 0.05f * fall);
+    }
+    struct Case {
+        int wait_steps;
+        bool rebounds;
+    };
+    // Without the landing rule, which would carry the fall along the floor.
+    zoomfray::character::settings::CharacterSettings no_landing;
+    no_landing.land_speed_factor = 0.0f;
+    for (const Case k : {Case{3, true}, Case{9, false}}) {
+        Character c({0, -100}, vellum::Shapes{}, no_landing, 1.0f);
+        Driver d{c, world};
+        const float fall = drop(c, d, 0);
+        ASSERT_GT(fall, 200.0f);
+        EXPECT_FALSE(c.state.points[0].is_free());
+        d.hold(0, k.wait_steps - 1);
+        d.step(mask({Action::Turn}));
+        if (k.rebounds) {
+            EXPECT_TRUE(c.state.movement.rebounded);
+            EXPECT_LT(velocity(c).y, -0.8f * fall) << k.wait_steps;
+            EXPECT_LE(std::hypot(velocity(c).x, velocity(c).y), fall * 1.01f);
+        } else {
+            EXPECT_FALSE(c.state.movement.rebounded);
+            EXPECT_GT(velocity(c).y, -1.0f) << k.wait_steps;
+        }
+    }
+}
+
+} // namespace
