@@ -145,3 +145,52 @@ TEST(MovementAir, AJumpOffAWallNextToASmallPlanetLeavesAtTheLargerOfEscapeAndOld
 }
 
 } // namespace
+
+namespace {
+
+TEST(MovementAir, AJumpOffAWallUsesTheInwardPeakOfTheLastQuarterSecond) {
+    World world = world_of({block(20, -400, 200, 400)});
+    world.gravity_strength = 0.0f;
+    struct Case {
+        int wait_steps;
+        float leave;
+    };
+    for (const Case k : {Case{12, 300.0f}, Case{24, 128.0f}}) {
+        Character c({0, 0}, vellum::Shapes{});
+        c.state.movement.movement.velocity = {300, 0};
+        Driver d{c, world};
+        for (int i = 0; i < 10 && c.state.movement.movement.velocity.x > 0.0f; ++i) {
+            d.step(0);
+        }
+        ASSERT_EQ(c.state.movement.movement.velocity.x, 0.0f);
+        EXPECT_EQ(c.state.movement.wall_peak, 300.0f);
+        d.hold(0, k.wait_steps - 1);
+        d.step(mask({Action::Jump}));
+        ASSERT_TRUE(c.state.wall.has_value()) << k.wait_steps;
+        EXPECT_NEAR(-c.state.movement.movement.velocity.x, k.leave, 0.5f) << k.wait_steps;
+    }
+}
+
+TEST(MovementAir, ADashIntoTheFloorWithDownAndForwardHeldBecomesAWave) {
+    const World world = flat_world();
+    Character c({0, -20}, vellum::Shapes{});
+    Driver d{c, world};
+    const auto dive = mask({Action::Right, Action::Down});
+    d.step(static_cast<zoomfray::input::script::HeldMask>(dive | mask({Action::Jump})));
+    ASSERT_TRUE(c.state.dash.active);
+    for (int i = 0; i < 30 && !c.wave; ++i) {
+        d.step(dive);
+    }
+    ASSERT_TRUE(c.wave.has_value());
+    EXPECT_NEAR(c.wave->speed, 204.0f, 1e-3f); // min(speed before, max(pre-dash speed, 204))
+    int kept = 0;
+    while (c.wave && c.wave->elapsed < 0.4f && kept < 60) {
+        EXPECT_NEAR(std::hypot(velocity(c).x, velocity(c).y), 204.0f, 0.01f) << kept;
+        EXPECT_EQ(c.mode, zoomfray::character::MovementMode::Slide);
+        d.step(dive);
+        ++kept;
+    }
+    EXPECT_GE(kept, 23); // 0.4 s of steps
+}
+
+} // namespace

@@ -154,7 +154,7 @@ std::uint64_t course_hash() {
 TEST(MovementUpdate, ALongRunGivesItsPinnedHash) {
     const std::uint64_t first = course_hash();
     EXPECT_EQ(first, course_hash());
-    EXPECT_EQ(zoomfray::character::trace::hex(first), "6585b286c661fdf0");
+    EXPECT_EQ(zoomfray::character::trace::hex(first), "af93ac768ef65065");
 }
 
 } // namespace

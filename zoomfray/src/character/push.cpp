@@ -242,6 +242,11 @@ std::optional<Vector> probe_wall(const Terrain &terrain, std::span<const Vector>
             const terrain::Segment edge = *terrain.edge(hit->object, hit->edge);
             const Vector e = edge.b - edge.a;
             const Vector r = surface_normal(e / std::fmax(length(e), tiny), hit->side);
+            // A cast from a point lying on a Solid object's edge also crosses that edge on its way out;
+            // a normal facing into the ground is no surface beside the body.
+            if (terrain.solid_at(p + (to - p) * hit->s + r * 0.01f)) {
+                continue;
+            }
             if (std::fabs(dot(dir, r)) >= threshold && (!best || hit->s < best_s)) {
                 best = r;
                 best_s = hit->s;
