@@ -194,3 +194,27 @@ TEST(MovementAir, ADashIntoTheFloorWithDownAndForwardHeldBecomesAWave) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MovementAir, ADashStraightDownIsCarriedAlongTheFloorTowardsTheAnimatorsSide) {
+    const World world = flat_world();
+    for (const auto side : {zoomfray::side::Side::Right, zoomfray::side::Side::Left}) {
+        Character c({0, -20}, vellum::Shapes{});
+        c.animator.side = side;
+        Driver d{c, world};
+        d.step(mask({Action::Down, Action::Jump}));
+        ASSERT_TRUE(c.state.dash.active);
+        float before = 0.0f;
+        for (int i = 0; i < 30 && c.state.dash.active; ++i) {
+            before = std::hypot(velocity(c).x, velocity(c).y);
+            d.step(mask({Action::Down}));
+        }
+        ASSERT_FALSE(c.state.dash.active);
+        EXPECT_FALSE(c.wave.has_value());
+        const float sign = side == zoomfray::side::Side::Right ? 1.0f : -1.0f;
+        EXPECT_GT(sign * velocity(c).x, 0.9f * before) << static_cast<int>(side);
+    }
+}
+
+} // namespace
