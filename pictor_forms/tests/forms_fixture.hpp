@@ -3,18 +3,16 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/recording.hpp>
 #include <string_view>
+#include <testkit/recording.hpp>
 #include <vellum/assembly.hpp>
 
 namespace forms_test {
 
-using RecordingCanvas = pictor::CanvasWith<pictor::renderer::recording::RecordingRenderer>;
+using testkit::RecordingCanvas;
 
 inline RecordingCanvas make_canvas(std::uint32_t width = 400, std::uint32_t height = 300) {
-    RecordingCanvas canvas{pictor::renderer::recording::RecordingRenderer{}};
-    canvas.set_size(width, height, 1.0f);
-    return canvas;
+    return testkit::recording_canvas(width, height);
 }
 
 inline vellum::Shapes document(std::string_view text) {
