@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
+#include <testkit/command.hpp>
 #include <testkit/paths.hpp>
 #include <vector>
 #include <zoomfray/world/world_file.hpp>
@@ -17,21 +17,10 @@ using zoomfray::world::GroundObject;
 using zoomfray::world::World;
 using zoomfray::world::ground::GroundKind;
 
-struct Outcome {
-    std::string out; // standard output, then standard error
-    int status;
-};
+using testkit::Outcome;
 
 Outcome run(const std::string &args) {
-    const std::string command = std::string(COMBAT_RUN_PATH) + " " + args + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return testkit::run_command(std::string(COMBAT_RUN_PATH) + " " + args);
 }
 
 std::string written(const World &world, const std::string &name) {

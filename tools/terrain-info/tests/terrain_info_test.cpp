@@ -1,10 +1,9 @@
 // terrain-info on worlds written by the test: the index lines, the query lines and its errors.
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
+#include <testkit/command.hpp>
 #include <testkit/paths.hpp>
 #include <zoomfray/world/world_file.hpp>
 
@@ -14,21 +13,10 @@ using zoomfray::world::GroundObject;
 using zoomfray::world::World;
 using zoomfray::world::ground::GroundKind;
 
-struct Outcome {
-    std::string out; // standard output, then standard error
-    int status;
-};
+using testkit::Outcome;
 
 Outcome run(const std::string &args) {
-    const std::string command = std::string(TERRAIN_INFO_PATH) + " " + args + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return testkit::run_command(std::string(TERRAIN_INFO_PATH) + " " + args);
 }
 
 std::string written(const World &world, const std::string &name) {
