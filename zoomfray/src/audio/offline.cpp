@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <tallyn/saturate.hpp>
 
 #include <tunesmith/synth/note_voices.hpp>
 #include <tunesmith/track/export.hpp>
@@ -69,14 +70,8 @@ void add_looped(std::vector<float> &out, const std::vector<float> &song) {
 // value; none when it lies at or past the end.
 std::optional<std::size_t> start_frame(float time, float start, std::size_t frames) {
     const float at = std::floor((time + start) * static_cast<float>(sample_rate));
-    std::size_t frame = 0;
-    if (at > 0.0f) {
-        // 2^64: the first value no machine word holds (infinity included).
-        if (!(at < 18446744073709551616.0f)) {
-            return std::nullopt;
-        }
-        frame = static_cast<std::size_t>(at);
-    }
+    // Negative and NaN start at 0; past any machine word is past the clip.
+    const auto frame = tallyn::saturating_cast<std::size_t>(at);
     return frame < frames ? std::optional(frame) : std::nullopt;
 }
 
