@@ -33,6 +33,19 @@ combat::geometry::Rect Fighter::hurtbox() const {
     return {character.state.movement.transform.position + character.body_up() * h, {6.0f, h}, body.forward};
 }
 
+void Fighter::lose_action_state() {
+    attack.reset();
+    chase.reset();
+    follow_up.reset();
+    pin.reset();
+    combo = 0;
+    combo_timer = 0.0f;
+    hold = 0.0f;
+    hold_directions = 0;
+    charge_level = 0.0f;
+    full_charge = false;
+}
+
 float charge_level(const Fighter &fighter) {
     if (fighter.hold < charge_start) {
         return 0.0f;

@@ -246,16 +246,7 @@ void Match::apply(const HitRecord &hit) {
             v.flung = Flung{speed, fling_time};
             v.character.start_tumble(kick);
         }
-        v.attack.reset();
-        v.chase.reset();
-        v.follow_up.reset();
-        v.pin.reset();
-        v.combo = 0;
-        v.combo_timer = 0.0f;
-        v.hold = 0.0f;
-        v.hold_directions = 0;
-        v.charge_level = 0.0f;
-        v.full_charge = false;
+        v.lose_action_state();
     }
 
     // 12.

@@ -174,6 +174,9 @@ struct Fighter {
     std::pair<bool, std::size_t> credit() const;
     // 6 wide each side of the body axis, 8 high each way when crouched, else 16, standing on the position.
     combat::geometry::Rect hurtbox() const;
+    // What a fighter thrown by a hit or a shock wave loses: its attack, chase, follow-up and pin, its
+    // combo, and the special it was charging or had released.
+    void lose_action_state();
 };
 
 // The charge level of the special held now: 0 below 0.2 s of hold, then rising to 1 at the charge time.

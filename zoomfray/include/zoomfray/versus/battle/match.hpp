@@ -102,6 +102,29 @@ struct Match {
     // pushes overlapping fighters apart against each layer's ground, writes the results back into the
     // characters, clears the jump records and appends an Impact for every hard collision.
     void collide_bodies(float dt);
+
+    // Syringes, dosage and the transformation; q is the simulation step (slow motion applied).
+    // Called by the simulation after the body collision: a syringe for every plain-special Attack
+    // event of the step so far whose fighter throws syringes; one beyond eight in flight is dropped.
+    void throw_syringes();
+    // Called by the simulation right after throw_syringes: moves the syringes, removes the spent and
+    // grounded ones, and applies each hit as the thrower's plain special, dosing the victim for 3 s.
+    void fly_syringes(float q);
+    // Called by the simulation after the syringes: runs the dosage of slots 0 to 3 down and sets the
+    // boost and running acceleration of the dosed fighters and of those whose dosage just ended.
+    void pace_dosage(float q);
+    // Called by the simulation on a combo press not taken by a chase (fighter Fighting or Hovering):
+    // with a full meter the fighter transforms; true when it did, to be burst after the dosage pass.
+    bool transform(std::size_t fighter);
+    // Called by the simulation after pace_dosage for each fighter that transformed in the step, in
+    // order: the "dorianvale" cure and shock wave, slow motion, Transform.
+    void burst(std::size_t fighter);
+    // Called by the simulation for a fighter Fighting or Hovering after its wall-jump check: the chain
+    // timer runs down, then the transformation's time (reverting at its end), or while not transformed
+    // the charge for moving faster than 192 px/s.
+    void run_meter(std::size_t fighter, float q);
+    // Called when the transformation runs out and by a knock-out: back to the base form, Revert.
+    void revert(std::size_t fighter);
 };
 
 } // namespace zoomfray::versus::battle
