@@ -217,4 +217,26 @@ TEST(MovementAir, ADashStraightDownIsCarriedAlongTheFloorTowardsTheAnimatorsSide
     }
 }
 
+TEST(MovementAir, HoldingAwayFromAWallForAFifthOfASecondStandsTheBodyUpOntoIt) {
+    // Weightless, resting against a wall on its right; Left is away from it.
+    World world = world_of({block(20, -400, 200, 400)});
+    world.gravity_strength = 0.0f;
+    Character c({0, 0}, vellum::Shapes{});
+    c.state.movement.movement.velocity = {300, 0};
+    Driver d{c, world};
+    d.hold(0, 20);
+    ASSERT_EQ(velocity(c).x, 0.0f);
+    d.hold(mask({Action::Left}), 11);
+    EXPECT_FALSE(c.stand_up.has_value());
+    EXPECT_NEAR(c.stand_up_hold, 11.0f / 60.0f, 1e-5f);
+    d.step(mask({Action::Left}));
+    ASSERT_TRUE(c.stand_up.has_value());
+    EXPECT_NEAR(c.stand_up->x, -1.0f, 1e-5f);
+    EXPECT_NEAR(c.stand_up->y, 0.0f, 1e-5f);
+    // Holding towards the wall cancels it and starts the count again.
+    d.step(mask({Action::Right}));
+    EXPECT_FALSE(c.stand_up.has_value());
+    EXPECT_EQ(c.stand_up_hold, 0.0f);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Small worlds and scripted steps for the movement tests.
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -21,6 +22,18 @@ constexpr float dt = 1.0f / 60.0f;
 
 inline GroundObject block(float x0, float y0, float x1, float y1) {
     return GroundObject{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, {GroundKind::Solid}};
+}
+
+// A wide solid slab whose top edge rises to the right at the given angle from the horizontal and has
+// `through` on it.
+inline GroundObject slope(float degrees, Vector through) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    const Vector t{std::cos(a), -std::sin(a)}; // along the top edge, uphill
+    const Vector n{t.y, -t.x};                 // out of the slab
+    const auto at = [&](float along, float depth) {
+        return Vector{through.x + t.x * along - n.x * depth, through.y + t.y * along - n.y * depth};
+    };
+    return GroundObject{{at(-2000, 0), at(2000, 0), at(2000, 1000), at(-2000, 1000)}, {GroundKind::Solid}};
 }
 
 // A world of the given ground objects on layer 0 with the default gravity.

@@ -127,4 +127,33 @@ TEST(MovementGround, TurnHeldOnLandingReboundsAndSoDoesTurnPressedSoonAfter) {
     }
 }
 
+TEST(MovementGround, ASteepSlopeStaysFloorOnlyForABodyThatWasOnAFloor) {
+    // A still upright body in weightless air whose lower right corner is 0.005 off the slope: the class
+    // the body had before decides between floor and wall within the band around 45 degrees.
+    constexpr std::uint8_t floor = 0;
+    constexpr std::uint8_t none = 255;
+    struct Case {
+        float degrees;
+        std::uint8_t before;
+        bool floor;
+    };
+    const Case cases[] = {
+        {47, floor, true},  {47, 1, false},    {47, 2, false}, {47, none, false},
+        {50, floor, false}, {50, none, false}, {40, 1, true},  {40, none, true},
+    };
+    for (const Case k : cases) {
+        const float a = k.degrees * 3.14159265f / 180.0f;
+        const Vector n{-std::sin(a), -std::cos(a)};
+        World world = world_of({slope(k.degrees, Vector{8, 0} - n * 0.005f)});
+        world.gravity_strength = 0.0f;
+        Character c({0, 0}, vellum::Shapes{});
+        c.state.surface_class = k.before;
+        Driver d{c, world};
+        d.physics(0);
+        const std::uint8_t after = c.state.surface_class;
+        EXPECT_EQ(after == floor, k.floor) << k.degrees << " after class " << int(k.before);
+        EXPECT_NE(after, none) << k.degrees << " after class " << int(k.before);
+    }
+}
+
 } // namespace

@@ -98,6 +98,33 @@ TEST(MovementUpdate, TheAnimationRateSettlesAtOneStandingAndAtPointEightFalling)
     EXPECT_NEAR(air.anim_rate, 0.8f, 1e-3f);
 }
 
+TEST(MovementUpdate, TheAnimationRateFollowsTheSpeedAlongTheBodysDownAxis) {
+    using zoomfray::character::next_anim_rate;
+    const quadrel::rotor::Rotor upright{1, 0};
+    const quadrel::rotor::Rotor quarter{0, 1}; // down axis along −x
+    struct Case {
+        bool grounded;
+        quadrel::rotor::Rotor rotor;
+        Vector velocity;
+        float settles;
+    };
+    const Case cases[] = {
+        {true, upright, {0, 0}, 1.0f},   {true, upright, {0, 60}, 1.3f},   {true, upright, {0, 500}, 1.3f},
+        {true, upright, {0, 30}, 1.15f}, {true, upright, {0, -200}, 1.0f}, {true, upright, {300, 0}, 1.0f},
+        {true, quarter, {-60, 0}, 1.3f}, {false, upright, {0, 80}, 0.8f},  {false, upright, {0, -80}, 0.8f},
+        {false, upright, {0, 40}, 0.9f}, {false, quarter, {90, 0}, 0.8f},  {false, upright, {500, 0}, 1.0f},
+    };
+    for (const Case &k : cases) {
+        float rate = 1.0f;
+        for (int i = 0; i < 240; ++i) {
+            rate = next_anim_rate(rate, k.grounded, k.rotor, k.velocity, dt);
+        }
+        EXPECT_NEAR(rate, k.settles, 1e-4f) << k.grounded << " " << k.velocity.x << "," << k.velocity.y;
+    }
+    // Half the way in 1/12 s.
+    EXPECT_NEAR(next_anim_rate(1.0f, true, upright, {0, 60}, 1.0f / 12.0f), 1.15f, 1e-5f);
+}
+
 TEST(MovementUpdate, SubStepsKeepEveryMoveWithinFourUnits) {
     struct Case {
         float speed;

@@ -160,12 +160,15 @@ void Character::update(const world::World &world, const input::Input &input, flo
         }
     }
 
-    const quadrel::rotor::Rotor r = state.movement.transform.rotor;
+    anim_rate = next_anim_rate(anim_rate, ground0(*this), state.movement.transform.rotor, v, dt);
+}
+
+float next_anim_rate(float rate, bool grounded, quadrel::rotor::Rotor r, Vector v, float dt) {
     const float l2 = std::max(r.s * r.s + r.b * r.b, tiny);
     const float down = (r.s * v.y - r.b * v.x) / l2;
-    const float target = ground0(*this) ? 1.0f + std::clamp(down / 200.0f, 0.0f, 0.3f)
-                                        : 1.0f - std::min(std::fabs(down) / 400.0f, 0.2f);
-    anim_rate += (target - anim_rate) * (1.0f - std::exp2(-12.0f * dt));
+    const float target = grounded ? 1.0f + std::clamp(down / 200.0f, 0.0f, 0.3f)
+                                  : 1.0f - std::min(std::fabs(down) / 400.0f, 0.2f);
+    return rate + (target - rate) * (1.0f - std::exp2(-12.0f * dt));
 }
 
 } // namespace zoomfray::character

@@ -11,13 +11,13 @@
 #include <vector>
 #include <vellum/shapes.hpp>
 #include <zoomfray/character/animator.hpp>
-#include <zoomfray/input/action.hpp>
 #include <zoomfray/character/boost.hpp>
 #include <zoomfray/character/movement_mode.hpp>
 #include <zoomfray/character/settings.hpp>
 #include <zoomfray/character/state.hpp>
 #include <zoomfray/character/terrain.hpp>
 #include <zoomfray/character/wave.hpp>
+#include <zoomfray/input/action.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/side.hpp>
@@ -154,5 +154,10 @@ public:
 
 // Sub-steps of a movement step: ceil(dt × speed / 4), at least 1 and at most 64.
 std::uint32_t sub_step_count(float dt, float speed);
+
+// The animation rate one step of length dt later: it eases towards 1 plus up to 0.3 on the ground
+// (moving down the body's down axis, full at 60 per second) and towards 1 less up to 0.2 in the air
+// (moving along that axis either way, full at 80 per second).
+float next_anim_rate(float rate, bool grounded, quadrel::rotor::Rotor rotor, Vector velocity, float dt);
 
 } // namespace zoomfray::character
