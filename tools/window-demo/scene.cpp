@@ -53,9 +53,9 @@ std::vector<zoomfray::game::DeviceState> Shell::poll_devices(const padmap::contr
     const Device devices[] = {Device::arrow_keys(), Device::gamepad(0)};
     for (const auto device : devices) {
         const auto bindings = device.bindings();
-        states.push_back({.kind = static_cast<std::uint8_t>(device.kind),
-                          .index = device.payload,
-                          .held = bindings ? PlayerInput::read(controls, *bindings).mask : std::uint16_t{0}});
+        states.push_back(
+            {.device = device,
+             .actions = bindings ? PlayerInput::read(controls, *bindings).mask : std::uint16_t{0}});
     }
     return states;
 }

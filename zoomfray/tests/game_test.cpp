@@ -26,6 +26,7 @@ using zoomfray::game::Game;
 using zoomfray::game::Modifiers;
 using zoomfray::game::WindowRequest;
 using zoomfray::input::Action;
+using zoomfray::versus::device::Device;
 namespace event = hostloop::event;
 namespace screen = zoomfray::game::screen;
 namespace menu = zoomfray::game::menu;
@@ -82,8 +83,8 @@ struct FakeShell final : zoomfray::game::ShellOps {
         log->push_back("poll");
         std::vector<DeviceState> out;
         out.push_back(
-            {.kind = 0,
-             .held = controls.held().contains(Key::ArrowLeft) ? std::uint16_t{1} : std::uint16_t{0}});
+            {.device = Device::arrow_keys(),
+             .actions = controls.held().contains(Key::ArrowLeft) ? std::uint16_t{1} : std::uint16_t{0}});
         out.insert(out.end(), extra_devices.begin(), extra_devices.end());
         return out;
     }
@@ -277,7 +278,7 @@ TEST_F(GameTest, AFrameWithoutStepsPollsNothingAndPointerPressesWait) {
 
 TEST_F(GameTest, AStepRunsInOrderAndItsEdgesLastExactlyOneStep) {
     shell->debug = true;
-    shell->extra_devices = {{.kind = 2, .index = 0}};
+    shell->extra_devices = {{.device = Device::gamepad(0)}};
     key(Key::F2, true);
     key(Key::ArrowLeft, true);
     frame(0ms);
@@ -333,10 +334,11 @@ TEST_F(GameTest, DebugTogglesNeedTheSettingAndStayOutOfTheEditor) {
 TEST_F(GameTest, OnlyGamepadZeroAndTheKeyboardsMakeTheSinglePlayerInput) {
     using zoomfray::versus::device::mask_of;
     shell->extra_devices = {
-        {.kind = 1, .held = mask_of(Action::Jump)},
-        {.kind = 2, .index = 1, .held = mask_of(Action::Punch)},
-        {.kind = 2, .index = 0, .held = mask_of(Action::Kick)},
-        {.kind = 3, .held = mask_of(Action::Special)},
+        {.device = Device::letter_keys(), .actions = mask_of(Action::Jump)},
+        {.device = Device::gamepad(1), .actions = mask_of(Action::Punch)},
+        {.device = Device::gamepad(0), .actions = mask_of(Action::Kick)},
+        {.device = Device::computer(zoomfray::versus::device::Level::Easy),
+         .actions = mask_of(Action::Special)},
     };
     frame(0ms);
     const auto &input = shell->steps[0].input;
@@ -347,22 +349,22 @@ TEST_F(GameTest, OnlyGamepadZeroAndTheKeyboardsMakeTheSinglePlayerInput) {
     EXPECT_EQ(game->previous_buttons(), mask_of(Action::Jump) | mask_of(Action::Kick));
     // The second gamepad reaches the shell through its state, with the menu stick's flags.
     ASSERT_EQ(shell->devices.size(), 5u);
-    EXPECT_EQ(shell->devices[2].held, mask_of(Action::Punch));
-    EXPECT_EQ(shell->devices[2].lobby, 0b1001);
-    EXPECT_EQ(shell->devices[1].lobby, 0); // keyboards take no stick flags
+    EXPECT_EQ(shell->devices[2].actions, mask_of(Action::Punch));
+    EXPECT_EQ(shell->devices[2].controls, 0b1001);
+    EXPECT_EQ(shell->devices[1].controls, 0); // keyboards take no stick flags
 }
 
 TEST_F(GameTest, GamepadSticksReachTheirDeviceStates) {
     pads.connect(10);
     pads.move(10, padmap::gamepad::Axis::LeftStickX, -0.9f);
-    shell->extra_devices = {{.kind = 2, .index = 0}, {.kind = 2, .index = 6}};
+    shell->extra_devices = {{.device = Device::gamepad(0)}, {.device = Device::gamepad(6)}};
     frame(0ms);
     using zoomfray::versus::device::mask_of;
-    EXPECT_EQ(shell->devices[1].held, mask_of(Action::Left));
+    EXPECT_EQ(shell->devices[1].actions, mask_of(Action::Left));
     EXPECT_TRUE(shell->steps[0].input[Action::Left].pressed);
     // Gamepad numbers past the stick readers and the menu stick get neither.
-    EXPECT_EQ(shell->devices[2].held, 0);
-    EXPECT_EQ(shell->devices[2].lobby, 0);
+    EXPECT_EQ(shell->devices[2].actions, 0);
+    EXPECT_EQ(shell->devices[2].controls, 0);
     EXPECT_EQ(count("stick 6"), 0u);
 }
 
@@ -370,7 +372,7 @@ TEST_F(GameTest, OnTheEditorScreenOnlyPauseAndTheFirstKeyboardCount) {
     using zoomfray::versus::device::mask_of;
     shell->on = screen::editor;
     shell->menu_bits = menu::pause | menu::confirm | menu::up;
-    shell->extra_devices = {{.kind = 1, .held = mask_of(Action::Jump)}};
+    shell->extra_devices = {{.device = Device::letter_keys(), .actions = mask_of(Action::Jump)}};
     shell->press_bits = menu::confirm;
     shell->on = screen::title;
     send(event::MouseInput{event::MouseButton::Left, true});
@@ -571,15 +573,6 @@ TEST_F(GameTest, PresentFlushesSubmitsAndPresentsOrSkipsWithoutATexture) {
     game->present(canvas, surface);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to get next texture from swapchain\n");
     EXPECT_EQ(log, std::vector<std::string>{"discard"});
-}
-
-TEST(WithStick, FlagsBecomeLobbyBitsOfGamepadsOnly) {
-    const DeviceState pad{.kind = 2, .index = 1, .held = 0x30, .lobby = 0x100};
-    EXPECT_EQ(zoomfray::game::with_stick(pad, {1, 0, 1, 0}).lobby, 0x105);
-    EXPECT_EQ(zoomfray::game::with_stick(pad, {0, 2, 0, 3}).lobby, 0x108); // only bit 0 of each flag counts
-    EXPECT_EQ(zoomfray::game::with_stick(pad, {1, 1, 1, 1}).held, 0x30);
-    const DeviceState keys{.kind = 0, .lobby = 0x2};
-    EXPECT_EQ(zoomfray::game::with_stick(keys, {1, 1, 1, 1}), keys);
 }
 
 TEST(GameCreation, TheControlsGetTheGameDeadZone) {

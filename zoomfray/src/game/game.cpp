@@ -14,19 +14,6 @@ padmap::controls::Controls game_controls() {
     return controls;
 }
 
-// The single-player mask: keyboard device 0, keyboard device 1 (not in the editor) and gamepad 0.
-std::uint16_t combined_mask(const std::vector<DeviceState> &devices, bool in_editor) {
-    std::uint16_t mask = 0;
-    for (const auto &device : devices) {
-        const bool counts = device.kind == 0 || (device.kind == 1 && !in_editor) ||
-                            (device.kind == DeviceState::gamepad_kind && device.index == 0);
-        if (counts) {
-            mask = static_cast<std::uint16_t>(mask | device.held);
-        }
-    }
-    return mask;
-}
-
 } // namespace
 
 Game::Game(std::unique_ptr<ShellOps> shell)
@@ -65,17 +52,17 @@ void Game::step(float dt) {
 
     auto devices = shell_->poll_devices(controls_);
     for (auto &device : devices) {
-        if (device.kind != DeviceState::gamepad_kind) {
+        const auto pad = device.device.gamepad_number();
+        if (!pad) {
             continue;
         }
-        device.held = sticks_.device_held(versus::device::Device::gamepad(device.index), device.held);
-        const StickFlags flags = device.index <= 3 ? shell_->menu_stick_flags(device.index) : StickFlags{};
-        device = with_stick(device, flags);
+        device.actions = sticks_.device_held(device.device, device.actions);
+        const StickFlags flags = *pad <= 3 ? shell_->menu_stick_flags(*pad) : StickFlags{};
+        device = device.with_stick(flags);
     }
 
-    const std::uint16_t combined = combined_mask(devices, in_editor);
-    const auto single_player = versus::device::PlayerInput::input(combined, previous_buttons_);
-    previous_buttons_ = combined;
+    // In the editor the letter keys are its own, so only the first keyboard side plays.
+    const auto single_player = single_input_.read(devices, in_editor);
 
     shell_->set_devices(std::move(devices));
     shell_->set_view_size(view_size_);

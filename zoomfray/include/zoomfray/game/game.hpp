@@ -21,6 +21,7 @@
 #include <zoomfray/game/shell_ops.hpp>
 #include <zoomfray/input/debug_toggle.hpp>
 #include <zoomfray/input/stick.hpp>
+#include <zoomfray/shell/lobby/single_input.hpp>
 
 namespace zoomfray::game {
 
@@ -67,7 +68,7 @@ public:
     float leftover() const { return leftover_; }
     WindowRequest request() const { return request_; }
     std::uint16_t pending_menu() const { return pending_menu_; }
-    std::uint16_t previous_buttons() const { return previous_buttons_; }
+    std::uint16_t previous_buttons() const { return single_input_.previous; }
     const std::string &title() const { return title_; }
     quadrel::vector::Vector view_size() const { return view_size_; }
     quadrel::vector::Vector pointer() const { return pointer_; }
@@ -90,7 +91,7 @@ private:
     quadrel::vector::Vector view_size_;
     quadrel::vector::Vector pointer_;
     float leftover_ = 0.0f;
-    std::uint16_t previous_buttons_ = 0;
+    shell::lobby::SingleInput single_input_;
     std::uint16_t pending_menu_ = 0;
     WindowRequest request_ = WindowRequest::None;
 };

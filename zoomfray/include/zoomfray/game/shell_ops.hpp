@@ -13,6 +13,9 @@
 #include <quadrel/vector.hpp>
 #include <zoomfray/game/modifiers.hpp>
 #include <zoomfray/input/action.hpp>
+#include <zoomfray/shell/lobby/device_state.hpp>
+#include <zoomfray/shell/request.hpp>
+#include <zoomfray/ui/nav.hpp>
 
 namespace zoomfray::game {
 
@@ -26,36 +29,20 @@ inline constexpr std::uint8_t editor_test_paused = 13;
 
 // The menu-action bits of a step.
 namespace menu {
-inline constexpr std::uint16_t up = 0x01;
-inline constexpr std::uint16_t down = 0x02;
-inline constexpr std::uint16_t left = 0x04;
-inline constexpr std::uint16_t right = 0x08;
-inline constexpr std::uint16_t confirm = 0x10;
-inline constexpr std::uint16_t back = 0x20;
-inline constexpr std::uint16_t pause = 0x40;
+using ui::nav::MenuAction;
+using ui::nav::MenuNav;
+inline constexpr std::uint16_t up = MenuNav::of(MenuAction::Up).bits;
+inline constexpr std::uint16_t down = MenuNav::of(MenuAction::Down).bits;
+inline constexpr std::uint16_t left = MenuNav::of(MenuAction::Left).bits;
+inline constexpr std::uint16_t right = MenuNav::of(MenuAction::Right).bits;
+inline constexpr std::uint16_t confirm = MenuNav::of(MenuAction::Confirm).bits;
+inline constexpr std::uint16_t back = MenuNav::of(MenuAction::Back).bits;
+inline constexpr std::uint16_t pause = MenuNav::of(MenuAction::Pause).bits;
 } // namespace menu
 
-// What the shell asks of the window after a step; carried out at the next window event.
-enum class WindowRequest : std::uint8_t { Windowed = 0, Fullscreen = 1, None = 2, Quit = 3 };
-
-// One polled device as the lobby sees it.
-struct DeviceState {
-    static constexpr std::uint8_t gamepad_kind = 2;
-
-    std::uint8_t kind = 0;   // 0 and 1 the keyboard devices, 2 a gamepad, 3 a computer player
-    std::uint8_t index = 0;  // the gamepad number
-    std::uint16_t held = 0;  // held gameplay actions
-    std::uint16_t lobby = 0; // held lobby controls
-
-    friend constexpr bool operator==(DeviceState, DeviceState) = default;
-};
-
-// Four stick-direction flags, flag in bit 0 of each byte.
-using StickFlags = std::array<std::uint8_t, 4>;
-
-// A gamepad state with the four flags OR-ed into its lobby controls as bits 0 to 3; any other state
-// unchanged.
-DeviceState with_stick(DeviceState state, StickFlags flags);
+using WindowRequest = shell::Request;
+using DeviceState = shell::lobby::DeviceState;
+using StickFlags = shell::lobby::StickFlags;
 
 class ShellOps {
 public:
