@@ -1,0 +1,127 @@
+// The cue and effect table of the match events.
+#include <type_traits>
+#include <variant>
+#include <zoomfray/combat/special.hpp>
+#include <zoomfray/shell/versus/feedback.hpp>
+
+namespace zoomfray::shell::versus {
+
+namespace {
+
+using audio::Cue;
+using audio::CueKind;
+using fx::FxEvent;
+using zoomfray::versus::battle::Match;
+using zoomfray::versus::battle::MatchEvent;
+using K = CueKind;
+using quadrel::vector::Vector;
+
+constexpr float strong_hit = 0.9f;
+constexpr float hard_knockback = 768.0f;
+constexpr float wall_lift = 16.0f; // a wall splat's effect sits this far above the event
+constexpr std::uint8_t wall_surface = 2;
+
+const zoomfray::versus::battle::Fighter *fighter_at(const Match &match, std::uint64_t index) {
+    return index < match.fighters.size() ? &match.fighters[index] : nullptr;
+}
+
+Vector position_of(const Match &match, std::uint64_t index) {
+    const auto *f = fighter_at(match, index);
+    return f ? f->character.state.movement.transform.position : Vector{0.0f, 0.0f};
+}
+
+CueKind attack_cue(const Match &match, const MatchEvent::Attack &a) {
+    switch (a.key) {
+    case 1:  // Kick
+    case 3:  // Aerial
+    case 6:  // Finisher
+    case 7:  // Spike
+    case 9:  // SpecialSide
+    case 11: // SpecialDown
+        return K::HeavySwing;
+    case 8: {
+        // Looked up afresh from the id, not from the fighter's stored special.
+        const auto *f = fighter_at(match, a.fighter);
+        if (f == nullptr) {
+            return K::Swing;
+        }
+        const combat::special::Special special = combat::special::for_character(f->id);
+        return std::holds_alternative<combat::special::Syringe>(special.moves[0]) ? K::SpecialSwing
+                                                                                  : K::Swing;
+    }
+    default:
+        return K::Swing;
+    }
+}
+
+Feedback cues(std::initializer_list<CueKind> kinds, std::optional<FxEvent> effect = std::nullopt) {
+    Feedback f;
+    for (const CueKind k : kinds) {
+        f.cues.push_back(Cue{k, 0});
+    }
+    f.effect = effect;
+    return f;
+}
+
+} // namespace
+
+Feedback match_feedback(const MatchEvent &event, const Match &match, bool ended) {
+    return std::visit(
+        [&](const auto &e) -> Feedback {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, MatchEvent::Countdown>) {
+                return cues({K::Countdown});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Start>) {
+                return cues({K::Go});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Attack>) {
+                return cues({attack_cue(match, e)});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Hit>) {
+                return cues({K::Hit, K::Hurt},
+                            FxEvent::MatchHit{e.strength >= strong_hit, e.position, e.strength, e.bonus});
+            } else if constexpr (std::is_same_v<E, MatchEvent::KnockOut>) {
+                return ended ? cues({K::Hurt}, FxEvent::FinalDefeat{e.position})
+                             : cues({K::Hurt}, FxEvent::Defeat{e.position});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Charged>) {
+                return cues({K::BellZap});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Release>) {
+                return cues({K::ZapWhoosh});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Splat>) {
+                Vector at = e.position;
+                if (e.surface == wall_surface) {
+                    at.y -= wall_lift;
+                }
+                return cues({K::Impact}, FxEvent::Slam{e.speed, at, e.direction});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Dodge>) {
+                return cues({K::Launch}, FxEvent::Tumble{e.position});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Impact>) {
+                Feedback f = cues({}, FxEvent::Knockback{e.speed, e.position, e.direction});
+                f.cues.push_back(
+                    Cue{K::Knockback, static_cast<std::uint8_t>(e.speed >= hard_knockback ? 1 : 0)});
+                return f;
+            } else if constexpr (std::is_same_v<E, MatchEvent::Respawn>) {
+                return cues({K::Out});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Transform>) {
+                const Vector at = position_of(match, e.fighter);
+                if (!e.generic) {
+                    return cues({K::FormChange}, FxEvent::FormStart{at});
+                }
+                const auto *f = fighter_at(match, e.fighter);
+                const bool dorianvale = f != nullptr && f->id == "dorianvale";
+                return cues({dorianvale ? K::FormPulseSpecial : K::FormPulse}, FxEvent::ShortFormStart{at});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Dosed>) {
+                return cues({K::ZapChimes});
+            } else if constexpr (std::is_same_v<E, MatchEvent::ImpactKnockOut>) {
+                return cues({K::Impact, K::Hurt}, FxEvent::Slam{e.speed * 2.0f, e.position, e.normal});
+            } else if constexpr (std::is_same_v<E, MatchEvent::Recover>) {
+                return cues({K::Launch}, FxEvent::Tumble{position_of(match, e.fighter)});
+            } else if constexpr (std::is_same_v<E, MatchEvent::End>) {
+                return cues({K::Finish});
+            } else {
+                // Eliminated, TimeUp, SuddenDeath and Revert are silent.
+                return {};
+            }
+        },
+        event.value);
+}
+
+} // namespace zoomfray::shell::versus
