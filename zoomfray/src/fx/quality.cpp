@@ -7,6 +7,18 @@
 
 namespace zoomfray::fx {
 
+std::string_view to_string(Quality quality) {
+    switch (quality) {
+    case Quality::Low:
+        return "Low";
+    case Quality::Medium:
+        return "Medium";
+    case Quality::High:
+        return "High";
+    }
+    return "High";
+}
+
 float factor(Quality quality) {
     switch (quality) {
     case Quality::Low:

@@ -1,10 +1,14 @@
 #pragma once
 // The effect quality, which scales every particle count of the effects and gates weak halos.
 #include <cstdint>
+#include <string_view>
 
 namespace zoomfray::fx {
 
 enum class Quality : std::uint8_t { Low = 0, Medium = 1, High = 2 };
+
+// "Low", "Medium" or "High".
+std::string_view to_string(Quality quality);
 
 // 0.35, 0.65 or 1.
 float factor(Quality quality);

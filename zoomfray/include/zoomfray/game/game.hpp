@@ -22,6 +22,7 @@
 #include <zoomfray/input/debug_toggle.hpp>
 #include <zoomfray/input/stick.hpp>
 #include <zoomfray/shell/lobby/single_input.hpp>
+#include <zoomfray/shell/titles.hpp>
 
 namespace zoomfray::game {
 
@@ -29,8 +30,8 @@ namespace zoomfray::game {
 inline constexpr float dead_zone = 0.2f;
 // Keys, pointer and editor input this soon after the window gains focus are ignored.
 inline constexpr std::chrono::milliseconds focus_input_block{50};
-inline constexpr std::string_view app_title = "Zoomfray";
-inline constexpr std::string_view editor_app_title = "Zoomfray — Level Editor";
+using shell::app_title;
+using shell::editor_app_title;
 
 class Game {
 public:
