@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,30 @@ TEST(UiLayout, BadCommandLines) {
     }
     const std::vector<std::string_view> control{"1280", "720", "list", "Title\x1b", "1", "0"};
     EXPECT_EQ(ui_layout::report(control).error(), "not a screen: Title\\x1b");
+}
+
+TEST(UiLayout, RandomCommandLinesNeverCrash) {
+    const std::vector<std::string_view> pool{"1280", "720",         "0",      "-1",     "1e39", "nan",
+                                             "inf",  "grid",        "list",   "stage",  "hud",  "slots",
+                                             "solo", "Title",       "5",      "100000", "3.5",  "",
+                                             "x",    "StageSelect", "Editor", "12",     "1e-40"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string_view> args(next() % 8);
+        for (auto &arg : args) {
+            arg = pool[next() % pool.size()];
+        }
+        const auto out = ui_layout::report(args);
+        if (out) {
+            EXPECT_TRUE(out->empty() || out->back() == '\n');
+        } else {
+            EXPECT_FALSE(out.error().empty());
+        }
+    }
 }
 
 } // namespace
