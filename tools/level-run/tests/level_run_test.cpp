@@ -1,10 +1,11 @@
-// level-run WORLD FIGHTER SCRIPT on worlds and scripts written by the test: the event lines, the
-// tally, the medal and the errors.
+// level-run WORLD FIGHTER SCRIPT on worlds and scripts written by the test, and on every committed
+// level with its own script: the event lines, the tally, the medal and the errors.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <testkit/command.hpp>
@@ -95,6 +96,57 @@ TEST(LevelRun, WithoutLayersTheBodyFallsAgainAndAgainAndNoSwitchIsTried) {
     EXPECT_GE(falls, 1u);
     EXPECT_EQ(lines.back(), "end step 600 timer 10.000 falls " + std::to_string(falls));
     EXPECT_EQ(o.out.find("Layer"), std::string::npos);
+}
+
+// The numbers after `prefix` on the first line that starts with it.
+std::optional<std::vector<float>> numbers_after(const std::string &text, const std::string &prefix) {
+    for (const std::string &line : lines_of(text)) {
+        if (line.rfind(prefix, 0) == 0) {
+            std::istringstream in(line.substr(prefix.size()));
+            std::vector<float> values;
+            for (float v = 0; in >> v;) {
+                values.push_back(v);
+            }
+            return values;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(LevelRun, EveryCommittedLevelsScriptReachesTheGoalWithTheMedalOfItsTimer) {
+    const auto levels = testkit::source_dir() / "assets" / "levels";
+    const auto scripts = testkit::source_dir() / "tools" / "level-run" / "scripts";
+    std::vector<std::filesystem::path> worlds;
+    for (const auto &entry : std::filesystem::directory_iterator(levels)) {
+        if (entry.path().extension() == ".world") {
+            worlds.push_back(entry.path());
+        }
+    }
+    std::sort(worlds.begin(), worlds.end());
+    ASSERT_FALSE(worlds.empty());
+    for (const auto &world : worlds) {
+        const auto script = scripts / (world.stem().string() + ".script");
+        ASSERT_TRUE(std::filesystem::exists(script)) << script;
+        const Outcome run = level_run(quoted(world) + " gummet " + quoted(script));
+        const Outcome course = level_run("--course " + quoted(world));
+        ASSERT_EQ(run.status, 0) << world << run.out;
+        ASSERT_EQ(course.status, 0) << world << course.out;
+        EXPECT_NE(run.out.find(" Goal\n"), std::string::npos) << world << "\n" << run.out;
+
+        const auto medals = numbers_after(course.out, "medals ");
+        ASSERT_TRUE(medals && medals->size() == 3) << course.out;
+        const auto lines = lines_of(run.out);
+        ASSERT_GE(lines.size(), 2u);
+        const std::string &end = lines[lines.size() - 2];
+        const auto timer_at = end.find(" timer ");
+        ASSERT_NE(timer_at, std::string::npos) << end;
+        const float timer = std::stof(end.substr(timer_at + 7));
+        const char *want = timer <= (*medals)[0]   ? "medal Gold"
+                           : timer <= (*medals)[1] ? "medal Silver"
+                           : timer <= (*medals)[2] ? "medal Bronze"
+                                                   : "medal none";
+        EXPECT_EQ(lines.back(), want) << world << " timer " << timer;
+    }
 }
 
 TEST(LevelRun, BadInputGetsOneErrorLine) {

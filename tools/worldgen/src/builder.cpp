@@ -18,10 +18,6 @@ P design(Vector v) {
     return {v.x, v.y};
 }
 
-double distance(P a, P b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 // Where the ray from o along d meets the segment a-b: the ray parameter, or nothing.
 std::optional<double> ray_hits(P o, P d, P a, P b) {
     const double ex = b.x - a.x;
@@ -178,24 +174,9 @@ void Builder::goal_at(std::uint8_t layer, P at) {
     world_.markers.goal = marker(layer, at);
 }
 
-void Builder::par_from_route(double extra) {
-    const auto &m = world_.markers;
-    if (!m.spawn || !m.goal) {
-        return;
-    }
-    double length = extra;
-    P at = design(m.spawn->position);
-    for (const auto &c : m.checkpoints) {
-        const P next = design(c.position);
-        length += distance(at, next);
-        at = next;
-    }
-    length += distance(at, design(m.goal->position));
-    // A quick run averages about 400 units a second over a course, a steady one 280, a careful
-    // one 160; the constants are the time spent on the moves a course teaches. Halves of seconds.
-    const auto half = [](double seconds) { return static_cast<float>(std::ceil(seconds * 2.0) / 2.0); };
-    world_.markers.par_times = {half(length / 400.0 + 2.0), half(length / 280.0 + 4.0),
-                                half(length / 160.0 + 8.0)};
+void Builder::par_times(double gold, double silver, double bronze) {
+    world_.markers.par_times = {static_cast<float>(gold), static_cast<float>(silver),
+                                static_cast<float>(bronze)};
 }
 
 void Builder::fighter_spawn(std::uint8_t layer, double x) {

@@ -71,9 +71,8 @@ public:
     void checkpoint_at(std::uint8_t layer, P at);
     void goal(std::uint8_t layer, double x);
     void goal_at(std::uint8_t layer, P at);
-    // Par times from the course length: spawn, checkpoints in order, goal; `extra` adds the
-    // length of detours the straight legs miss (climbs, loops), in units.
-    void par_from_route(double extra = 0.0);
+    // Par times in seconds; each level sets them from the time of its script for level-run.
+    void par_times(double gold, double silver, double bronze);
 
     // Arena data.
     void fighter_spawn(std::uint8_t layer, double x);

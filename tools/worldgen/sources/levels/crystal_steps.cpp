@@ -37,7 +37,8 @@ zoomfray::world::World crystal_steps() {
     b.checkpoint(0, 1950);
     b.checkpoint(0, 2900);
     b.goal(0, 4200);
-    b.par_from_route(300);
+    // About 1.1, 1.6 and 3 times the 5.9 s of tools/level-run/scripts/2-1-crystal-steps.script.
+    b.par_times(6.5, 9.5, 18);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::caverns_sky(b, -400, 4500);

@@ -23,7 +23,8 @@ zoomfray::world::World dash_gaps() {
     b.checkpoint(0, 2500);
     b.checkpoint(0, 3300);
     b.goal(0, 4800);
-    b.par_from_route();
+    // About 1.1, 1.6 and 3 times the 12.8 s of tools/level-run/scripts/0-3-dash-gaps.script.
+    b.par_times(14.5, 20.5, 38.5);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -2); };
     looks::training_sky(b, -400, 5100);

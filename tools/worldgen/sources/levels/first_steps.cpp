@@ -29,7 +29,8 @@ zoomfray::world::World first_steps() {
     b.checkpoint(0, 1400);
     b.checkpoint(0, 2450);
     b.goal(0, 3800);
-    b.par_from_route();
+    // About 1.1, 1.6 and 3 times the 11.7 s of tools/level-run/scripts/0-1-first-steps.script.
+    b.par_times(13, 19, 35);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -2); };
     looks::training_sky(b, -400, 4100);

@@ -36,7 +36,8 @@ zoomfray::world::World geode_orbit() {
     b.checkpoint_at(0, b.above_ground_toward(0, geodes[1].centre, -90, 12));
     b.checkpoint_at(0, b.above_ground_toward(0, geodes[2].centre, -90, 12));
     b.goal(0, 3300);
-    b.par_from_route(900);
+    // About 1.1, 1.6 and 3 times the 12.1 s of tools/level-run/scripts/2-2-geode-orbit.script.
+    b.par_times(13.5, 19.5, 36.5);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::caverns_sky(b, -400, 3700);

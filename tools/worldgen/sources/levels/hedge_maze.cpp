@@ -44,7 +44,8 @@ zoomfray::world::World hedge_maze() {
     b.checkpoint(1, 3300);
     b.checkpoint(1, 4300);
     b.goal(0, 4900);
-    b.par_from_route(600);
+    // About 1.1, 1.6 and 3 times the 7.5 s of tools/level-run/scripts/1-3-hedge-maze.script.
+    b.par_times(8.5, 12, 22.5);
 
     const auto front = [&](double x) { return b.above_ground(0, x, -3); };
     const auto back = [&](double x) { return b.above_ground(1, x, -3); };

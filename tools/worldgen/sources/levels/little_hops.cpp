@@ -34,7 +34,8 @@ zoomfray::world::World little_hops() {
     b.checkpoint(0, 2700);
     b.checkpoint(0, 4100);
     b.goal(0, 5000);
-    b.par_from_route();
+    // About 1.1, 1.6 and 3 times the 13.8 s of tools/level-run/scripts/0-2-little-hops.script.
+    b.par_times(15.5, 22.5, 41.5);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -2); };
     looks::training_sky(b, -400, 5300);

@@ -35,7 +35,8 @@ zoomfray::world::World orbital_hop() {
         b.checkpoint_at(0, b.above_ground_toward(0, bodies[i].centre, -90, 12));
     }
     b.goal_at(0, b.above_ground_toward(0, bodies[4].centre, -45, 12));
-    b.par_from_route(1200);
+    // About 1.1, 1.6 and 3 times the 20.1 s of tools/level-run/scripts/4-1-orbital-hop.script.
+    b.par_times(22.5, 32.5, 60.5);
 
     looks::space_sky(b, -800, 3800);
     const std::array<Color, 5> hues{rgb(0xff9a6a), rgb(0x7ad0ff), rgb(0xb0ff8a), rgb(0xffd060),
