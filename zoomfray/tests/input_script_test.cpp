@@ -87,11 +87,12 @@ TEST(InputScript, TheWholeScriptRunsAtMostAMillionSteps) {
 }
 
 TEST(InputScript, MatchLinesNameFightersAndTheOthersHoldNothing) {
-    const auto parsed = script::parse("30 1:Left+Punch\n10 0:- 2:Jump\n", Form::match(3));
+    const auto parsed = script::parse("30 1:Left+Punch\n10 0:- 2:Jump\n20 -\n", Form::match(3));
     ASSERT_TRUE(parsed) << parsed.error().message;
     const std::vector<script::Line> expected{
         {30, {0, static_cast<HeldMask>(bit(Action::Left) | bit(Action::Punch)), 0}},
-        {10, {0, 0, bit(Action::Jump)}}};
+        {10, {0, 0, bit(Action::Jump)}},
+        {20, {0, 0, 0}}};
     EXPECT_EQ(parsed->lines, expected);
     EXPECT_EQ(parsed->fighters, 3u);
 
@@ -108,6 +109,8 @@ TEST(InputScript, MatchLinesNameFightersAndTheOthersHoldNothing) {
         {"5 0:", "line 1: empty action name in ''"},
         {"5 0:Kick 1:Hop", "line 1: unknown action 'Hop'"},
         {"5", "line 1: missing actions"},
+        {"5 - 1:Jump", "line 1: field '-' is not I:ACTIONS"},
+        {"5 0:Jump -", "line 1: field '-' is not I:ACTIONS"},
     };
     for (const Case &c : cases) {
         const auto bad = script::parse(c.text, Form::match(3));

@@ -26,6 +26,11 @@ std::vector<std::string_view> comma_parts(std::string_view text) {
 } // namespace
 
 std::expected<std::vector<std::string>, std::string> parse_fighter_list(std::string_view text) {
+    return parse_fighter_list(text, 2);
+}
+
+std::expected<std::vector<std::string>, std::string> parse_fighter_list(std::string_view text,
+                                                                        std::size_t least) {
     std::vector<std::string> ids;
     for (const std::string_view part : comma_parts(text)) {
         const std::string_view id = text::trim(part);
@@ -35,8 +40,9 @@ std::expected<std::vector<std::string>, std::string> parse_fighter_list(std::str
         }
         ids.push_back(text::ascii_lower(id));
     }
-    if (ids.size() < 2 || ids.size() > max_fighters) {
-        return std::unexpected(fmt::format("expected 2 to {} fighters, got {}", max_fighters, ids.size()));
+    if (ids.size() < least || ids.size() > max_fighters) {
+        return std::unexpected(
+            fmt::format("expected {} to {} fighters, got {}", least, max_fighters, ids.size()));
     }
     return ids;
 }

@@ -79,6 +79,9 @@ std::expected<Line, std::string> parse_line(const std::vector<std::string_view> 
         return line;
     }
     line.held.assign(*form.fighters, 0);
+    if (fields.size() == 2 && fields[1] == "-") {
+        return line; // nobody holds anything
+    }
     std::vector<bool> named(*form.fighters, false);
     for (std::size_t f = 1; f < fields.size(); ++f) {
         const std::string_view field = fields[f];

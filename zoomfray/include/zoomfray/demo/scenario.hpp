@@ -109,5 +109,8 @@ std::expected<std::size_t, std::string> parse_choice(std::string_view value,
 
 // Comma-separated fighter ids: each trimmed and ASCII-lowered, 2 to 4 of them, none empty.
 std::expected<std::vector<std::string>, std::string> parse_fighter_list(std::string_view text);
+// The same with at least `least` fighters.
+std::expected<std::vector<std::string>, std::string> parse_fighter_list(std::string_view text,
+                                                                        std::size_t least);
 
 } // namespace zoomfray::demo::scenario

@@ -1,7 +1,8 @@
 #pragma once
 // Input scripts of the scripted tools: lines "STEPS ACTIONS" that hold actions for a number of game-loop
 // steps. A character script holds one ACTIONS field per line; a match script holds "I:ACTIONS" fields,
-// one per named fighter. ACTIONS is "-" or action names joined by "+"; "#" starts a comment.
+// one per named fighter, or a lone "-" for none. ACTIONS is "-" or action names joined by "+"; "#" starts
+// a comment.
 #include <cstddef>
 #include <cstdint>
 #include <expected>

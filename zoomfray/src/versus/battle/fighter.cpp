@@ -46,6 +46,18 @@ void Fighter::lose_action_state() {
     full_charge = false;
 }
 
+void Fighter::clear_combat() {
+    lose_action_state();
+    last_hitter.reset();
+    stun = 0.0f;
+    dodge = 0.0f;
+    dodge_cooldown = 0.0f;
+    offstage = false;
+    flung.reset();
+    character.state.movement.tumble.reset();
+    momentum = 0.0f;
+}
+
 float charge_level(const Fighter &fighter) {
     if (fighter.hold < charge_start) {
         return 0.0f;

@@ -177,6 +177,9 @@ struct Fighter {
     // What a fighter thrown by a hit or a shock wave loses: its attack, chase, follow-up and pin, its
     // combo, and the special it was charging or had released.
     void lose_action_state();
+    // Everything lose_action_state drops, and the hitter, stun, dodge, flight, tumble and momentum, as a
+    // knock-out or sudden death does; the transformation stays.
+    void clear_combat();
 };
 
 // The charge level of the special held now: 0 below 0.2 s of hold, then rising to 1 at the charge time.

@@ -4,6 +4,7 @@
 // the main thread; making a match never fails.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <zoomfray/versus/battle/fighter.hpp>
 #include <zoomfray/versus/battle/rules.hpp>
 #include <zoomfray/versus/battle/status.hpp>
+#include <zoomfray/versus/device.hpp>
 #include <zoomfray/world/world.hpp>
 
 namespace zoomfray::versus::battle {
@@ -73,6 +75,10 @@ struct HitRecord {
     friend constexpr bool operator==(const HitRecord &, const HitRecord &) = default;
 };
 
+// A team's judging score, compared lexicographically, greater is better: in stock matches the stocks
+// of its fighters still in and minus their damage; in time matches knock-outs minus falls, then 0.
+using TeamScore = std::pair<std::int64_t, std::int64_t>;
+
 struct Match {
     world::World world; // the match's own copy
     arena::Arena arena;
@@ -88,6 +94,27 @@ struct Match {
     // The arena of the world; fighter i of the first four pairs on spawn i modulo the spawns, with the
     // special, weight and form of its id; the countdown at 3 s.
     Match(world::World world, Rules rules, std::vector<std::pair<Entrant, character::Character>> entrants);
+
+    // One fixed frame: the countdown, the fight with its simulation, hits, off-stage bookkeeping,
+    // knock-outs, respawns and judging, sudden death, or once decided only the fighters' animation.
+    // Input i belongs to fighter i; missing inputs count as nothing held. The events of the frame
+    // replace those of the previous one.
+    void step(std::span<const device::PlayerInput> inputs, float dt);
+    // Ends a running countdown at once with a lone Start; does nothing in any other stage.
+    void skip_countdown();
+    // The teams that still have a fighter not out, ascending, each once.
+    static std::vector<std::uint8_t> teams_standing(std::span<const Fighter> fighters);
+    // The team's judging score.
+    TeamScore team_rank(std::uint8_t team) const;
+    // Ranks the fighters, lets the winners celebrate unless it is a draw, pushes End and finishes.
+    void finish(bool draw, std::uint8_t winner);
+    // The blast bounds of this frame: the arena's, widened in impact mode, shrinking in sudden death.
+    arena::Bounds blast_bounds() const;
+
+    // The fighters' part of a frame: inputs, specials, chases, transformations, timers, the characters'
+    // movement, dodges, impacts, splats and attack tracking, then body collision. Slow motion scales the
+    // simulated time to 5 % of dt.
+    void simulate(std::span<const device::PlayerInput> inputs, float dt);
 
     // The hitbox of a fighter's active attack; none when it has none this frame.
     std::optional<combat::geometry::Rect> hitbox(std::size_t attacker) const;
@@ -125,6 +152,13 @@ struct Match {
     void run_meter(std::size_t fighter, float q);
     // Called when the transformation runs out and by a knock-out: back to the base form, Revert.
     void revert(std::size_t fighter);
+
+private:
+    void fight_frame(std::span<const device::PlayerInput> inputs, float dt);
+    void mark_offstage();
+    void knock_out();
+    void respawn(float dt);
+    void judge();
 };
 
 } // namespace zoomfray::versus::battle

@@ -1,0 +1,10 @@
+# Runs the tool twice with ARGS and compares the whole output.
+foreach(run IN ITEMS first second)
+    execute_process(COMMAND ${TOOL} ${ARGS} OUTPUT_VARIABLE ${run} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "match-run failed: ${rc}")
+    endif()
+endforeach()
+if(first STREQUAL "" OR NOT first STREQUAL second)
+    message(FATAL_ERROR "the two runs differ:\n${first}\n----\n${second}")
+endif()
