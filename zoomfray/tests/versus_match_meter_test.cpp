@@ -188,6 +188,88 @@ TEST(VersusMeter, MovingFasterThan192ChargesFourPerSecond) {
     EXPECT_EQ(f.meter.charge, 100.0f);
 }
 
+// Through the simulation ------------------------------------------------------------------------
+
+using zoomfray::versus::device::PlayerInput;
+
+const std::vector<PlayerInput> combo_press{PlayerInput::of({7, 8}), PlayerInput{}, PlayerInput{}};
+
+TEST(VersusMeter, AComboPressTransformsAFullMeterUnlessItStartsAChase) {
+    struct Case {
+        const char *what;
+        std::function<void(Match &)> setup;
+        bool transforms;
+    };
+    const std::vector<Case> cases{
+        {"a full meter", [](Match &) {}, true},
+        {"one short of full", [](Match &m) { m.fighters[0].meter.charge = 99.9f; }, false},
+        {"the press starts a chase of its launched target",
+         [](Match &m) {
+             m.fighters[0].follow_up = TargetWindow{1, 0.5f};
+             m.fighters[1].last_hitter = 0;
+             m.fighters[1].since_hit = 0.1f;
+         },
+         false},
+        {"the follow-up target was last hit by somebody else",
+         [](Match &m) {
+             m.fighters[0].follow_up = TargetWindow{1, 0.5f};
+             m.fighters[1].last_hitter = 2;
+             m.fighters[1].since_hit = 0.1f;
+         },
+         true},
+        {"Punch and Kick already held last step",
+         [](Match &m) {
+             m.fighters[0].input = PlayerInput::of({7, 8}).mask;
+         },
+         false},
+        {"waiting to respawn", [](Match &m) { m.fighters[0].standing = Standing::Waiting{1.0f}; }, false},
+        {"hovering on the respawn point", [](Match &m) { m.fighters[0].standing = Standing::Hovering{1.0f}; },
+         true},
+    };
+    for (const Case &c : cases) {
+        Match match = match_of({{"gummet", 0.0f}, {"pip", -200.0f}, {"wisp", 200.0f}});
+        match.stage = zoomfray::versus::battle::Stage::Fight{};
+        match.fighters[0].meter.charge = 100.0f;
+        c.setup(match);
+        match.simulate(combo_press, q);
+
+        const Fighter &f = match.fighters[0];
+        EXPECT_EQ(f.meter.transformed, c.transforms) << c.what;
+        const auto transforms = events_of<MatchEvent::Transform>(match);
+        if (c.transforms) {
+            EXPECT_EQ(f.meter.charge, 0.0f) << c.what;
+            ASSERT_EQ(transforms.size(), 1u) << c.what;
+            EXPECT_EQ(transforms[0], (MatchEvent::Transform{0, true})) << c.what;
+            EXPECT_EQ(match.slow_motion, 0.3f) << c.what;
+        } else {
+            EXPECT_TRUE(transforms.empty()) << c.what;
+            EXPECT_EQ(match.slow_motion, 0.0f) << c.what;
+        }
+    }
+}
+
+TEST(VersusMeter, TheChasePressKeepsTheMeterAndTheNextPressTransforms) {
+    Match match = match_of({{"gummet", 0.0f}, {"pip", -200.0f}});
+    match.stage = zoomfray::versus::battle::Stage::Fight{};
+    Fighter &f = match.fighters[0];
+    f.meter.charge = 99.9f;
+    f.meter.gain(0.1f);
+    ASSERT_EQ(f.meter.charge, 100.0f);
+    f.follow_up = TargetWindow{1, 0.5f};
+    match.fighters[1].last_hitter = 0;
+
+    match.simulate(combo_press, q);
+    EXPECT_TRUE(f.chase.has_value());
+    EXPECT_FALSE(f.meter.transformed);
+    EXPECT_EQ(f.meter.charge, 100.0f);
+
+    // Let go, then press again: no follow-up is left, so the press transforms.
+    match.simulate({}, q);
+    match.simulate(combo_press, q);
+    EXPECT_TRUE(f.meter.transformed);
+    EXPECT_EQ(events_of<MatchEvent::Transform>(match).size(), 1u);
+}
+
 // Dosage pass ---------------------------------------------------------------------------------------
 
 TEST(VersusDosage, ADoseSlowsRunningForThreeSecondsOfFight) {

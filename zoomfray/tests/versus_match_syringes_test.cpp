@@ -310,4 +310,21 @@ TEST(VersusSyringes, TwoHitsInOneStepApplyTwiceAndLeaveThreeSeconds) {
     EXPECT_FLOAT_EQ(match.status.dosage_ratio(1), (3.0f - q) / 3.0f);
 }
 
+TEST(VersusSyringes, TheSimulationFliesThemAndRunsTheDosageOnItsOwnStep) {
+    for (const float slow : {0.0f, 1.0f}) {
+        Match match = match_of({{"dorianvale", 0.0f}, {"gummet", -300.0f}});
+        match.stage = zoomfray::versus::battle::Stage::Fight{};
+        match.slow_motion = slow;
+        match.status.syringes = {syringe_at({500.0f, -300.0f}, {120.0f, 0.0f})};
+        match.status.dosage[1] = 2.0f;
+        match.simulate({}, q);
+        const float step = slow > 0.0f ? 0.05f * q : q;
+        ASSERT_EQ(match.status.syringes.size(), 1u) << slow;
+        EXPECT_FLOAT_EQ(match.status.syringes[0].life, 1.2f - step) << slow;
+        EXPECT_FLOAT_EQ(match.status.syringes[0].position.x, 500.0f + 120.0f * step) << slow;
+        EXPECT_FLOAT_EQ(match.status.dosage[1], 2.0f - step) << slow;
+        EXPECT_TRUE(match.status.pace[1].dosed) << slow;
+    }
+}
+
 } // namespace
