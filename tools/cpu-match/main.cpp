@@ -1,0 +1,284 @@
+// cpu-match ARENA FIGHTERS... [--seed N] [--cap STEPS] [--log]: a versus match on a world played by
+// CPU players only, followed by one camera; prints the bots' seeds, the camera's first shot, optionally
+// every event, then the result, the counts of events, cues and effects, and a hash of the fighters.
+#include <charconv>
+#include <cstdio>
+#include <fmt/format.h>
+#include <keepsake/printable.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+#include <vellum/shapes.hpp>
+#include <zoomfray/assets/assets.hpp>
+#include <zoomfray/camera/camera.hpp>
+#include <zoomfray/character/character.hpp>
+#include <zoomfray/character/trace.hpp>
+#include <zoomfray/decimals.hpp>
+#include <zoomfray/demo/scenario.hpp>
+#include <zoomfray/input/script.hpp>
+#include <zoomfray/roster/roster.hpp>
+#include <zoomfray/shell/versus/feedback.hpp>
+#include <zoomfray/versus/battle/match.hpp>
+#include <zoomfray/versus/bot.hpp>
+#include <zoomfray/world/world_file.hpp>
+
+#include "report.hpp"
+
+namespace {
+
+namespace battle = zoomfray::versus::battle;
+namespace camera = zoomfray::camera;
+using zoomfray::decimals::three;
+using zoomfray::versus::device::Level;
+
+constexpr std::string_view usage =
+    "Usage: cpu-match ARENA FIGHTERS... [--seed N] [--cap STEPS] [--log]\n"
+    "  FIGHTERS are roster ids separated by commas or spaces, 1 to 4 in all, each optionally\n"
+    "  ending in :easy, :normal or :hard (default normal); every fighter is a CPU player\n"
+    "  --seed N     the bots' seed (default 0)\n"
+    "  --cap STEPS  stop after this many steps if the match has not ended (default 11000)\n"
+    "  --log        print every match event\n";
+
+int fail(std::string_view message) {
+    fmt::print(stderr, "Error: {}\n", message);
+    return 1;
+}
+
+struct Entry {
+    std::string id;
+    Level level = Level::Normal;
+};
+
+struct Options {
+    std::string_view arena;
+    std::vector<Entry> fighters;
+    std::uint32_t seed = 0;
+    std::uint64_t cap = 11000;
+    bool log = false;
+};
+
+template <class T> std::optional<T> whole(std::string_view value) {
+    T out{};
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
+    if (error != std::errc{} || end != value.data() + value.size()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::expected<void, std::string> add_fighters(std::vector<Entry> &fighters, std::string_view list) {
+    const auto ids = zoomfray::demo::scenario::parse_fighter_list(list, 1);
+    if (!ids) {
+        return std::unexpected(keepsake::printable(ids.error()));
+    }
+    for (const std::string &item : *ids) {
+        Entry e;
+        const auto colon = item.find(':');
+        e.id = item.substr(0, colon);
+        if (colon != std::string::npos) {
+            const auto level =
+                zoomfray::demo::scenario::parse_level(std::string_view(item).substr(colon + 1));
+            if (!level) {
+                return std::unexpected(keepsake::printable(level.error()));
+            }
+            e.level = *level;
+        }
+        fighters.push_back(std::move(e));
+    }
+    return {};
+}
+
+std::expected<Options, std::string> parse_options(int argc, char **argv) {
+    Options options;
+    std::vector<std::string_view> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--log") {
+            options.log = true;
+        } else if (word == "--seed" || word == "--cap") {
+            if (i + 1 >= argc) {
+                return std::unexpected(fmt::format("{} needs a value", word));
+            }
+            const std::string_view value = argv[++i];
+            if (word == "--seed") {
+                const auto seed = whole<std::uint32_t>(value);
+                if (!seed) {
+                    return std::unexpected(
+                        fmt::format("--seed: expected a whole number from 0 to 4294967295, got '{}'",
+                                    keepsake::printable(value)));
+                }
+                options.seed = *seed;
+            } else {
+                const auto cap = whole<std::uint64_t>(value);
+                if (!cap || *cap > 100'000'000) {
+                    return std::unexpected(
+                        fmt::format("--cap: expected a whole number from 0 to 100000000, got '{}'",
+                                    keepsake::printable(value)));
+                }
+                options.cap = *cap;
+            }
+        } else if (word.starts_with("--")) {
+            return std::unexpected(fmt::format("unknown option '{}'", keepsake::printable(word)));
+        } else {
+            positional.push_back(word);
+        }
+    }
+    if (positional.size() < 2) {
+        return std::unexpected(std::string(usage));
+    }
+    options.arena = positional[0];
+    for (std::size_t i = 1; i < positional.size(); ++i) {
+        if (auto added = add_fighters(options.fighters, positional[i]); !added) {
+            return std::unexpected(added.error());
+        }
+    }
+    if (options.fighters.size() > battle::max_fighters) {
+        return std::unexpected(fmt::format("expected 1 to 4 fighters, got {}", options.fighters.size()));
+    }
+    return options;
+}
+
+// The fighters in play, as the camera frames them.
+std::vector<camera::Framed> framed(const battle::Match &match) {
+    std::vector<camera::Framed> out;
+    for (const battle::Fighter &f : match.fighters) {
+        if (f.standing.fighting() || f.standing.hovering()) {
+            out.push_back({f.character.state.movement.transform.position,
+                           f.character.state.movement.movement.velocity});
+        }
+    }
+    return out;
+}
+
+std::size_t main_layer(const battle::Match &match) {
+    return match.fighters.empty() ? 0 : match.fighters[0].character.state.layer;
+}
+
+// Counts by key, printed as "LABEL K=N…" in key order; an empty label line when nothing counted.
+template <class Key>
+std::string counts(std::string_view label, const std::map<Key, std::uint64_t> &table, auto name) {
+    std::string line(label);
+    for (const auto &[key, n] : table) {
+        line += fmt::format(" {}={}", name(key), n);
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "-h" || first == "--help") {
+        std::fputs(usage.data(), stdout);
+        return 0;
+    }
+    const auto options = parse_options(argc, argv);
+    if (!options) {
+        if (options.error() == usage) {
+            std::fputs(usage.data(), stderr);
+            return 1;
+        }
+        return fail(options.error());
+    }
+    auto world = zoomfray::world::read_world_file(std::string(options->arena));
+    if (!world) {
+        return fail(fmt::format("Loading {} failed: {}", keepsake::printable(options->arena), world.error()));
+    }
+    std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
+    for (std::size_t i = 0; i < options->fighters.size(); ++i) {
+        const Entry &e = options->fighters[i];
+        const auto *def = zoomfray::roster::find(e.id);
+        if (def == nullptr) {
+            return fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(e.id)));
+        }
+        auto shapes = vellum::Shapes::load(def->shapes_path(), zoomfray::assets::shapes_source);
+        if (!shapes) {
+            return fail(fmt::format("loading character {} failed: {}",
+                                    keepsake::printable(def->shapes_path().string()), shapes.error()));
+        }
+        entrants.emplace_back(
+            battle::Entrant{std::string(def->id), static_cast<std::uint8_t>(i),
+                            zoomfray::versus::device::Device::computer(e.level)},
+            zoomfray::character::Character::from_def({0.0f, 0.0f}, std::move(*shapes), *def));
+    }
+    battle::Match match(std::move(*world), battle::Rules{std::nullopt, battle::Mode::Stock{3}, false, false},
+                        std::move(entrants));
+    auto bots = zoomfray::versus::bot::Bots::for_match(match, options->seed);
+
+    std::string out = "bots";
+    for (std::size_t i = 0; i < bots.bots.size(); ++i) {
+        out += fmt::format("{}{}", i == 0 ? " " : ",", bots.bots[i] ? bots.bots[i]->rng : 0u);
+    }
+    out += "\n";
+
+    const float dt = zoomfray::input::script::step_seconds();
+    camera::Camera view;
+    view.height = 1.0f;
+    {
+        const auto followed = framed(match);
+        view.snap(followed, camera::gravity_for(match.world, followed), main_layer(match), 0.5f);
+    }
+    const auto shot = view.shot();
+    out += fmt::format("shot center={},{} radius={} roll={}\n", three(shot.center.x), three(shot.center.y),
+                       three(shot.radius), three(shot.roll));
+
+    std::map<std::uint8_t, std::uint64_t> events;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint64_t> cues;
+    std::map<std::uint8_t, std::uint64_t> effects;
+    std::map<std::uint8_t, std::string> event_names;
+    pictor::text::hash::Fnv1a hash;
+    std::vector<zoomfray::versus::device::PlayerInput> inputs;
+    std::uint64_t steps = 0;
+    bool ended = false;
+    while (!ended && steps < options->cap) {
+        const auto masks = bots.inputs(match, {});
+        inputs.clear();
+        for (const auto mask : masks) {
+            inputs.push_back({mask});
+        }
+        match.step(inputs, dt);
+        ++steps;
+        for (const auto &event : match.events) {
+            ended = ended || event.get<battle::MatchEvent::End>() != nullptr;
+        }
+        for (const auto &event : match.events) {
+            const std::string text = matchrun::event_text(event);
+            if (options->log) {
+                out += fmt::format("step {} {}\n", steps, text);
+            }
+            ++events[event.tag()];
+            event_names.try_emplace(event.tag(), text.substr(0, text.find(' ')));
+            const auto feedback = zoomfray::shell::versus::match_feedback(event, match, ended);
+            for (const auto &cue : feedback.cues) {
+                const auto kind = static_cast<std::uint8_t>(cue.kind);
+                ++cues[{kind, kind == 26 ? cue.variant : std::uint8_t{0}}];
+            }
+            if (feedback.effect) {
+                ++effects[feedback.effect->tag()];
+            }
+        }
+        const auto followed = framed(match);
+        view.follow(followed, camera::gravity_for(match.world, followed), main_layer(match), 0.5f, dt);
+        matchrun::hash_fighters(hash, match);
+        if (out.size() > 1 << 16) {
+            std::fputs(out.c_str(), stdout);
+            out.clear();
+        }
+    }
+    out += fmt::format("steps {}\n", steps);
+    out += matchrun::result_text(match) + "\n";
+    out += counts("events", events, [&](std::uint8_t tag) { return event_names[tag]; }) + "\n";
+    out += counts("cues", cues,
+                  [](const std::pair<std::uint8_t, std::uint8_t> &k) {
+                      return k.first == 26 ? fmt::format("26.{}", k.second) : fmt::format("{}", k.first);
+                  }) +
+           "\n";
+    out += counts("effects", effects, [](std::uint8_t tag) { return fmt::format("{}", tag); }) + "\n";
+    out += fmt::format("hash {}\n", zoomfray::character::trace::hex(hash.finish()));
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
