@@ -11,6 +11,7 @@
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/arcade.hpp>
+#include <zoomfray/shell/versus/inputs.hpp>
 #include <zoomfray/shell/versus/intro_setup.hpp>
 #include <zoomfray/shell/versus/outro_of.hpp>
 #include <zoomfray/shell/versus/slots.hpp>
@@ -199,6 +200,23 @@ TEST(VersusFlashes, FadeAndLightOnFullCharges) {
         sv::update_flashes(kept, {}, h);
         EXPECT_EQ(kept, (sv::Flashes{0.5f, 0.5f, 0.5f, 0.5f})) << h;
     }
+}
+
+TEST(VersusInputs, TheFirstMatchingDeviceWithoutPauseAndRestart) {
+    using zoomfray::shell::lobby::DeviceState;
+    using zoomfray::versus::device::PlayerInput;
+    Match match = match_of({{"gummet", 0, Device::letter_keys()},
+                            {"pip", 0, Device::gamepad(1)},
+                            {"quillo", 0, Device::gamepad(3)},
+                            {"darkelf", 0, Device::computer(Level::Easy)}});
+    const std::vector<DeviceState> devices{
+        {Device::arrow_keys(), 0x0001, 0},  {{Device::Kind::LetterKeys, 9}, 0xFFFF, 0},
+        {Device::letter_keys(), 0x0002, 0}, {Device::gamepad(0), 0x0004, 0},
+        {Device::gamepad(1), 0x3008, 0},    {Device::gamepad(1), 0x0010, 0},
+    };
+    const std::vector<PlayerInput> expected{{0xCFFF}, {0x0008}, {0}, {0}};
+    EXPECT_EQ(zoomfray::shell::versus::device_inputs(match, devices), expected);
+    EXPECT_EQ(zoomfray::shell::versus::device_inputs(match, {}), (std::vector<PlayerInput>(4)));
 }
 
 TEST(VersusCharges, HeldSpecialsOfFightersOnStage) {

@@ -1,0 +1,20 @@
+#pragma once
+// The fighters' inputs of one versus step from the polled devices.
+#include <span>
+#include <vector>
+
+#include <zoomfray/shell/lobby/device_state.hpp>
+#include <zoomfray/versus/battle/match.hpp>
+#include <zoomfray/versus/device.hpp>
+
+namespace zoomfray::shell::versus {
+
+// Pause and restart never reach a fighter.
+inline constexpr std::uint16_t fighter_actions = 0xCFFF;
+
+// Per fighter, in fighter order: the held actions of the first device state whose device is the
+// fighter's control (the keyboard sides by kind alone), pause and restart cleared; 0 without one.
+std::vector<zoomfray::versus::device::PlayerInput> device_inputs(const zoomfray::versus::battle::Match &match,
+                                                                 std::span<const lobby::DeviceState> devices);
+
+} // namespace zoomfray::shell::versus
