@@ -1,16 +1,22 @@
 // Versus sessions: slot names and colours, the outro of a decided match, the arcade ladder and its
-// booking, the charge flashes, special charges, the match camera, and the intro's entrants and cues.
+// booking, the charge flashes, device inputs, the match camera, and the intro's entrants and cues.
+#include <bit>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <testkit/paths.hpp>
+#include <testkit/services.hpp>
 #include <zoomfray/character/animator_pose_source.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/arcade.hpp>
+#include <zoomfray/shell/shell.hpp>
 #include <zoomfray/shell/versus/inputs.hpp>
 #include <zoomfray/shell/versus/intro_setup.hpp>
 #include <zoomfray/shell/versus/outro_of.hpp>
@@ -219,27 +225,6 @@ TEST(VersusInputs, TheFirstMatchingDeviceWithoutPauseAndRestart) {
     EXPECT_EQ(zoomfray::shell::versus::device_inputs(match, {}), (std::vector<PlayerInput>(4)));
 }
 
-TEST(VersusCharges, HeldSpecialsOfFightersOnStage) {
-    Match match = match_of({{"gummet", 0, Device::arrow_keys()},
-                            {"pip", 0, Device::gamepad(0)},
-                            {"quillo", 0, Device::gamepad(1)},
-                            {"darkelf", 0, Device::gamepad(2)}});
-    for (auto &fighter : match.fighters) {
-        fighter.special.charge_time = 1.2f;
-    }
-    match.fighters[0].hold = 0.1f;
-    match.fighters[1].hold = 0.7f;
-    match.fighters[2].hold = 5.0f;
-    match.fighters[3].hold = 0.7f;
-    match.fighters[3].standing = Standing::Waiting{0.5f};
-    const auto charges = sv::special_charges(match);
-    ASSERT_EQ(charges.size(), 4u);
-    EXPECT_EQ(charges[0], 0.0f);
-    EXPECT_NEAR(charges[1], 0.5f, 1e-6f);
-    EXPECT_EQ(charges[2], 1.0f);
-    EXPECT_EQ(charges[3], 0.0f);
-}
-
 TEST(VersusCamera, OpensOnAllFightersAndFollowsThoseInPlay) {
     Match match = match_of({{"gummet", 0, Device::arrow_keys()}, {"pip", 0, Device::gamepad(0)}});
     put(match, 0, {-48, 63});
@@ -330,6 +315,449 @@ TEST(VersusIntro, APoseHoldsTheWinAnimationWhileAnimatedInPlace) {
     Character bare({0, 0}, vellum::Shapes{});
     sv::strike_win_pose(bare);
     EXPECT_EQ(bare.animator.total, 0.0f);
+}
+
+// A shell with recording neighbours in a scratch directory, the committed arenas listed by hand.
+struct VersusShell : testing::Test {
+    using Shell = zoomfray::shell::Shell;
+    using Screen = zoomfray::shell::Screen;
+    using Fighter = zoomfray::shell::Fighter;
+    using MenuAction = zoomfray::ui::nav::MenuAction;
+    using MenuNav = zoomfray::ui::nav::MenuNav;
+
+    static constexpr float dt = 1.0f / 60.0f;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::path dir = testkit::scratch_dir(
+        "versus_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    testkit::RecordingAudio *audio = nullptr;
+    testkit::RecordingEffects *effects = nullptr;
+    std::unique_ptr<Shell> shell;
+
+    void SetUp() override { std::filesystem::current_path(dir); }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    static zoomfray::campaign::LevelEntry arena(const std::string &stem, std::filesystem::path path) {
+        return {stem, stem, std::move(path), 1};
+    }
+    static zoomfray::campaign::LevelEntry committed(const std::string &stem) {
+        return arena(stem, testkit::source_dir() / "assets" / "arenas" / (stem + ".world"));
+    }
+
+    // The first n roster fighters; with shapes, each with its own document.
+    Shell &make(std::size_t n = 4, bool shapes = false, std::optional<std::filesystem::path> save_dir = {}) {
+        std::vector<Fighter> fighters;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto &def = zoomfray::roster::ROSTER[i];
+            vellum::Shapes document;
+            if (shapes) {
+                auto loaded = vellum::Shapes::load(def.shapes_path(), zoomfray::assets::shapes_source);
+                EXPECT_TRUE(loaded.has_value());
+                document = loaded ? std::move(*loaded) : vellum::Shapes{};
+            }
+            fighters.push_back(Fighter::create(def, std::move(document)));
+        }
+        auto recording_audio = std::make_unique<testkit::RecordingAudio>();
+        auto recording_effects = std::make_unique<testkit::RecordingEffects>();
+        audio = recording_audio.get();
+        effects = recording_effects.get();
+        shell = std::make_unique<Shell>(std::move(fighters), zoomfray::campaign::Campaign{},
+                                        std::move(save_dir), std::move(recording_audio),
+                                        std::move(recording_effects), zoomfray::editor::EditorFactory{});
+        shell->arenas.levels = {committed("1-meadow-stage"), committed("2-twin-isles")};
+        return *shell;
+    }
+
+    void slots(std::vector<zoomfray::shell::lobby::Slot> chosen) { shell->lobby.slots = std::move(chosen); }
+
+    // One step; the cues it played.
+    std::string step(MenuNav menu = {}) {
+        shell->update_versus(menu, dt);
+        return audio->take_cues();
+    }
+    // Steps from `from` to `to` (inclusive); the steps that played cues, as "N:cues".
+    std::vector<std::string> run(int from, int to) {
+        std::vector<std::string> lines;
+        for (int n = from; n <= to; ++n) {
+            const std::string cues = step();
+            if (cues != "-") {
+                lines.push_back(std::to_string(n) + ":" + cues);
+            }
+        }
+        return lines;
+    }
+    // Decides the match as it stands and leaves the intro behind.
+    void decide(bool draw, std::uint8_t winner, float time = 30.0f) {
+        shell->versus->intro.reset();
+        shell->versus->match.stage = Stage::Finished{{0}, time, draw, winner};
+    }
+};
+
+using zoomfray::shell::lobby::Slot;
+
+TEST_F(VersusShell, NoArenaOrABadFileIsAToastAndNothingStarts) {
+    Shell &s = make();
+    slots({{0, Device::arrow_keys(), true}, {1, Device::gamepad(0), true}});
+    std::ofstream(dir / "junk.world") << "not a world";
+    struct Case {
+        std::vector<zoomfray::campaign::LevelEntry> arenas;
+        std::size_t index;
+        std::string toast_start;
+    };
+    const Case cases[] = {
+        {{}, 0, "No arenas found"},
+        {{committed("1-meadow-stage")}, 1, "No arenas found"},
+        {{arena("Missing", dir / "missing.world")}, 0, "Loading Missing failed: "},
+        {{arena("Junk", dir / "junk.world")}, 0, "Loading Junk failed: "},
+    };
+    for (const Case &c : cases) {
+        s.arenas.levels = c.arenas;
+        s.toast.reset();
+        s.screen = Screen::FighterSelect;
+        s.menu_cursor = 2;
+        s.arena_cursor = 7;
+        s.start_versus(c.index);
+        ASSERT_TRUE(s.toast.has_value());
+        EXPECT_TRUE(s.toast->starts_with(c.toast_start)) << *s.toast;
+        EXPECT_GT(s.toast->size(), c.toast_start.size() - (c.toast_start.back() == ' ' ? 0 : 1)) << *s.toast;
+        EXPECT_EQ(s.toast_age, 0.0f);
+        EXPECT_FALSE(s.versus.has_value());
+        EXPECT_EQ(s.screen, Screen::FighterSelect);
+        EXPECT_EQ(s.menu_cursor, 2u);
+        EXPECT_EQ(s.arena_cursor, 7u);
+        EXPECT_EQ(audio->take_cues(), "-");
+    }
+}
+
+TEST_F(VersusShell, AFreeMatchFromTheLobbysSlots) {
+    Shell &s = make();
+    s.impact_ko = true;
+    s.clock = 1.25f;
+    // The middle slot names no fighter and is left out.
+    slots({{2, Device::arrow_keys(), true},
+           {99, Device::gamepad(0), true},
+           {1, Device::computer(Level::Hard), true}});
+    s.start_versus(1);
+    ASSERT_TRUE(s.versus.has_value());
+    const auto &session = *s.versus;
+    const Match &match = session.match;
+    ASSERT_EQ(match.fighters.size(), 2u);
+    EXPECT_EQ(match.fighters[0].id, zoomfray::roster::ROSTER[2].id);
+    EXPECT_EQ(match.fighters[1].id, zoomfray::roster::ROSTER[1].id);
+    EXPECT_EQ(match.fighters[1].control, Device::computer(Level::Hard));
+    EXPECT_EQ(match.world, *s.arenas[1].load());
+    EXPECT_EQ(match.rules, (Rules{std::nullopt, zoomfray::versus::battle::Mode::Stock{3}, false, true}));
+    EXPECT_EQ(s.arena_cursor, 1u);
+
+    // Bots seeded from the clock's bits, a bot only for the computer player.
+    EXPECT_EQ(session.bots.bots,
+              zoomfray::versus::bot::Bots::for_match(match, std::bit_cast<std::uint32_t>(1.25f)).bots);
+    EXPECT_FALSE(session.bots.bots[0].has_value());
+    EXPECT_TRUE(session.bots.bots[1].has_value());
+
+    EXPECT_EQ(session.camera.shot(), sv::opening_camera(match, s.view_size).shot());
+    EXPECT_EQ(session.split.cameras.size(), 2u);
+    ASSERT_TRUE(session.intro.has_value());
+    EXPECT_EQ(session.intro->entrants.size(), 2u);
+    EXPECT_EQ(session.intro->entrants[0].tag, "P1");
+    EXPECT_EQ(session.intro->entrants[1].tag, "CPU 2");
+    EXPECT_EQ(session.intro->entrants[0].name, std::string(zoomfray::roster::ROSTER[2].name));
+    EXPECT_EQ(session.intro->stage.wide, session.camera.shot());
+    EXPECT_FALSE(session.outro.has_value());
+    EXPECT_EQ(session.flashes, (sv::Flashes{}));
+
+    EXPECT_EQ(effects->events, (std::vector<zoomfray::fx::FxEvent>{zoomfray::fx::FxEvent::Arrival{}}));
+    EXPECT_EQ(effects->casters, (std::vector<std::string>{std::string(zoomfray::roster::ROSTER[2].id),
+                                                          std::string(zoomfray::roster::ROSTER[1].id)}));
+    EXPECT_TRUE(effects->casters_in_match);
+    EXPECT_EQ(audio->take_cues(), "3:0");
+    EXPECT_EQ(s.screen, Screen::VersusPlay);
+    EXPECT_EQ(s.menu_cursor, 0u);
+    EXPECT_EQ(s.screen_clock, 0.0f);
+}
+
+// The intro's beats on the steps a float clock reaches them, fighters posing, the match held until the
+// fight and the intro gone at its end; pause does nothing before the fight.
+TEST_F(VersusShell, TheIntroPlaysItsBeatsThenTheFight) {
+    Shell &s = make(2, true);
+    slots({{0, Device::arrow_keys(), true}, {1, Device::letter_keys(), true}});
+    s.start_versus(0);
+    audio->take_cues();
+    using zoomfray::character::animation::AnimationKey;
+    std::vector<std::string> lines = run(1, 93);
+    EXPECT_EQ(step(MenuNav::of(MenuAction::Pause)), "0:0") << "step 94";
+    EXPECT_EQ(s.screen, Screen::VersusPlay);
+    EXPECT_EQ(s.versus->match.fighters[0].character.animator.key, AnimationKey::Win);
+    const auto rest = run(95, 240);
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"30:32:0", "91:1:0", "97:0:0", "163:4:0", "193:5:0"}));
+    EXPECT_FALSE(s.versus->intro.has_value());
+    EXPECT_FALSE(std::holds_alternative<Stage::Countdown>(s.versus->match.stage.value));
+    EXPECT_EQ(effects->tracked.size(), 240u - 192u);
+    EXPECT_EQ(effects->charge_calls, 240u - 192u);
+    EXPECT_EQ(effects->spell_calls.size(), 240u - 192u);
+}
+
+TEST_F(VersusShell, HoldingTheIntroKeepsTheMatchInItsCountdown) {
+    Shell &s = make(2);
+    slots({{0, Device::arrow_keys(), true}, {1, Device::letter_keys(), true}});
+    s.start_versus(0);
+    run(1, 192);
+    EXPECT_EQ(s.versus->match.stage, Stage{Stage::Countdown{}});
+    EXPECT_TRUE(effects->tracked.empty());
+    EXPECT_EQ(s.versus->intro->clock < zoomfray::ui::intro::MatchIntro::fight_at, true);
+}
+
+TEST_F(VersusShell, ConfirmSkipsTheIntroToTheFight) {
+    Shell &s = make(2);
+    slots({{0, Device::arrow_keys(), true}, {1, Device::letter_keys(), true}});
+    s.start_versus(0);
+    audio->take_cues();
+    run(1, 9);
+    EXPECT_EQ(step(MenuNav::of(MenuAction::Confirm)), "5:0");
+    EXPECT_EQ(s.versus->intro->clock, 3.2f + dt);
+    EXPECT_EQ(s.versus->match.stage, Stage{Stage::Fight{}});
+    EXPECT_EQ(effects->tracked.size(), 1u);
+    // No Slam afterwards; the intro leaves at its end.
+    EXPECT_EQ(run(11, 60), std::vector<std::string>{});
+    EXPECT_FALSE(s.versus->intro.has_value());
+}
+
+TEST_F(VersusShell, PauseAtTheFightStepPlaysNoneOfItsCues) {
+    Shell &s = make(2);
+    slots({{0, Device::arrow_keys(), true}, {1, Device::letter_keys(), true}});
+    s.start_versus(0);
+    run(1, 192);
+    EXPECT_EQ(step(MenuNav::of(MenuAction::Pause)), "-");
+    EXPECT_EQ(s.screen, Screen::VersusPaused);
+    EXPECT_EQ(s.menu_cursor, 0u);
+    EXPECT_TRUE(effects->tracked.empty()) << "no match step ran";
+    // Resumed, the fight goes on where it was.
+    s.screen = Screen::VersusPlay;
+    EXPECT_EQ(step(), "-");
+    EXPECT_EQ(effects->tracked.size(), 1u);
+}
+
+// A lone fighter wins its first fight step; the outro slows the match, plays its beats and leads to
+// the results.
+TEST_F(VersusShell, ALoneFighterWinsAndTheOutroLeadsToTheResults) {
+    Shell &s = make(1, true);
+    slots({{0, Device::arrow_keys(), true}});
+    s.start_versus(0);
+    audio->take_cues();
+    EXPECT_EQ(run(1, 193).back(), "193:5:0,36:0");
+    ASSERT_FALSE(s.versus->outro.has_value());
+    const auto &animator = s.versus->match.fighters[0].character.animator;
+    float before = animator.time;
+    EXPECT_EQ(step(), "32:0") << "step 194: the outro begins";
+    ASSERT_TRUE(s.versus->outro.has_value());
+    EXPECT_NEAR(animator.time - before, dt * 0.18f, 1e-6f) << "slowed to 0.18";
+    EXPECT_EQ(s.versus->outro->winner, "P1");
+    EXPECT_EQ(run(195, 313), (std::vector<std::string>{"220:36:0"}));
+    EXPECT_EQ(s.screen, Screen::VersusPlay);
+    before = animator.time;
+    const std::size_t tracked = effects->tracked.size();
+    EXPECT_EQ(step(), "-") << "step 314";
+    EXPECT_EQ(s.screen, Screen::VersusResults);
+    EXPECT_EQ(effects->tracked.size(), tracked) << "no match step in the results step";
+    EXPECT_EQ(animator.time, before);
+}
+
+TEST_F(VersusShell, TheOutroRampsBackToFullSpeed) {
+    Shell &s = make(1, true);
+    slots({{0, Device::arrow_keys(), true}});
+    s.start_versus(0);
+    run(1, 193);
+    const auto &outro = s.versus->outro;
+    const auto &animator = s.versus->match.fighters[0].character.animator;
+    for (int n = 194; n <= 300; ++n) {
+        const float before = animator.time;
+        step();
+        const float expected = dt * outro->time_scale();
+        EXPECT_NEAR(animator.time - before, expected, 1e-6f) << n;
+        if (outro->clock >= 1.1f) {
+            EXPECT_EQ(outro->time_scale(), 1.0f);
+        }
+    }
+}
+
+TEST_F(VersusShell, ConfirmOrPauseDuringTheOutroEndsItAtOnce) {
+    for (const MenuAction action : {MenuAction::Confirm, MenuAction::Pause}) {
+        Shell &s = make(2);
+        slots({{0, Device::arrow_keys(), true}, {1, Device::letter_keys(), true}});
+        s.start_versus(0);
+        audio->take_cues();
+        decide(false, 1);
+        EXPECT_EQ(step(), "32:0");
+        ASSERT_TRUE(s.versus->outro.has_value());
+        EXPECT_EQ(s.versus->outro->winner, "P2");
+        const std::size_t tracked = effects->tracked.size();
+        EXPECT_EQ(step(MenuNav::of(action)), "36:0");
+        EXPECT_EQ(s.screen, Screen::VersusResults);
+        EXPECT_EQ(effects->tracked.size(), tracked);
+    }
+}
+
+TEST_F(VersusShell, AStepWithoutASessionLeaves) {
+    Shell &s = make();
+    s.screen = Screen::VersusPlay;
+    s.update_versus({}, dt);
+    EXPECT_EQ(s.screen, Screen::FighterSelect);
+}
+
+TEST_F(VersusShell, TheArcadeLadderPlaysItsRungsOnTheArenasInTurn) {
+    Shell &s = make(4);
+    s.fighter = 0;
+    s.arena_cursor = 1;
+    s.arcade = ArcadeRun{0, 0, 0.0f, 0, Device::gamepad(2), std::nullopt};
+    const std::size_t fighters_of_rung[] = {2, 2, 4, 2, 4, 4};
+    for (std::size_t rung = 0; rung < arcade::rung_count; ++rung) {
+        s.arcade->rung = rung;
+        s.versus.reset();
+        s.start_arcade_rung();
+        ASSERT_TRUE(s.versus.has_value()) << rung;
+        const Match &match = s.versus->match;
+        EXPECT_EQ(match.world, *s.arenas[rung % 2].load()) << rung;
+        EXPECT_EQ(match.rules, arcade::rules_of(rung));
+        ASSERT_EQ(match.fighters.size(), fighters_of_rung[rung]) << rung;
+        EXPECT_EQ(match.fighters[0].id, "gummet");
+        EXPECT_EQ(match.fighters[0].control, Device::gamepad(2));
+        EXPECT_EQ(match.fighters[0].team, 0);
+        EXPECT_EQ(s.arena_cursor, 1u) << "the ladder leaves the arena cursor";
+    }
+
+    // Opponents whose fighters did not load are left out.
+    Shell &few = make(2);
+    few.arcade = ArcadeRun{0, 2, 0.0f, 0, Device::arrow_keys(), std::nullopt};
+    few.start_arcade_rung();
+    ASSERT_TRUE(few.versus.has_value());
+    EXPECT_EQ(few.versus->match.fighters.size(), 2u);
+}
+
+TEST_F(VersusShell, TheArcadeRungStartsOnlyWhenItCan) {
+    Shell &s = make();
+    s.start_arcade_rung();
+    EXPECT_FALSE(s.versus.has_value()) << "no run";
+    s.arcade = ArcadeRun{0, 6, 0.0f, 0, Device::arrow_keys(), RungResult::Complete};
+    s.start_arcade_rung();
+    EXPECT_FALSE(s.versus.has_value()) << "past the sixth rung";
+    s.arcade->rung = 0;
+    s.fighter = 9;
+    s.start_arcade_rung();
+    EXPECT_FALSE(s.versus.has_value()) << "no player fighter";
+    EXPECT_FALSE(s.toast.has_value());
+    s.fighter = 0;
+    s.arenas.levels.clear();
+    s.start_arcade_rung();
+    EXPECT_EQ(s.toast, "No arenas found");
+    EXPECT_FALSE(s.versus.has_value());
+}
+
+TEST_F(VersusShell, ArcadeResultsBookTheRungAndSave) {
+    struct Case {
+        std::size_t rung;
+        bool draw;
+        std::uint8_t winner;
+        std::optional<float> best;
+        RungResult result;
+        std::string cues;
+        std::optional<std::string> toast;
+        std::size_t saved_rung;
+        std::optional<float> saved_best;
+    };
+    const Case cases[] = {
+        {0, false, 0, std::nullopt, RungResult::Won, "36:0", std::nullopt, 1, std::nullopt},
+        {4, true, 0, std::nullopt, RungResult::Lost, "36:0", std::nullopt, 4, std::nullopt},
+        {4, false, 1, std::nullopt, RungResult::Lost, "36:0", std::nullopt, 4, std::nullopt},
+        {5, false, 0, 130.0f, RungResult::Complete, "36:0,37:0", "New best Arcade time!", 6, 120.0f},
+        {5, false, 0, 120.0f, RungResult::Complete, "36:0,37:0", std::nullopt, 6, 120.0f},
+    };
+    for (const Case &c : cases) {
+        Shell &s = make(4, false, dir / "save");
+        s.save.arcade_best = c.best;
+        s.arcade = ArcadeRun{0, c.rung, 90.0f, 0, Device::arrow_keys(), std::nullopt};
+        s.start_arcade_rung();
+        ASSERT_TRUE(s.versus.has_value());
+        decide(c.draw, c.winner, 30.0f);
+        step();
+        EXPECT_EQ(step(MenuNav::of(MenuAction::Confirm)), c.cues) << c.rung;
+        EXPECT_EQ(s.screen, Screen::ArcadeResults);
+        EXPECT_EQ(s.arcade->last, c.result);
+        EXPECT_EQ(s.toast, c.toast);
+        const auto saved = zoomfray::save::SaveData::load_in(dir / "save");
+        EXPECT_EQ(saved.arcade_rung, c.saved_rung) << c.rung;
+        EXPECT_EQ(saved.arcade_best, c.saved_best) << c.rung;
+    }
+}
+
+TEST_F(VersusShell, LeavingReopensTheFighterSelect) {
+    Shell &s = make();
+    slots({{0, Device::arrow_keys(), true}, {1, Device::letter_keys(), true}});
+    s.start_versus(0);
+    s.leave_versus();
+    EXPECT_FALSE(s.versus.has_value());
+    EXPECT_EQ(s.screen, Screen::FighterSelect);
+    EXPECT_EQ(s.lobby.slots.size(), 2u);
+    EXPECT_FALSE(s.lobby.slots[0].ready) << "human slots un-ready";
+
+    s.fighter = 2;
+    s.arcade = ArcadeRun{2, 3, 0.0f, 0, Device::arrow_keys(), RungResult::Lost};
+    s.start_arcade_rung();
+    s.leave_versus();
+    EXPECT_FALSE(s.arcade.has_value());
+    EXPECT_EQ(s.lobby, zoomfray::shell::lobby::Lobby(2, 1));
+    EXPECT_EQ(s.lobby_mode, zoomfray::shell::LobbyMode::Arcade);
+}
+
+TEST_F(VersusShell, TheMenuRowsOfMatchesAndTheLadder) {
+    using zoomfray::phase::Item;
+    Shell &s = make();
+    slots({{0, Device::arrow_keys(), true}, {1, Device::letter_keys(), true}});
+    s.start_versus(1);
+    s.screen = Screen::VersusResults;
+    s.activate(Item::Rematch);
+    EXPECT_EQ(s.screen, Screen::VersusPlay);
+    EXPECT_EQ(s.versus->match.world, *s.arenas[1].load());
+
+    s.screen = Screen::VersusPaused;
+    s.versus->intro.reset();
+    s.activate(Item::Restart);
+    EXPECT_TRUE(s.versus->intro.has_value()) << "a new session";
+    EXPECT_EQ(s.screen, Screen::VersusPlay);
+
+    s.arcade = ArcadeRun{0, 1, 0.0f, 0, Device::arrow_keys(), RungResult::Won};
+    s.screen = Screen::VersusPaused;
+    s.activate(Item::Restart);
+    EXPECT_EQ(s.versus->match.world, *s.arenas[1].load()) << "rung 1";
+    EXPECT_EQ(s.versus->match.rules, arcade::rules_of(1));
+
+    s.arcade->rung = 4;
+    s.screen = Screen::ArcadeResults;
+    s.activate(Item::Continue);
+    EXPECT_EQ(s.versus->match.rules, arcade::rules_of(4));
+    EXPECT_EQ(s.screen, Screen::VersusPlay);
+
+    s.arcade->last = RungResult::Complete;
+    s.screen = Screen::ArcadeResults;
+    s.activate(Item::Continue);
+    EXPECT_EQ(s.screen, Screen::Credits);
+    EXPECT_FALSE(s.versus.has_value());
+    EXPECT_FALSE(s.arcade.has_value());
+    s.activate(Item::Continue);
+    EXPECT_EQ(s.screen, Screen::Credits) << "nothing without a run";
+
+    s.start_versus(0);
+    s.screen = Screen::VersusResults;
+    s.activate(Item::ChangeFighters);
+    EXPECT_EQ(s.screen, Screen::FighterSelect);
+    EXPECT_FALSE(s.versus.has_value());
+
+    s.start_versus(0);
+    s.arcade = ArcadeRun{};
+    s.screen = Screen::VersusPaused;
+    s.activate(Item::TitleScreen);
+    EXPECT_EQ(s.screen, Screen::Title);
+    EXPECT_FALSE(s.versus.has_value());
+    EXPECT_FALSE(s.arcade.has_value());
 }
 
 } // namespace

@@ -82,9 +82,15 @@ Request Shell::activate(Item item) {
         return Request::None;
     case Item::Restart:
     case Item::Retry:
-        // Restarting a level, the tutorial or a match starts a run or a match; only the editor's play
-        // test restarts here.
-        if (screen == Screen::EditorTestPaused && editor) {
+        // Restarting a level or the tutorial starts a run; the match and the editor's play test restart
+        // here. The started match sets the screen itself.
+        if (screen == Screen::VersusPaused) {
+            if (arcade) {
+                start_arcade_rung();
+            } else {
+                start_versus(arena_cursor);
+            }
+        } else if (screen == Screen::EditorTestPaused && editor) {
             editor->reset_characters();
             go_to(Screen::Editor);
         }
@@ -101,6 +107,8 @@ Request Shell::activate(Item item) {
             editor->set_editing(true);
         }
         run.reset();
+        versus.reset();
+        arcade.reset();
         lobby = lobby::Lobby(fighter, 4);
         go_to(Screen::Title);
         return Request::None;
@@ -127,9 +135,19 @@ Request Shell::activate(Item item) {
         go_to(Screen::Editor);
         return Request::None;
     case Item::Rematch:
+        start_versus(arena_cursor);
+        return Request::None;
     case Item::ChangeFighters:
+        leave_versus();
+        return Request::None;
     case Item::Continue:
-        // Rows of a versus match or the arcade ladder.
+        if (arcade && arcade->last == RungResult::Complete) {
+            versus.reset();
+            arcade.reset();
+            go_to(Screen::Credits);
+        } else if (arcade) {
+            start_arcade_rung();
+        }
         return Request::None;
     }
     return Request::None;

@@ -22,6 +22,7 @@
 #include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/run/run.hpp>
 #include <zoomfray/save/save_data.hpp>
+#include <zoomfray/shell/arcade.hpp>
 #include <zoomfray/shell/lobby/category.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
 #include <zoomfray/shell/lobby/lobby.hpp>
@@ -29,7 +30,9 @@
 #include <zoomfray/shell/request.hpp>
 #include <zoomfray/shell/screen.hpp>
 #include <zoomfray/shell/titles.hpp>
+#include <zoomfray/shell/versus/session.hpp>
 #include <zoomfray/ui/nav.hpp>
+#include <zoomfray/versus/battle/match.hpp>
 
 namespace zoomfray::shell {
 
@@ -69,6 +72,8 @@ public:
     std::optional<std::filesystem::path> save_dir; // none: nothing is ever saved
     std::optional<run::Run> run;
     std::optional<LevelResult> result;
+    std::optional<shell::versus::VersusSession> versus; // the versus match being played
+    std::optional<ArcadeRun> arcade;                    // the arcade ladder in progress
     std::unique_ptr<editor::EditorService> editor;
     std::unique_ptr<audio::AudioService> audio;
     std::unique_ptr<fx::EffectsService> fx;
@@ -123,12 +128,35 @@ public:
     // A left-button press; the confirm bit when the next update is to confirm what was pressed.
     ui::nav::MenuNav pointer_pressed(quadrel::vector::Vector view, quadrel::vector::Vector position);
 
+    // Replaces this step's device states; the host calls it before every update.
+    void set_devices(std::vector<lobby::DeviceState> states);
+
+    // A free versus match on an arena with the lobby's slots; a missing or unreadable arena is a toast.
+    void start_versus(std::size_t arena);
+    // The match of the arcade ladder's current rung; nothing without a run or past the sixth rung.
+    void start_arcade_rung();
+    // Builds the session (replacing any) and shows VersusPlay: the match, its CPU players seeded from
+    // the shell's clock, the camera, the split view, the intro, the effects' reset and casters, cue 3.
+    // The arena's name is not kept.
+    void begin_match(world::World world, zoomfray::versus::battle::Rules rules,
+                     std::vector<std::pair<zoomfray::versus::battle::Entrant, character::Character>> entrants,
+                     std::string arena_name);
+    // Drops the session (and the arcade run) and reopens the fighter select.
+    void leave_versus();
+    // The VersusPlay step: the intro, the match step with its camera, split view, effects and
+    // feedback, the outro in slow motion and then the results. Leaves without a session.
+    void update_versus(ui::nav::MenuNav menu, float dt);
+
     // Goes to a screen with the cursor on row 0 and the screen clock restarted.
     void go_to(Screen next);
     // A cue at volume 1.
     void play(audio::CueKind kind, std::uint8_t variant = 0);
 
 private:
+    // One step of the session's match of h seconds, its cues appended to `cues`.
+    void step_match(shell::versus::VersusSession &session, float h, std::vector<audio::Cue> &cues);
+    // The results screen once the outro is over, with the arcade bookkeeping.
+    void show_results();
     Request activate_setting(phase::Item item, bool forward);
     void open_level_editor();
 };

@@ -97,13 +97,4 @@ void update_flashes(Flashes &flashes, std::span<const MatchEvent> events, float 
     }
 }
 
-std::vector<float> special_charges(const zoomfray::versus::battle::Match &match) {
-    std::vector<float> charges;
-    charges.reserve(match.fighters.size());
-    for (const Fighter &fighter : match.fighters) {
-        charges.push_back(fighter.standing.away() ? 0.0f : zoomfray::versus::battle::charge_level(fighter));
-    }
-    return charges;
-}
-
 } // namespace zoomfray::shell::versus

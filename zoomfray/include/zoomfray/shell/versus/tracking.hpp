@@ -1,7 +1,6 @@
 #pragma once
 // What a versus session keeps up to date around its match each step: the shared follow camera over
-// the fighters in play, the four charge flashes of the player slots and the special charges the spell
-// effects show.
+// the fighters in play and the four charge flashes of the player slots.
 #include <array>
 #include <vector>
 
@@ -42,8 +41,5 @@ void follow_match(camera::Camera &camera, const zoomfray::versus::battle::Match 
 // every `Charged` event and every full `Release` of this step's events; fighters past the fourth light
 // nothing.
 void update_flashes(Flashes &flashes, std::span<const zoomfray::versus::battle::MatchEvent> events, float h);
-
-// Per fighter, the charge of the special it holds: 0 while waiting or out, else its charge level.
-std::vector<float> special_charges(const zoomfray::versus::battle::Match &match);
 
 } // namespace zoomfray::shell::versus
