@@ -343,9 +343,8 @@ TEST_F(ShellTest, TheLevelEditorRowMakesOneEditorOnThePlayersFighter) {
     EXPECT_EQ(editors->made, 1u);
     EXPECT_EQ(s.screen, Screen::Editor);
 
-    // A fighter index out of range: no character.
+    // A fighter index out of range: no character. (make() replaces the shell: s is gone.)
     make();
-    s.fighter = 9;
     shell->fighter = 9;
     shell->activate(Item::LevelEditor);
     EXPECT_EQ(editors->made_for.back(),
