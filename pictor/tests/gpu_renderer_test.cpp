@@ -169,6 +169,46 @@ TEST_F(UniformSlots, EqualBlocksShareASlotAndTheSlotAfter1024OpensASecondBuffer)
     builder.reset();
 }
 
+// The slot table reads blocks back from the bytes at their slots; it keeps its room when cleared.
+TEST(BlockSlots, FindsMovesAndForgetsBlocksAndKeepsItsRoom) {
+    constexpr std::uint64_t stride = 256;
+    std::vector<std::uint8_t> bytes;
+    pipeline::BlockSlots table;
+    auto block = [](int i) {
+        pictor::renderer::UniformArray b;
+        b.bytes[std::size_t(i % 200)] = std::uint8_t(1 + i / 200);
+        b.bytes[223] = std::uint8_t(i);
+        return b;
+    };
+    auto append = [&](const pictor::renderer::UniformArray &b) {
+        const std::uint64_t slot = bytes.size() / stride;
+        bytes.insert(bytes.end(), b.bytes.begin(), b.bytes.end());
+        bytes.resize(stride * (slot + 1), 0);
+        return slot;
+    };
+    for (int i = 0; i < 500; ++i) {
+        table.set(block(i), append(block(i)), bytes, stride);
+    }
+    EXPECT_EQ(table.size(), 500u);
+    EXPECT_GE(table.capacity(), 1000u);
+    for (int i : {0, 1, 255, 499}) {
+        EXPECT_EQ(table.find(block(i), bytes, stride), std::uint64_t(i));
+    }
+    EXPECT_EQ(table.find(block(500), bytes, stride), std::nullopt);
+    // Moved to a later copy of itself.
+    table.set(block(7), append(block(7)), bytes, stride);
+    EXPECT_EQ(table.size(), 500u);
+    EXPECT_EQ(table.find(block(7), bytes, stride), 500u);
+    // Bytes that no longer hold the block at its slot do not match it.
+    bytes.assign(bytes.size(), 0);
+    EXPECT_EQ(table.find(block(3), bytes, stride), std::nullopt);
+    const std::size_t room = table.capacity();
+    table.clear();
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(table.capacity(), room);
+    EXPECT_EQ(table.find(block(0), bytes, stride), std::nullopt);
+}
+
 TEST_F(Renderer, DrawsPastTheFirstUniformBufferUseTheirOwnBlocks) {
     // 1100 one-pixel-row quads of distinct colours: rows past slot 1023 read the second buffer.
     GpuRenderer r = renderer();
@@ -364,6 +404,56 @@ TEST_F(Renderer, ImagesAndTheOutputUseTheirOwnEntryPointsAndFrontFaces) {
     EXPECT_EQ(canvas.renderer().image_stencils().size(), 1u);
     canvas.delete_image(*id);
     EXPECT_TRUE(canvas.renderer().image_stencils().empty());
+}
+
+// Bind groups (with their samplers) and the viewport's group live from frame to frame; one that a
+// frame leaves unused goes at the end of the next, so that it keeps no deleted image's texture.
+TEST_F(Renderer, SteadyFramesReuseTheirBindGroupsAndDropThoseLeftUnused) {
+    testkit::GpuCanvas canvas = harness().canvas(16, 16);
+    auto id = canvas.create_image({8, 8, 0, pictor::image::PixelFormat::Rgba8});
+    ASSERT_TRUE(id.has_value());
+    pictor::path::Path square;
+    square.rounded_rect({0, 0}, {8, 8}, 0);
+    auto frame = [&](bool with_image) {
+        canvas.fill_path(square, Paint::color(Color::rgb(0, 0, 1)));
+        if (with_image) {
+            canvas.fill_path(square, Paint::image_tint(*id, {0, 0}, {8, 8}, 0, Color::white()));
+        }
+        flush(canvas, 16, 16);
+    };
+    const pipeline::FrameObjects &kept = canvas.renderer().kept_objects();
+    auto groups = [&] {
+        std::vector<::gpu::BindGroup> all;
+        for (const auto &g : kept.groups) {
+            all.push_back(g.group);
+        }
+        return all;
+    };
+    auto binds_image = [&] {
+        const ::gpu::Texture *texture = pictor::renderer::gpu::texture_of(canvas.images(), *id);
+        return std::any_of(kept.groups.begin(), kept.groups.end(),
+                           [&](const auto &g) { return texture != nullptr && g.image == *texture; });
+    };
+    frame(true);
+    const std::vector<::gpu::BindGroup> first = groups();
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(kept.viewports.size(), 1u);
+    const ::gpu::BindGroup viewport = kept.viewports[0].group;
+    EXPECT_TRUE(binds_image());
+
+    frame(true);
+    EXPECT_EQ(groups(), first);
+    ASSERT_EQ(kept.viewports.size(), 1u);
+    EXPECT_EQ(kept.viewports[0].group, viewport);
+
+    // Unused in this frame: gone at its end; the colour's group stays.
+    frame(false);
+    EXPECT_FALSE(binds_image());
+    ASSERT_EQ(kept.groups.size(), 1u);
+    EXPECT_TRUE(std::find(first.begin(), first.end(), kept.groups[0].group) != first.end());
+    frame(true);
+    EXPECT_TRUE(binds_image());
+    EXPECT_EQ(kept.groups.size(), 2u);
 }
 
 } // namespace

@@ -65,6 +65,7 @@ public:
     const ::gpu::PipelineLayout &pipeline_layout() const { return pipeline_layout_; }
     const ::gpu::Texture &empty_texture() const { return empty_texture_; }
     const std::shared_ptr<pipeline::PipelineCache> &shared_pipeline_cache() const { return pipeline_cache_; }
+    const pipeline::FrameObjects &kept_objects() const { return kept_; }
 
 private:
     void draw_command(const Command &command, pipeline::RenderPassBuilder &builder,
@@ -99,6 +100,7 @@ private:
     std::uint64_t index_buffer_capacity_ = 0;
     std::vector<::gpu::Buffer> uniform_buffers_;
     pipeline::UniformStorage uniform_storage_;
+    pipeline::FrameObjects kept_;
 };
 
 } // namespace pictor::renderer::gpu

@@ -82,13 +82,43 @@ struct TextureBinding {
     friend bool operator==(const TextureBinding &, const TextureBinding &) = default;
 };
 
-// The frame's uniform bytes and the slot of every distinct 224-byte block.
-struct UniformStorage {
-    struct BlockHash {
-        std::size_t operator()(const UniformArray &block) const;
+// The slot of each distinct 224-byte block among a frame's uniform bytes: an open-addressing table
+// that keeps its room when cleared, so that a steady frame allocates nothing for it. A block is
+// compared with the bytes at its recorded slot, which must hold it.
+class BlockSlots {
+public:
+    static std::uint64_t hash(const UniformArray &block);
+
+    std::optional<std::uint64_t> find(const UniformArray &block, std::span<const std::uint8_t> bytes,
+                                      std::uint64_t stride) const;
+    // Records the block at `slot`, or moves it there when it is recorded already.
+    void set(const UniformArray &block, std::uint64_t slot, std::span<const std::uint8_t> bytes,
+             std::uint64_t stride);
+    void clear();
+    std::size_t size() const { return used_; }
+    std::size_t capacity() const { return entries_.size(); }
+
+private:
+    static constexpr std::uint64_t EMPTY = ~std::uint64_t{0};
+    struct Entry {
+        std::uint64_t hash = 0;
+        std::uint64_t slot = EMPTY;
     };
+    // The entry holding the block, or the empty one where it would go.
+    std::size_t probe(const UniformArray &block, std::uint64_t hash, std::span<const std::uint8_t> bytes,
+                      std::uint64_t stride) const;
+    void grow();
+
+    std::vector<Entry> entries_;
+    std::size_t used_ = 0;
+};
+
+// The frame's uniform bytes, the slot of every distinct block and the slots where pairs begin.
+struct UniformStorage {
     std::vector<std::uint8_t> bytes;
-    std::unordered_map<UniformArray, std::uint64_t, BlockHash> slots;
+    BlockSlots slots;
+    // By the first block of each pair.
+    BlockSlots pairs;
 };
 
 // The blend state of a command: its four factors, each with the add operation.
@@ -106,6 +136,7 @@ struct UniformStorage {
 using ColorLoad = ::gpu::LoadOp<::gpu::Color>;
 
 class CommandToPipelineAndBindGroupMapper;
+struct FrameObjects;
 
 // What the draws of one frame read besides the frame's own vertices: vertex copies, the slot of
 // each vertex's parameter block (within its window) and the index list of the batched draws.
@@ -140,7 +171,8 @@ public:
     RenderPassBuilder(const ::gpu::Device &device, ::gpu::CommandEncoder &encoder,
                       std::array<float, 2> view_size, const ::gpu::BindGroupLayout &viewport_layout,
                       ::gpu::Buffer vertex_buffer, const GpuRenderOutput &output,
-                      std::optional<::gpu::Texture> output_stencil, bool depth_buffer);
+                      std::optional<::gpu::Texture> output_stencil, bool depth_buffer,
+                      FrameObjects *kept = nullptr);
     RenderPassBuilder(const RenderPassBuilder &) = delete;
     RenderPassBuilder &operator=(const RenderPassBuilder &) = delete;
     ~RenderPassBuilder();
@@ -172,6 +204,16 @@ public:
     create_texture_view_and_sampler(const ::gpu::Device &device, const image::ImageStore &images,
                                     const std::optional<ImageOrTexture> &image,
                                     const ::gpu::Texture &empty_texture);
+    // The texture an image binds (the empty one for none or a missing image) and its flags.
+    static std::pair<::gpu::Texture, image::ImageFlags>
+    bound_texture(const image::ImageStore &images, const std::optional<ImageOrTexture> &image,
+                  const ::gpu::Texture &empty_texture);
+    static std::pair<::gpu::TextureView, ::gpu::Sampler>
+    create_texture_view_and_sampler(const ::gpu::Device &device, const ::gpu::Texture &texture,
+                                    image::ImageFlags flags);
+
+    // The builder's vectors, kept by the renderer between frames.
+    struct Room;
 
     // Draws vertices [first, first + count) with one instance, with the state of the last prepare.
     void draw(const VertexRange &range);
@@ -196,6 +238,7 @@ public:
 private:
     friend class CommandToPipelineAndBindGroupMapper;
     void switch_view_size(std::array<float, 2> size);
+    ::gpu::BindGroup viewport_group_of(std::array<float, 2> size);
 
     // A draw state: everything but the vertices.
     struct DrawState {
@@ -266,6 +309,7 @@ private:
     bool pass_open_ = false;
 
     ::gpu::Device device_;
+    FrameObjects *kept_ = nullptr;
     ::gpu::CommandEncoder *encoder_;
     ::gpu::TextureView output_view_;
     ::gpu::Texture output_texture_;
@@ -287,13 +331,28 @@ private:
     std::optional<PipelineState> current_pipeline_;
 };
 
+struct RenderPassBuilder::Room {
+    std::vector<PlanItem> plan;
+    std::vector<DrawState> states;
+    std::vector<Piece> pieces;
+    std::vector<Op> run;
+    std::vector<std::size_t> order;
+    std::vector<Box> run_boxes;
+    std::vector<Op> carry_ops;
+    std::vector<Piece> carry_pieces;
+};
+
 // Turns each draw's state into a uniform slot, a bind group and a pipeline, per frame.
 class CommandToPipelineAndBindGroupMapper {
 public:
     CommandToPipelineAndBindGroupMapper(const ::gpu::Device &device, ::gpu::Texture empty_texture,
                                         ::gpu::ShaderModule shader, ::gpu::BindGroupLayout per_draw_layout,
                                         ::gpu::PipelineLayout pipeline_layout,
-                                        std::shared_ptr<PipelineCache> pipeline_cache);
+                                        std::shared_ptr<PipelineCache> pipeline_cache,
+                                        FrameObjects *kept = nullptr);
+    ~CommandToPipelineAndBindGroupMapper();
+    CommandToPipelineAndBindGroupMapper(const CommandToPipelineAndBindGroupMapper &) = delete;
+    CommandToPipelineAndBindGroupMapper &operator=(const CommandToPipelineAndBindGroupMapper &) = delete;
 
     static constexpr std::uint64_t SLOTS_PER_BUFFER = 1024;
 
@@ -336,12 +395,16 @@ public:
     std::size_t bind_group_count() const { return bind_groups_.size(); }
     std::size_t uniform_bytes() const { return uniforms_.bytes.size(); }
 
-private:
+    // A bind group of the frame: the uniform buffer it windows and the textures it binds.
     struct BindGroupEntry {
         TextureBinding binding;
         std::size_t buffer_index = 0;
         ::gpu::BindGroup group;
     };
+
+private:
+    ::gpu::BindGroup bind_group_for(std::size_t buffer_index, const image::ImageStore &images,
+                                    const std::optional<ImageOrTexture> &image, GlyphTexture glyph_texture);
 
     ::gpu::Device device_;
     ::gpu::Texture empty_texture_;
@@ -349,6 +412,7 @@ private:
     ::gpu::BindGroupLayout per_draw_layout_;
     ::gpu::PipelineLayout pipeline_layout_;
     std::shared_ptr<PipelineCache> pipeline_cache_;
+    FrameObjects *kept_ = nullptr;
     std::vector<BindGroupEntry> bind_groups_;
     std::vector<::gpu::Buffer> uniform_buffers_;
     UniformStorage uniforms_;
@@ -356,11 +420,37 @@ private:
     std::optional<std::vector<std::size_t>> outliers_;
     const Command *command_ = nullptr;
     std::uint32_t window_ = 1;
-    // Slots of blocks that begin a pair, by the first block.
-    std::unordered_map<UniformArray, std::uint64_t, UniformStorage::BlockHash> pairs_;
 
     std::uint64_t slot_of(const UniformArray &block);
     std::uint64_t append_block(const UniformArray &block);
+};
+
+// What the renderer keeps from frame to frame for its builder and mapper, so that a steady frame
+// makes no GPU object and allocates nothing of its own: bind groups with their samplers by what
+// they bind, viewport groups by size, and the room of the frame's plan and bind group list. An
+// object no frame used is dropped at the end of the next frame (so that it holds no texture long).
+struct FrameObjects {
+    struct Group {
+        ::gpu::Buffer buffer;
+        ::gpu::Texture image;
+        image::ImageFlags image_flags = 0;
+        ::gpu::Texture glyph;
+        image::ImageFlags glyph_flags = 0;
+        ::gpu::BindGroup group;
+        bool used = true;
+    };
+    struct Viewport {
+        std::array<float, 2> size{};
+        ::gpu::BindGroup group;
+        bool used = true;
+    };
+    std::vector<Group> groups;
+    std::vector<Viewport> viewports;
+    RenderPassBuilder::Room room;
+    std::vector<CommandToPipelineAndBindGroupMapper::BindGroupEntry> frame_groups;
+
+    // Drops what the frame just ended did not use.
+    void end_frame();
 };
 
 // The fragment constants of a key (see the shader source) for windows of window_slots blocks a

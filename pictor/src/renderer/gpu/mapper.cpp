@@ -36,11 +36,60 @@ std::uint32_t window_of(const ::gpu::Device &device, std::uint64_t stride) {
 CommandToPipelineAndBindGroupMapper::CommandToPipelineAndBindGroupMapper(
     const ::gpu::Device &device, ::gpu::Texture empty_texture, ::gpu::ShaderModule shader,
     ::gpu::BindGroupLayout per_draw_layout, ::gpu::PipelineLayout pipeline_layout,
-    std::shared_ptr<PipelineCache> pipeline_cache)
+    std::shared_ptr<PipelineCache> pipeline_cache, FrameObjects *kept)
     : device_(device), empty_texture_(std::move(empty_texture)), shader_(std::move(shader)),
       per_draw_layout_(std::move(per_draw_layout)), pipeline_layout_(std::move(pipeline_layout)),
-      pipeline_cache_(std::move(pipeline_cache)), stride_(slot_stride_of(device)),
-      window_(window_of(device, slot_stride_of(device))) {}
+      pipeline_cache_(std::move(pipeline_cache)), kept_(kept), stride_(slot_stride_of(device)),
+      window_(window_of(device, slot_stride_of(device))) {
+    if (kept_ != nullptr) {
+        bind_groups_.swap(kept_->frame_groups);
+    }
+}
+
+CommandToPipelineAndBindGroupMapper::~CommandToPipelineAndBindGroupMapper() {
+    if (kept_ != nullptr) {
+        bind_groups_.clear();
+        bind_groups_.swap(kept_->frame_groups);
+    }
+}
+
+::gpu::BindGroup
+CommandToPipelineAndBindGroupMapper::bind_group_for(std::size_t buffer_index, const image::ImageStore &images,
+                                                    const std::optional<ImageOrTexture> &image,
+                                                    GlyphTexture glyph_texture) {
+    std::optional<ImageOrTexture> glyph_image;
+    if (glyph_texture.kind != GlyphTexture::Kind::None) {
+        glyph_image = glyph_texture.image;
+    }
+    const auto [texture, flags] = RenderPassBuilder::bound_texture(images, image, empty_texture_);
+    const auto [glyph, glyph_flags] = RenderPassBuilder::bound_texture(images, glyph_image, empty_texture_);
+    const ::gpu::Buffer &buffer = uniform_buffers_[buffer_index];
+    if (kept_ != nullptr) {
+        for (FrameObjects::Group &g : kept_->groups) {
+            if (g.buffer == buffer && g.image == texture && g.image_flags == flags && g.glyph == glyph &&
+                g.glyph_flags == glyph_flags) {
+                g.used = true;
+                return g.group;
+            }
+        }
+    }
+    auto [image_view, image_sampler] =
+        RenderPassBuilder::create_texture_view_and_sampler(device_, texture, flags);
+    auto [glyph_view, glyph_sampler] =
+        RenderPassBuilder::create_texture_view_and_sampler(device_, glyph, glyph_flags);
+    ::gpu::BindGroup group =
+        device_.create_bind_group({"",
+                                   per_draw_layout_,
+                                   {{0, ::gpu::BufferBinding{buffer, 0, window_ * stride_}},
+                                    {1, image_view},
+                                    {2, image_sampler},
+                                    {3, glyph_view},
+                                    {4, glyph_sampler}}});
+    if (kept_ != nullptr) {
+        kept_->groups.push_back({buffer, texture, flags, glyph, glyph_flags, group});
+    }
+    return group;
+}
 
 std::uint64_t CommandToPipelineAndBindGroupMapper::append_block(const UniformArray &block) {
     const std::uint64_t slot = uniforms_.bytes.size() / stride_;
@@ -50,23 +99,23 @@ std::uint64_t CommandToPipelineAndBindGroupMapper::append_block(const UniformArr
 }
 
 std::uint64_t CommandToPipelineAndBindGroupMapper::slot_of(const UniformArray &block) {
-    if (auto found = uniforms_.slots.find(block); found != uniforms_.slots.end()) {
-        return found->second;
+    if (auto found = uniforms_.slots.find(block, uniforms_.bytes, stride_)) {
+        return *found;
     }
     const std::uint64_t slot = append_block(block);
-    uniforms_.slots.emplace(block, slot);
+    uniforms_.slots.set(block, slot, uniforms_.bytes, stride_);
     return slot;
 }
 
 void CommandToPipelineAndBindGroupMapper::pair(const params::Params &first, const params::Params &second) {
     const UniformArray a = UniformArray::from(first);
     const UniformArray b = UniformArray::from(second);
-    if (auto found = pairs_.find(a); found != pairs_.end()) {
-        const std::uint64_t slot = found->second;
+    if (auto found = uniforms_.pairs.find(a, uniforms_.bytes, stride_)) {
+        const std::uint64_t slot = *found;
         if (std::equal(b.bytes.begin(), b.bytes.end(),
                        uniforms_.bytes.begin() + std::ptrdiff_t((slot + 1) * stride_))) {
-            uniforms_.slots.insert_or_assign(a, slot);
-            uniforms_.slots.insert_or_assign(b, slot + 1);
+            uniforms_.slots.set(a, slot, uniforms_.bytes, stride_);
+            uniforms_.slots.set(b, slot + 1, uniforms_.bytes, stride_);
             return;
         }
     }
@@ -76,9 +125,9 @@ void CommandToPipelineAndBindGroupMapper::pair(const params::Params &first, cons
     }
     const std::uint64_t slot = append_block(a);
     append_block(b);
-    pairs_.insert_or_assign(a, slot);
-    uniforms_.slots.insert_or_assign(a, slot);
-    uniforms_.slots.insert_or_assign(b, slot + 1);
+    uniforms_.pairs.set(a, slot, uniforms_.bytes, stride_);
+    uniforms_.slots.set(a, slot, uniforms_.bytes, stride_);
+    uniforms_.slots.set(b, slot + 1, uniforms_.bytes, stride_);
 }
 
 void CommandToPipelineAndBindGroupMapper::update_renderpass(
@@ -109,23 +158,8 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
         }
     }
     if (group_index == bind_groups_.size()) {
-        auto [image_view, image_sampler] =
-            RenderPassBuilder::create_texture_view_and_sampler(device_, images, image, empty_texture_);
-        std::optional<ImageOrTexture> glyph_image;
-        if (glyph_texture.kind != GlyphTexture::Kind::None) {
-            glyph_image = glyph_texture.image;
-        }
-        auto [glyph_view, glyph_sampler] =
-            RenderPassBuilder::create_texture_view_and_sampler(device_, images, glyph_image, empty_texture_);
-        ::gpu::BindGroup group = device_.create_bind_group(
-            {"",
-             per_draw_layout_,
-             {{0, ::gpu::BufferBinding{uniform_buffers_[buffer_index], 0, window_ * stride_}},
-              {1, image_view},
-              {2, image_sampler},
-              {3, glyph_view},
-              {4, glyph_sampler}}});
-        bind_groups_.push_back({binding, buffer_index, std::move(group)});
+        bind_groups_.push_back(
+            {binding, buffer_index, bind_group_for(buffer_index, images, image, glyph_texture)});
     }
 
     PipelineState key;
@@ -219,7 +253,18 @@ void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &qu
     }
     uniforms_.bytes.clear();
     uniforms_.slots.clear();
-    pairs_.clear();
+    uniforms_.pairs.clear();
+}
+
+void FrameObjects::end_frame() {
+    auto sweep = [](auto &entries) {
+        std::erase_if(entries, [](const auto &e) { return !e.used; });
+        for (auto &e : entries) {
+            e.used = false;
+        }
+    };
+    sweep(groups);
+    sweep(viewports);
 }
 
 ::gpu::RenderPipeline create_pipeline(const ::gpu::Device &device, const ::gpu::ShaderModule &shader,

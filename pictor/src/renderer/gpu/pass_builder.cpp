@@ -25,18 +25,61 @@ RenderPassBuilder::RenderPassBuilder(const ::gpu::Device &device, ::gpu::Command
                                      std::array<float, 2> view_size,
                                      const ::gpu::BindGroupLayout &viewport_layout,
                                      ::gpu::Buffer vertex_buffer, const GpuRenderOutput &output,
-                                     std::optional<::gpu::Texture> output_stencil, bool depth_buffer)
-    : device_(device), encoder_(&encoder), output_view_(output.view), output_texture_(output.texture),
-      output_stencil_(std::move(output_stencil)), target_view_(output.view), target_texture_(output.texture),
-      target_stencil_(output_stencil_),
+                                     std::optional<::gpu::Texture> output_stencil, bool depth_buffer,
+                                     FrameObjects *kept)
+    : device_(device), kept_(kept), encoder_(&encoder), output_view_(output.view),
+      output_texture_(output.texture), output_stencil_(std::move(output_stencil)), target_view_(output.view),
+      target_texture_(output.texture), target_stencil_(output_stencil_),
       view_size_(view_size), output_size_{float(output.width), float(output.height)},
-      viewport_layout_(viewport_layout),
-      viewport_group_(create_viewport_bind_group(device, view_size[0], view_size[1], viewport_layout)),
-      vertex_buffer_(std::move(vertex_buffer)), format_(output.format), output_format_(output.format),
-      depth_buffer_(depth_buffer) {}
+      viewport_layout_(viewport_layout), vertex_buffer_(std::move(vertex_buffer)), format_(output.format),
+      output_format_(output.format), depth_buffer_(depth_buffer) {
+    if (kept_ != nullptr) {
+        Room &room = kept_->room;
+        plan_.swap(room.plan);
+        states_.swap(room.states);
+        pieces_.swap(room.pieces);
+        run_.swap(room.run);
+        order_.swap(room.order);
+        run_boxes_.swap(room.run_boxes);
+        carry_ops_.swap(room.carry_ops);
+        carry_pieces_.swap(room.carry_pieces);
+    }
+    viewport_group_ = viewport_group_of(view_size);
+}
 
 RenderPassBuilder::~RenderPassBuilder() {
     end_pass();
+    if (kept_ != nullptr) {
+        // Emptied, their room given back for the next frame.
+        Room &room = kept_->room;
+        auto give_back = [](auto &from, auto &to) {
+            from.clear();
+            from.swap(to);
+        };
+        give_back(plan_, room.plan);
+        give_back(states_, room.states);
+        give_back(pieces_, room.pieces);
+        give_back(run_, room.run);
+        give_back(order_, room.order);
+        give_back(run_boxes_, room.run_boxes);
+        give_back(carry_ops_, room.carry_ops);
+        give_back(carry_pieces_, room.carry_pieces);
+    }
+}
+
+::gpu::BindGroup RenderPassBuilder::viewport_group_of(std::array<float, 2> size) {
+    if (kept_ == nullptr) {
+        return create_viewport_bind_group(device_, size[0], size[1], viewport_layout_);
+    }
+    for (FrameObjects::Viewport &v : kept_->viewports) {
+        if (v.size == size) {
+            v.used = true;
+            return v.group;
+        }
+    }
+    kept_->viewports.push_back(
+        {size, create_viewport_bind_group(device_, size[0], size[1], viewport_layout_)});
+    return kept_->viewports.back().group;
 }
 
 void RenderPassBuilder::end_pass() {
@@ -47,7 +90,7 @@ void RenderPassBuilder::end_pass() {
 void RenderPassBuilder::switch_view_size(std::array<float, 2> size) {
     if (size != view_size_) {
         view_size_ = size;
-        viewport_group_ = create_viewport_bind_group(device_, size[0], size[1], viewport_layout_);
+        viewport_group_ = viewport_group_of(size);
     }
 }
 
@@ -419,6 +462,13 @@ void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffe
 std::pair<::gpu::TextureView, ::gpu::Sampler> RenderPassBuilder::create_texture_view_and_sampler(
     const ::gpu::Device &device, const image::ImageStore &images, const std::optional<ImageOrTexture> &image,
     const ::gpu::Texture &empty_texture) {
+    const auto [texture, flags] = bound_texture(images, image, empty_texture);
+    return create_texture_view_and_sampler(device, texture, flags);
+}
+
+std::pair<::gpu::Texture, image::ImageFlags>
+RenderPassBuilder::bound_texture(const image::ImageStore &images, const std::optional<ImageOrTexture> &image,
+                                 const ::gpu::Texture &empty_texture) {
     ::gpu::Texture texture = empty_texture;
     image::ImageFlags flags = 0;
     if (image) {
@@ -432,6 +482,12 @@ std::pair<::gpu::TextureView, ::gpu::Sampler> RenderPassBuilder::create_texture_
             texture = std::get<::gpu::Texture>(*image);
         }
     }
+    return {texture, flags};
+}
+
+std::pair<::gpu::TextureView, ::gpu::Sampler>
+RenderPassBuilder::create_texture_view_and_sampler(const ::gpu::Device &device, const ::gpu::Texture &texture,
+                                                   image::ImageFlags flags) {
     const auto address = [](bool repeat) {
         return repeat ? ::gpu::AddressMode::Repeat : ::gpu::AddressMode::ClampToEdge;
     };

@@ -130,10 +130,10 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
     ::gpu::CommandEncoder encoder = device_.create_command_encoder();
     {
         pipeline::RenderPassBuilder builder(device_, encoder, view_size_, viewport_layout_, vertex_buffer_,
-                                            output, screen_stencil_, depth_buffer_);
+                                            output, screen_stencil_, depth_buffer_, &kept_);
         builder.set_render_target_screen();
         pipeline::CommandToPipelineAndBindGroupMapper mapper(
-            device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_);
+            device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_, &kept_);
         mapper.adopt_uniform_buffers(std::move(uniform_buffers_));
         mapper.adopt_uniform_storage(std::move(uniform_storage_));
         mapper.set_texcoord_outliers(texcoord_outliers(vertices));
@@ -157,6 +157,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         uniform_buffers_ = mapper.release_uniform_buffers();
         uniform_storage_ = mapper.release_uniform_storage();
     }
+    kept_.end_frame();
     ::gpu::CommandBuffer buffer = encoder.finish();
 
     for (auto entry = pipeline_cache_->begin(); entry != pipeline_cache_->end();) {

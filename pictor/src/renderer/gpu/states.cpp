@@ -138,13 +138,4 @@ std::size_t PipelineStateHash::operator()(const PipelineState &s) const {
     return seed;
 }
 
-std::size_t UniformStorage::BlockHash::operator()(const UniformArray &block) const {
-    // FNV-1a over the 224 bytes.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::uint8_t byte : block.bytes) {
-        hash = (hash ^ byte) * 0x100000001b3ull;
-    }
-    return std::size_t(hash);
-}
-
 } // namespace pictor::renderer::gpu::pipeline
