@@ -299,6 +299,8 @@ private:
     std::size_t command_first_op_ = 0;
     std::size_t command_first_piece_ = 0;
     std::optional<Box> command_box_;
+    // The range whose vertices were last added to the command's box.
+    VertexRange boxed_{0, 0};
     bool in_command_ = false;
     bool command_batchable_ = true;
     std::optional<DrawState> prepared_;

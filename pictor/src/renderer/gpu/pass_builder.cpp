@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <pictor/image_store.hpp>
 
@@ -163,6 +164,7 @@ void RenderPassBuilder::begin_command() {
     command_first_op_ = run_.size();
     command_first_piece_ = pieces_.size();
     command_box_.reset();
+    boxed_ = VertexRange{0, 0};
     command_batchable_ = true;
 }
 
@@ -267,21 +269,26 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     }
     const std::size_t state_index = states_.size() - 1;
 
-    // The command's box; a coordinate that is not finite keeps the command out of every run.
-    const Vertex *v = g.range_data(drawn);
-    Box b = command_box_.value_or(Box{v[0].x, v[0].y, v[0].x, v[0].y});
-    bool finite = true;
-    for (std::size_t i = 0; i < drawn.count; ++i) {
-        const float x = v[i].x;
-        const float y = v[i].y;
-        b.minx = x < b.minx ? x : b.minx;
-        b.miny = y < b.miny ? y : b.miny;
-        b.maxx = x > b.maxx ? x : b.maxx;
-        b.maxy = y > b.maxy ? y : b.maxy;
-        finite = finite && std::isfinite(x) && std::isfinite(y);
+    // The command's box; a coordinate that is not finite keeps the command out of every run. The
+    // passes of a command draw the same ranges again, which add nothing to the box.
+    if (drawn.first != boxed_.first || drawn.count != boxed_.count || !command_box_) {
+        const Vertex *v = g.range_data(drawn);
+        Box b = command_box_.value_or(Box{v[0].x, v[0].y, v[0].x, v[0].y});
+        bool finite = true;
+        for (std::size_t i = 0; i < drawn.count; ++i) {
+            const float x = v[i].x;
+            const float y = v[i].y;
+            b.minx = x < b.minx ? x : b.minx;
+            b.miny = y < b.miny ? y : b.miny;
+            b.maxx = x > b.maxx ? x : b.maxx;
+            b.maxy = y > b.maxy ? y : b.maxy;
+            finite &= std::fabs(x) <= std::numeric_limits<float>::max();
+            finite &= std::fabs(y) <= std::numeric_limits<float>::max();
+        }
+        command_box_ = b;
+        command_batchable_ = command_batchable_ && finite;
+        boxed_ = drawn;
     }
-    command_box_ = b;
-    command_batchable_ = command_batchable_ && finite;
 
     pieces_.push_back(Piece{drawn, strip});
     const bool same_op = run_.size() > command_first_op_ && run_.back().state == state_index;
@@ -368,10 +375,12 @@ void RenderPassBuilder::append_indices(const Piece &piece) {
     const std::size_t first = piece.range.first;
     const std::size_t n = piece.range.count;
     if (!piece.strip) {
-        for (std::size_t i = 0; i + 3 <= n; i += 3) {
-            g.indices.push_back(std::uint32_t(first + i));
-            g.indices.push_back(std::uint32_t(first + i + 1));
-            g.indices.push_back(std::uint32_t(first + i + 2));
+        const std::size_t whole = n - n % 3;
+        const std::size_t at = g.indices.size();
+        g.indices.resize(at + whole);
+        std::uint32_t *out = g.indices.data() + at;
+        for (std::size_t i = 0; i < whole; ++i) {
+            out[i] = std::uint32_t(first + i);
         }
         return;
     }
