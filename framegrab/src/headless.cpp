@@ -21,7 +21,12 @@ std::expected<Headless, Error> Headless::create(const gpu::Environment &environm
     if (!device) {
         return std::unexpected(Error::device_creation(device.error().message));
     }
-    return Headless{instance, std::move(*adapter), std::move(device->first), std::move(device->second)};
+    Headless headless;
+    headless.instance = instance;
+    headless.adapter = std::move(*adapter);
+    headless.device = std::move(device->first);
+    headless.queue = std::move(device->second);
+    return headless;
 }
 
 Target Headless::target(std::uint32_t width, std::uint32_t height, gpu::TextureFormat format) const {
@@ -39,7 +44,8 @@ Target Headless::target(std::uint32_t width, std::uint32_t height, gpu::TextureF
 }
 
 std::expected<Image, Error> Headless::read_image(const Target &target) const {
-    return framegrab::read_image(device, queue, target.texture, target.width, target.height, target.format);
+    return framegrab::read_image(device, queue, target.texture, target.width, target.height, target.format,
+                                 readback_);
 }
 
 } // namespace framegrab

@@ -26,15 +26,28 @@ std::uint32_t padded_row(std::uint32_t width) {
 std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
                                        const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
                                        gpu::TextureFormat format) {
+    gpu::Buffer buffer;
+    return read_image(device, queue, texture, width, height, format, buffer);
+}
+
+std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
+                                       const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
+                                       gpu::TextureFormat format, gpu::Buffer &kept) {
     if (!readable(format)) {
         return std::unexpected(Error::unsupported_format(format));
     }
     const std::uint32_t row = padded_row(width);
+    const std::uint64_t size = std::uint64_t(row) * height;
     // GPU validation failures of the copy would leave the buffer zero: catch them in a scope, so
     // a failed read-back is not taken for a black frame.
     device.push_error_scope();
-    gpu::Buffer buffer = device.create_buffer({"framegrab_readback", std::uint64_t(row) * height,
-                                               gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    if (!kept || kept.size() != size || kept.map_state() != gpu::MapState::Unmapped) {
+        kept = device.create_buffer(
+            {"framegrab_readback", size, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    }
+    // Given back only once the read-back has succeeded.
+    gpu::Buffer buffer = std::move(kept);
+    kept = {};
     gpu::CommandEncoder encoder = device.create_command_encoder();
     encoder.copy_texture_to_buffer({texture, 0, {0, 0, 0}, gpu::TextureAspect::All},
                                    {buffer, {0, row, height}}, {width, height, 1});
@@ -75,6 +88,7 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
         }
     }
     buffer.unmap();
+    kept = std::move(buffer);
     return image;
 }
 

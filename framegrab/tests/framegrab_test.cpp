@@ -232,6 +232,54 @@ TEST_F(Framegrab, AFailedCopyIsAnErrorNotABlackFrame) {
     EXPECT_TRUE(gpu().device.take_errors().empty()); // the error went to read_image's own scope
 }
 
+// A kept read-back buffer serves every read-back of its size, reads each one's own pixels, gives
+// way to a new one for another size, and is dropped when a read-back fails.
+TEST_F(Framegrab, AKeptReadBackBufferIsReusedWhileTheSizeStays) {
+    gpu::Buffer kept;
+    auto read = [&](const gpu::Texture &t, std::uint32_t w, std::uint32_t h) {
+        return framegrab::read_image(gpu().device, gpu().queue, t, w, h, TextureFormat::Rgba8Unorm, kept);
+    };
+    const auto first = pattern(3, 2);
+    auto image = read(filled(3, 2, TextureFormat::Rgba8Unorm, first), 3, 2);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->rgba, first);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.label(), "framegrab_readback");
+    EXPECT_EQ(kept.size(), 256u * 2);
+    EXPECT_EQ(kept.usage(), gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST);
+    EXPECT_EQ(kept.map_state(), gpu::MapState::Unmapped);
+    const gpu::Buffer buffer = kept;
+
+    const std::vector<std::uint8_t> second(3 * 2 * 4, 77);
+    image = read(filled(3, 2, TextureFormat::Rgba8Unorm, second), 3, 2);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->rgba, second);
+    EXPECT_EQ(kept, buffer);
+
+    const auto taller = pattern(3, 5);
+    image = read(filled(3, 5, TextureFormat::Rgba8Unorm, taller), 3, 5);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->rgba, taller);
+    EXPECT_NE(kept, buffer);
+    EXPECT_EQ(kept.size(), 256u * 5);
+
+    auto no_copy = gpu().device.create_texture({.label = "no copy",
+                                                .size = {3, 5, 1},
+                                                .format = TextureFormat::Rgba8Unorm,
+                                                .usage = gpu::TextureUsage::RENDER_ATTACHMENT,
+                                                .view_formats = {}});
+    EXPECT_FALSE(read(no_copy, 3, 5).has_value());
+    EXPECT_FALSE(kept);
+
+    // The headless device keeps one for its targets.
+    auto target = gpu().target(2, 2, TextureFormat::Rgba8Unorm);
+    for (int i = 0; i < 2; ++i) {
+        auto back = gpu().read_image(target);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->rgba.size(), 16u);
+    }
+}
+
 TEST_F(Framegrab, SavedFramesPassPngcheckAndDecodeToTheSameBytes) {
     const auto dir = testkit::scratch_dir("framegrab_save");
     for (std::uint32_t width : {100u, 64u}) {

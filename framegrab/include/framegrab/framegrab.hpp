@@ -41,12 +41,17 @@ public:
 
     // A texture "framegrab_target" of the size and format, usage COPY_SRC | RENDER_ATTACHMENT.
     Target target(std::uint32_t width, std::uint32_t height, gpu::TextureFormat format) const;
+    // Reads back through a buffer kept from one call to the next while the size stays, so that a
+    // loop reading frames makes no buffer per frame.
     std::expected<Image, Error> read_image(const Target &target) const;
 
     gpu::Instance instance;
     gpu::Adapter adapter;
     gpu::Device device;
     gpu::Queue queue;
+
+private:
+    mutable gpu::Buffer readback_{};
 };
 
 // Bytes per row of the read-back buffer: width x 4 rounded up to a multiple of 256.
@@ -57,6 +62,12 @@ std::uint32_t padded_row(std::uint32_t width);
 std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
                                        const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
                                        gpu::TextureFormat format);
+// The same through `kept`: used when it is a read-back buffer of the size this read-back needs,
+// replaced by a new one otherwise; emptied when the read-back fails, so that a buffer left mapped
+// or pending is never used again.
+std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
+                                       const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
+                                       gpu::TextureFormat format, gpu::Buffer &kept);
 
 // Reads the texture back and writes it as an 8-bit RGBA, non-interlaced PNG file.
 std::expected<void, Error> save_png(const gpu::Device &device, const gpu::Queue &queue,
