@@ -26,6 +26,7 @@
 #include <zoomfray/versus/bot.hpp>
 #include <zoomfray/world/world_file.hpp>
 
+#include "fighters.hpp"
 #include "report.hpp"
 
 namespace {
@@ -48,14 +49,9 @@ int fail(std::string_view message) {
     return 1;
 }
 
-struct Entry {
-    std::string id;
-    Level level = Level::Normal;
-};
-
 struct Options {
     std::string_view arena;
-    std::vector<Entry> fighters;
+    std::vector<matchrun::FighterEntry> fighters;
     std::uint32_t seed = 0;
     std::uint64_t cap = 11000;
     bool log = false;
@@ -68,28 +64,6 @@ template <class T> std::optional<T> whole(std::string_view value) {
         return std::nullopt;
     }
     return out;
-}
-
-std::expected<void, std::string> add_fighters(std::vector<Entry> &fighters, std::string_view list) {
-    const auto ids = zoomfray::demo::scenario::parse_fighter_list(list, 1);
-    if (!ids) {
-        return std::unexpected(keepsake::printable(ids.error()));
-    }
-    for (const std::string &item : *ids) {
-        Entry e;
-        const auto colon = item.find(':');
-        e.id = item.substr(0, colon);
-        if (colon != std::string::npos) {
-            const auto level =
-                zoomfray::demo::scenario::parse_level(std::string_view(item).substr(colon + 1));
-            if (!level) {
-                return std::unexpected(keepsake::printable(level.error()));
-            }
-            e.level = *level;
-        }
-        fighters.push_back(std::move(e));
-    }
-    return {};
 }
 
 std::expected<Options, std::string> parse_options(int argc, char **argv) {
@@ -132,7 +106,7 @@ std::expected<Options, std::string> parse_options(int argc, char **argv) {
     }
     options.arena = positional[0];
     for (std::size_t i = 1; i < positional.size(); ++i) {
-        if (auto added = add_fighters(options.fighters, positional[i]); !added) {
+        if (auto added = matchrun::add_fighters(options.fighters, positional[i]); !added) {
             return std::unexpected(added.error());
         }
     }
@@ -190,7 +164,7 @@ int main(int argc, char **argv) {
     }
     std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
     for (std::size_t i = 0; i < options->fighters.size(); ++i) {
-        const Entry &e = options->fighters[i];
+        const matchrun::FighterEntry &e = options->fighters[i];
         const auto *def = zoomfray::roster::find(e.id);
         if (def == nullptr) {
             return fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(e.id)));
@@ -202,7 +176,7 @@ int main(int argc, char **argv) {
         }
         entrants.emplace_back(
             battle::Entrant{std::string(def->id), static_cast<std::uint8_t>(i),
-                            zoomfray::versus::device::Device::computer(e.level)},
+                            zoomfray::versus::device::Device::computer(e.level.value_or(Level::Normal))},
             zoomfray::character::Character::from_def({0.0f, 0.0f}, std::move(*shapes), *def));
     }
     battle::Match match(std::move(*world), battle::Rules{std::nullopt, battle::Mode::Stock{3}, false, false},

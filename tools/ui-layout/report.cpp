@@ -25,23 +25,6 @@ namespace layout = zoomfray::ui::layout;
 
 using Failure = std::unexpected<std::string>;
 
-constexpr std::array<std::pair<std::string_view, Screen>, 14> screens{{
-    {"Title", Screen::Title},
-    {"FighterSelect", Screen::FighterSelect},
-    {"StageSelect", Screen::StageSelect},
-    {"LevelPlay", Screen::LevelPlay},
-    {"VersusPlay", Screen::VersusPlay},
-    {"VersusPaused", Screen::VersusPaused},
-    {"VersusResults", Screen::VersusResults},
-    {"ArcadeResults", Screen::ArcadeResults},
-    {"LevelPaused", Screen::LevelPaused},
-    {"LevelFinished", Screen::LevelFinished},
-    {"Settings", Screen::Settings},
-    {"Credits", Screen::Credits},
-    {"Editor", Screen::Editor},
-    {"EditorTestPaused", Screen::EditorTestPaused},
-}};
-
 std::optional<float> number(std::string_view text) {
     float value = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -128,9 +111,8 @@ std::expected<std::string, std::string> report(std::span<const std::string_view>
         if (!own) {
             return Failure(own.error());
         }
-        const auto found = std::find_if(screens.begin(), screens.end(),
-                                        [&](const auto &entry) { return entry.first == (*own)[0]; });
-        if (found == screens.end()) {
+        const auto found = zoomfray::shell::screen_named((*own)[0]);
+        if (!found) {
             return bad("not a screen", (*own)[0]);
         }
         const auto n = count((*own)[1]);
@@ -139,11 +121,11 @@ std::expected<std::string, std::string> report(std::span<const std::string_view>
             return bad("not a count", !n ? (*own)[1] : (*own)[2]);
         }
         if (point) {
-            return hit(layout::list_hit(found->second, *n, *cursor, view, *point));
+            return hit(layout::list_hit(*found, *n, *cursor, view, *point));
         }
-        const auto window = layout::list_window(found->second, view, *n, *cursor);
+        const auto window = layout::list_window(*found, view, *n, *cursor);
         for (std::size_t k = 0; k < window.visible; ++k) {
-            out += fmt::format("{} {}", window.first + k, line(layout::list_row(found->second, view, k)));
+            out += fmt::format("{} {}", window.first + k, line(layout::list_row(*found, view, k)));
         }
         return out;
     }

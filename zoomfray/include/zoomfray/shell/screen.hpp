@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace zoomfray::shell {
 
@@ -21,5 +23,10 @@ enum class Screen : std::uint8_t {
     Editor = 12,
     EditorTestPaused = 13,
 };
+
+// The screen's name as the tools print it: "Title", "FighterSelect", … "EditorTestPaused".
+std::string_view name(Screen screen);
+// The screen of a name; none for any other text.
+std::optional<Screen> screen_named(std::string_view text);
 
 } // namespace zoomfray::shell
