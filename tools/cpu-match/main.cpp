@@ -12,8 +12,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-#include <vellum/shapes.hpp>
-#include <zoomfray/assets/assets.hpp>
 #include <zoomfray/camera/camera.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/trace.hpp>
@@ -26,6 +24,7 @@
 #include <zoomfray/versus/bot.hpp>
 #include <zoomfray/world/world_file.hpp>
 
+#include "entrant.hpp"
 #include "fighters.hpp"
 #include "report.hpp"
 
@@ -169,15 +168,13 @@ int main(int argc, char **argv) {
         if (def == nullptr) {
             return fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(e.id)));
         }
-        auto shapes = vellum::Shapes::load(def->shapes_path(), zoomfray::assets::shapes_source);
-        if (!shapes) {
-            return fail(fmt::format("loading character {} failed: {}",
-                                    keepsake::printable(def->shapes_path().string()), shapes.error()));
+        auto made =
+            matchrun::entrant(*def, static_cast<std::uint8_t>(i),
+                              zoomfray::versus::device::Device::computer(e.level.value_or(Level::Normal)));
+        if (!made) {
+            return fail(made.error());
         }
-        entrants.emplace_back(
-            battle::Entrant{std::string(def->id), static_cast<std::uint8_t>(i),
-                            zoomfray::versus::device::Device::computer(e.level.value_or(Level::Normal))},
-            zoomfray::character::Character::from_def({0.0f, 0.0f}, std::move(*shapes), *def));
+        entrants.push_back(std::move(*made));
     }
     battle::Match match(std::move(*world), battle::Rules{std::nullopt, battle::Mode::Stock{3}, false, false},
                         std::move(entrants));

@@ -12,8 +12,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-#include <vellum/shapes.hpp>
-#include <zoomfray/assets/assets.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/trace.hpp>
 #include <zoomfray/demo/scenario.hpp>
@@ -22,6 +20,7 @@
 #include <zoomfray/versus/battle/match.hpp>
 #include <zoomfray/world/world_file.hpp>
 
+#include "entrant.hpp"
 #include "report.hpp"
 
 namespace {
@@ -125,16 +124,12 @@ int main(int argc, char **argv) {
 
     std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
     for (std::size_t i = 0; i < defs.size(); ++i) {
-        const auto &def = *defs[i];
-        auto shapes = vellum::Shapes::load(def.shapes_path(), zoomfray::assets::shapes_source);
-        if (!shapes) {
-            return fail(fmt::format("loading character {} failed: {}",
-                                    keepsake::printable(def.shapes_path().string()), shapes.error()));
+        const auto team = static_cast<std::uint8_t>(i);
+        auto made = matchrun::entrant(*defs[i], team, zoomfray::versus::device::Device::gamepad(team));
+        if (!made) {
+            return fail(made.error());
         }
-        entrants.emplace_back(
-            battle::Entrant{std::string(def.id), static_cast<std::uint8_t>(i),
-                            zoomfray::versus::device::Device::gamepad(static_cast<std::uint8_t>(i))},
-            zoomfray::character::Character::from_def({0.0f, 0.0f}, std::move(*shapes), def));
+        entrants.push_back(std::move(*made));
     }
     battle::Match match(std::move(*world), options->rules, std::move(entrants));
 
