@@ -8,6 +8,8 @@ const std::vector<Scene> &scenes() {
         {"backdrop", 1280, 720, draw_backdrop},
         {"batch", 1280, 720, draw_batch},
         {"mana-portal", 1280, 720, draw_mana_portal},
+        {"bursts", 1920, 1080, draw_bursts},
+        {"bursts-low", 1920, 1080, draw_bursts_low},
     };
     return list;
 }

@@ -30,5 +30,7 @@ void draw_geometry(pictor::Canvas &canvas);
 void draw_backdrop(pictor::Canvas &canvas);
 void draw_batch(pictor::Canvas &canvas);
 void draw_mana_portal(pictor::Canvas &canvas);
+void draw_bursts(pictor::Canvas &canvas);
+void draw_bursts_low(pictor::Canvas &canvas);
 
 } // namespace fxgallery
