@@ -62,6 +62,17 @@ TEST(FxGallery, ProbesPrintTheWorkedFigures) {
         {"streak 24737 1 0", "-0.6493 0.4920 0.0422 0.2535"},
         {"strand_point 0 4 0 1", "-0.3090 0.9511"},
         {"strand_point 1 7 0.5 0.5", "-0.3250 0.4924"},
+        {"defeats 30", "24 0x62b54b 0x70ec3c"},
+        {"combat_hit 0.7", "9 1.1600"},
+        {"combat_hit nan", "9 1.0000"},
+        {"match_hit 2 600", "10 3.0000"},
+        {"match_hit 2 nan", "10 2.2000"},
+        {"knockback 512 3 4", "17 -0.6000 -0.8000 1.1000 2.0000"},
+        {"slam 1536", "18 2.2000 19 1.7600 12.0000"},
+        {"shake 2", "23"},
+        {"count", "1 4 7 10 0 1"},
+        {"cast 3", "0xdaa66d2b"},
+        {"impact", "33"},
     };
     std::map<std::string, std::string> printed;
     for (const auto &probe : fxgallery::probes()) {

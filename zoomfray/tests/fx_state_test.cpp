@@ -6,7 +6,9 @@
 #include <limits>
 #include <memory>
 
+#include <testkit/recording.hpp>
 #include <zoomfray/character/character.hpp>
+#include <zoomfray/fx/backdrop.hpp>
 #include <zoomfray/fx/fx.hpp>
 
 namespace {
@@ -277,4 +279,38 @@ TEST(FxState, ServesTheShellThroughTheEffectsInterface) {
     EXPECT_EQ(fx.time, 0.1f);
     ASSERT_EQ(fx.bursts.size(), 1u);
     EXPECT_EQ(Fx{}.accent.g, 0.5411765f);
+}
+
+TEST(FxState, TheBackdropRunsOnTheEffectClockAndQuality) {
+    for (const Quality quality : {Quality::Low, Quality::High}) {
+        Fx fx(quality);
+        fx.update(4.25f);
+        auto through_fx = testkit::recording_canvas();
+        auto direct = testkit::recording_canvas();
+        auto other_time = testkit::recording_canvas();
+        fx.draw_backdrop(through_fx, {1280, 720});
+        zoomfray::fx::backdrop::draw(direct, {1280, 720}, 4.25f, quality);
+        zoomfray::fx::backdrop::draw(other_time, {1280, 720}, 0.0f, quality);
+        const auto same = [](const auto &a, const auto &b) {
+            return std::ranges::equal(a.vertices(), b.vertices(),
+                                      [](const auto &u, const auto &v) { return u.x == v.x && u.y == v.y; });
+        };
+        EXPECT_EQ(through_fx.commands().size(), direct.commands().size());
+        EXPECT_TRUE(same(through_fx, direct));
+        EXPECT_FALSE(same(through_fx, other_time));
+        EXPECT_FALSE(fx.batch.borrowed()); // the backdrop needs no batch
+    }
+}
+
+TEST(FxState, TheBatchIsBorrowedByOneUserAtATime) {
+    const Fx fx;
+    {
+        const auto guard = fx.batch.borrow();
+        EXPECT_TRUE(fx.batch.borrowed());
+        guard->halo({0, 0}, 5, 1);
+        EXPECT_EQ((*guard).halos().size(), 1u);
+    }
+    EXPECT_FALSE(fx.batch.borrowed());
+    const Fx copy = fx;
+    EXPECT_FALSE(copy.batch.borrowed());
 }

@@ -5,12 +5,13 @@
 namespace fxgallery {
 
 std::string Probe::line() const {
-    return fmt::format("{} {} = {}", name, args, results());
+    return args.empty() ? fmt::format("{} = {}", name, results())
+                        : fmt::format("{} {} = {}", name, args, results());
 }
 
 std::vector<Probe> probes() {
     std::vector<Probe> all;
-    for (auto topic : {geometry_probes, backdrop_probes, batch_probes}) {
+    for (auto topic : {geometry_probes, backdrop_probes, batch_probes, state_probes}) {
         for (Probe &probe : topic()) {
             all.push_back(std::move(probe));
         }

@@ -4,12 +4,9 @@ namespace fxgallery {
 
 const std::vector<Scene> &scenes() {
     static const std::vector<Scene> list{
-        {"geometry", 1280, 720, draw_geometry},
-        {"backdrop", 1280, 720, draw_backdrop},
-        {"batch", 1280, 720, draw_batch},
-        {"mana-portal", 1280, 720, draw_mana_portal},
-        {"bursts", 1920, 1080, draw_bursts},
-        {"bursts-low", 1920, 1080, draw_bursts_low},
+        {"geometry", 1280, 720, draw_geometry}, {"backdrop", 1280, 720, draw_backdrop},
+        {"batch", 1280, 720, draw_batch},       {"mana-portal", 1280, 720, draw_mana_portal},
+        {"bursts", 1920, 1080, draw_bursts},    {"bursts-low", 1920, 1080, draw_bursts_low},
     };
     return list;
 }

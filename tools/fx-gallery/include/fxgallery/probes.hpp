@@ -23,6 +23,7 @@ std::vector<Probe> probes();
 std::vector<Probe> geometry_probes();
 std::vector<Probe> backdrop_probes();
 std::vector<Probe> batch_probes();
+std::vector<Probe> state_probes();
 
 // Result formatting.
 std::string fixed4(float v);

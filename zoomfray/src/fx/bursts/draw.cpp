@@ -74,7 +74,7 @@ void draw(pictor::Canvas &canvas, glyphweave::draw::Batch &batch, const kinema::
         recipe::Paths paths;
         bool any = false;
         for (const Burst &burst : drawn) {
-            if (index(burst.kind) >= KIND_COUNT || GROUPS[index(burst.kind)] != group) {
+            if (index(burst.kind) >= KIND_COUNT || GROUPS[index(burst.kind)] != group || !burst.alive()) {
                 continue;
             }
             any = true;

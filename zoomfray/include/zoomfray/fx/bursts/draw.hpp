@@ -32,7 +32,7 @@ Color group_color(std::uint8_t group, Color accent);
 std::size_t drawn_count(Quality quality);
 
 // Draws the bursts (oldest first) in screen units through the view; the batch is cleared and flushed
-// once per colour group that has a drawn burst.
+// once per colour group that has a drawn burst. A burst no longer alive draws nothing.
 void draw(pictor::Canvas &canvas, glyphweave::draw::Batch &batch, const kinema::transform::Transform &view,
           std::span<const Burst> bursts, Color accent, Quality quality);
 
