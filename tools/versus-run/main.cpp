@@ -1,5 +1,6 @@
 // versus-run ARENA FIGHTERS [--steps N] [--nav K:A+B]...: a versus session on an arena's world in a shell
-// with recording neighbours, stepped at 1/60 s; prints the steps that play cues or change the screen.
+// with recording audio and the real effect state, stepped at 1/60 s; prints the steps that play cues or
+// change the screen.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <testkit/services.hpp>
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
+#include <zoomfray/fx/fx.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/world/world_file.hpp>
@@ -144,7 +146,7 @@ int main(int argc, char **argv) {
     auto audio_owned = std::make_unique<testkit::RecordingAudio>();
     testkit::RecordingAudio &audio = *audio_owned;
     zoomfray::shell::Shell shell(fighters, zoomfray::campaign::Campaign{}, std::nullopt,
-                                 std::move(audio_owned), std::make_unique<testkit::RecordingEffects>(),
+                                 std::move(audio_owned), std::make_unique<zoomfray::fx::Fx>(),
                                  zoomfray::editor::EditorFactory{});
 
     std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
