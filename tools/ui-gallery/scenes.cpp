@@ -1,6 +1,7 @@
 // The kit scene (every panel accent, a banner, plates, badges, bars, streaks, display text) and the
 // slash scene (the wipe at five progresses).
 #include <ui_gallery/scenes.hpp>
+#include <ui_gallery/screens_scenes.hpp>
 
 #include <array>
 #include <cstring>
@@ -111,6 +112,9 @@ std::vector<Scene> make_scenes() {
                                }});
     }
     list.push_back(std::move(slash));
+    list.push_back({"cards", 1280, 720, {{0, 0, 1280, 720, cards_scene}}});
+    list.push_back(
+        {"lists", 1920, 540, {{0, 0, 960, 540, settings_list_scene}, {960, 0, 960, 540, level_list_scene}}});
     return list;
 }
 

@@ -1,7 +1,12 @@
 // The probes of `ui-gallery --values`: floats with 4 decimals, colours as four bytes, counts as integers.
 #include <ui_gallery/scenes.hpp>
 
+#include <cmath>
+#include <utility>
+
 #include <fmt/format.h>
+#include <zoomfray/ui/screens/card.hpp>
+#include <zoomfray/ui/screens/chrome.hpp>
 #include <zoomfray/ui/screens/kit.hpp>
 #include <zoomfray/ui/speed.hpp>
 #include <zoomfray/ui/theme.hpp>
@@ -32,6 +37,13 @@ std::vector<std::string> values() {
     const std::size_t bands = pieces.size() / 5;
     const float edge = bands > 0 ? pieces[2 * bands - 1].points[1].x : 0.0f;
     lines.push_back(fmt::format("pieces 1280 720 0.135 = {} {:.4f}", pieces.size(), edge));
+    lines.push_back(fmt::format("damage 49.6 = {}", zoomfray::ui::screens::card::damage_text(49.6f)));
+    for (const auto &[text, seconds] :
+         {std::pair{"-3", -3.0f}, std::pair{"59.999", 59.999f}, std::pair{"3600", 3600.0f},
+          std::pair{"75.456", 75.456f}, std::pair{"1e10", 1e10f}, std::pair{"nan", std::nanf("")}}) {
+        lines.push_back(
+            fmt::format("format_time {} = {}", text, zoomfray::ui::screens::format_time(seconds)));
+    }
     return lines;
 }
 

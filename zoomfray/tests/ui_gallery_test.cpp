@@ -64,6 +64,13 @@ TEST(UiGallery, ProbeValues) {
                                         "ease 0 1 1/60 = 0.1294",
                                         "slant 100 60 = 13.2000",
                                         "pieces 1280 720 0.135 = 30 1253.4784",
+                                        "damage 49.6 = 50%",
+                                        "format_time -3 = 0:00.00",
+                                        "format_time 59.999 = 1:00.00",
+                                        "format_time 3600 = 60:00.00",
+                                        "format_time 75.456 = 1:15.46",
+                                        "format_time 1e10 = 715827:52.95",
+                                        "format_time nan = 0:00.00",
                                     }));
 }
 
