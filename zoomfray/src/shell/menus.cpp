@@ -36,6 +36,9 @@ std::vector<Item> Shell::menu(Screen on) const {
     case Screen::ArcadeResults:
         return {Item::Continue, Item::TitleScreen};
     case Screen::LevelPaused:
+        if (tutorial) {
+            return {Item::Resume, Item::Restart, Item::Settings, Item::TitleScreen};
+        }
         return {Item::Resume, Item::Restart, Item::Settings, Item::LevelSelect, Item::TitleScreen};
     case Screen::LevelFinished:
         return {Item::NextLevel, Item::Retry, Item::LevelSelect};
@@ -82,8 +85,7 @@ Request Shell::activate(Item item) {
         return Request::None;
     case Item::Restart:
     case Item::Retry:
-        // Restarting a level or the tutorial starts a run; the match and the editor's play test restart
-        // here. The started match sets the screen itself.
+        // The started match or run sets the screen itself.
         if (screen == Screen::VersusPaused) {
             if (arcade) {
                 start_arcade_rung();
@@ -93,9 +95,14 @@ Request Shell::activate(Item item) {
         } else if (screen == Screen::EditorTestPaused && editor) {
             editor->reset_characters();
             go_to(Screen::Editor);
+        } else if (tutorial) {
+            start_tutorial();
+        } else {
+            start_level(level_cursor);
         }
         return Request::None;
     case Item::LevelSelect:
+        tutorial.reset();
         go_to(Screen::StageSelect);
         menu_cursor = level_cursor;
         return Request::None;
@@ -109,12 +116,15 @@ Request Shell::activate(Item item) {
         run.reset();
         versus.reset();
         arcade.reset();
+        tutorial.reset();
         lobby = lobby::Lobby(fighter, 4);
         go_to(Screen::Title);
         return Request::None;
     case Item::NextLevel:
-        // The next level starts as a run; past the last one the campaign ends in the credits.
-        if (level_cursor + 1 >= levels.size()) {
+        // Past the last level the campaign ends in the credits.
+        if (level_cursor + 1 < levels.size()) {
+            start_level(level_cursor + 1);
+        } else {
             run.reset();
             go_to(Screen::Credits);
         }

@@ -31,8 +31,10 @@
 #include <zoomfray/shell/screen.hpp>
 #include <zoomfray/shell/titles.hpp>
 #include <zoomfray/shell/versus/session.hpp>
+#include <zoomfray/tutorial/progress.hpp>
 #include <zoomfray/ui/nav.hpp>
 #include <zoomfray/versus/battle/match.hpp>
+#include <zoomfray/world/world.hpp>
 
 namespace zoomfray::shell {
 
@@ -71,6 +73,7 @@ public:
     save::SaveData save;
     std::optional<std::filesystem::path> save_dir; // none: nothing is ever saved
     std::optional<run::Run> run;
+    std::optional<tutorial::Progress> tutorial; // the lesson tracking while the run is the tutorial
     std::optional<LevelResult> result;
     std::optional<shell::versus::VersusSession> versus; // the versus match being played
     std::optional<ArcadeRun> arcade;                    // the arcade ladder in progress
@@ -147,6 +150,15 @@ public:
     // feedback, the outro in slow motion and then the results. Leaves without a session.
     void update_versus(ui::nav::MenuNav menu, float dt);
 
+    // Campaign level `index` with the player's fighter; a level that does not load is a toast and
+    // changes nothing else.
+    void start_level(std::size_t index);
+    // A run on a world the caller holds with roster fighter `chosen`; false (the world dropped) when
+    // there is no such fighter. The level cursor and the player's fighter stay.
+    bool start_stage(world::World world, std::size_t chosen);
+    // The tutorial level from its first lesson with the player's fighter.
+    void start_tutorial();
+
     // Goes to a screen with the cursor on row 0 and the screen clock restarted.
     void go_to(Screen next);
     // A cue at volume 1.
@@ -157,6 +169,9 @@ private:
     void step_match(shell::versus::VersusSession &session, float h, std::vector<audio::Cue> &cues);
     // The results screen once the outro is over, with the arcade bookkeeping.
     void show_results();
+    // The run of a start: the fighter spawned on the world, the combat's special, the tint, the
+    // effects' reset and caster, cue 3 and LevelPlay.
+    void begin_run(world::World world, const Fighter &chosen, bool as_tutorial);
     Request activate_setting(phase::Item item, bool forward);
     void open_level_editor();
 };
