@@ -103,6 +103,66 @@ TEST_F(Draw, StencilStrokesCoverEachPixelOnceAndDirectStrokesTwice) {
     }
 }
 
+// A stencil stroke leaves the stencil clear wherever it drew, on the screen and in an image (whose
+// front faces differ): a second stroke over the same path covers every pixel of the first.
+TEST_F(Draw, AStencilStrokeLeavesNoStencilBehindForTheNextOne) {
+    testkit::GpuCanvas canvas = harness().canvas(48, 48);
+    auto strokes = [&](Canvas &c, bool second) {
+        c.clear_rect(0, 0, 48, 48, Color::white());
+        Path zigzag;
+        zigzag.move_to({4, 6});
+        zigzag.line_to({40, 20});
+        zigzag.line_to({8, 30});
+        zigzag.line_to({44, 44});
+        // Axis-aligned, its box edges on pixel centres.
+        Path bar;
+        bar.move_to({4.5f, 40.5f});
+        bar.line_to({20.5f, 40.5f});
+        StrokeSettings settings(6.0f);
+        settings.stencil_strokes = true;
+        for (bool blue : {false, true}) {
+            if (blue && !second) {
+                break;
+            }
+            const Paint paint = Paint::color(blue ? Color::rgb(0, 0, 1) : Color::rgb(1, 0, 0));
+            c.stroke_path(zigzag, paint, settings);
+            c.stroke_path(bar, paint, settings);
+        }
+    };
+    auto frame = [&](bool second, bool into_image) {
+        if (!into_image) {
+            strokes(canvas, second);
+            return flush(canvas, 48, 48);
+        }
+        auto id = canvas.create_image(
+            {48, 48, pictor::image::flags::NEAREST | pictor::image::flags::FLIP_Y, PixelFormat::Rgba8});
+        EXPECT_TRUE(id.has_value());
+        canvas.set_render_target(pictor::RenderTarget::image(*id));
+        strokes(canvas, second);
+        canvas.set_render_target(pictor::RenderTarget::screen());
+        Path all = rect(0, 0, 48, 48);
+        canvas.fill_path(all, Paint::image_tint(*id, {0, 0}, {48, 48}, 0.0f, Color::white()));
+        testkit::Pixels pixels = flush(canvas, 48, 48);
+        canvas.delete_image(*id);
+        return pixels;
+    };
+    for (bool into_image : {false, true}) {
+        SCOPED_TRACE(into_image);
+        const testkit::Pixels red = frame(false, into_image);
+        const testkit::Pixels both = frame(true, into_image);
+        int covered = 0;
+        for (std::uint32_t y = 0; y < 48; ++y) {
+            for (std::uint32_t x = 0; x < 48; ++x) {
+                if (red.at(x, y) == (Rgba{255, 0, 0, 255})) {
+                    ++covered;
+                    EXPECT_EQ(both.at(x, y), (Rgba{0, 0, 255, 255})) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(covered, 200);
+    }
+}
+
 TEST_F(Draw, AClearReplacesColourAndAlphaWhateverTheCompositeOperation) {
     const testkit::Pixels pixels = render(16, 16, [](Canvas &c) {
         white(c, 16);

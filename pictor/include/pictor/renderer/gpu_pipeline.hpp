@@ -217,6 +217,10 @@ public:
 
     // Draws vertices [first, first + count) with one instance, with the state of the last prepare.
     void draw(const VertexRange &range);
+    // Draws two front-facing triangles over the box of the command's vertices drawn so far, grown by
+    // `grow` on every side and held to the view, with the state of the last prepare. False, drawing
+    // nothing, when the command has drawn nothing yet or its box is not finite.
+    bool draw_box(float grow);
 
     // What the last prepared draw binds: its bind group with the window's dynamic offset, and the
     // slot of its block.

@@ -134,6 +134,13 @@ void stencil_stroke(const Command &command, CommandToPipelineAndBindGroupMapper 
     mapper.update_renderpass(builder, std::nullopt, PrimitiveTopology::TriangleStrip,
                              pipeline::stroke_reset(), Face::Back, params1, images, image,
                              command.glyph_texture);
+    // Outside the strips the stencil is zero already: a reset that discards nothing can clear the
+    // strips' box instead, two triangles in place of every strip again (grown by half a pixel so that
+    // samples on the box's edges are cleared too; other commands of a batch keep a pixel away).
+    const auto &reset = builder.current_pipeline();
+    if (reset && !reset->stroke_discard && builder.draw_box(0.5f)) {
+        return;
+    }
     draw_strokes(command, builder);
 }
 

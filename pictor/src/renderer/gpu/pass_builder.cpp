@@ -309,6 +309,37 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     }
 }
 
+bool RenderPassBuilder::draw_box(float grow) {
+    if (!pass_open_ || !prepared_ || geometry_ == nullptr || !command_box_) {
+        return false;
+    }
+    const Box &b = *command_box_;
+    if (!(std::isfinite(b.minx) && std::isfinite(b.miny) && std::isfinite(b.maxx) && std::isfinite(b.maxy))) {
+        return false;
+    }
+    const float x0 = std::max(b.minx - grow, -1.0f);
+    const float y0 = std::max(b.miny - grow, -1.0f);
+    const float x1 = std::min(b.maxx + grow, view_size_[0] + 1.0f);
+    const float y1 = std::min(b.maxy + grow, view_size_[1] + 1.0f);
+    if (!(x0 < x1 && y0 < y1)) {
+        return true; // wholly outside the view: nothing to draw
+    }
+    // Copies after the frame's vertices: a list of two triangles, or a strip of four, wound as the
+    // canvas winds its cover quads (front-facing on every target).
+    FrameGeometry &g = *geometry_;
+    const bool strip = prepared_->key.topology == ::gpu::PrimitiveTopology::TriangleStrip;
+    const VertexRange range{g.vertex_count(), strip ? 4u : 6u};
+    const std::pair<float, float> list[] = {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    const std::pair<float, float> corners[] = {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}};
+    for (const auto &[x, y] : strip ? std::span<const std::pair<float, float>>(corners)
+                                    : std::span<const std::pair<float, float>>(list)) {
+        g.extra.push_back(Vertex{x, y, 0.5f, 1.0f});
+    }
+    g.slots.resize(g.vertex_count(), FrameGeometry::UNSET_SLOT);
+    draw(range);
+    return true;
+}
+
 void RenderPassBuilder::flush_run() {
     if (run_.empty()) {
         run_boxes_.clear();
