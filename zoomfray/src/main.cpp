@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <zoomfray/demo/content.hpp>
 #include <zoomfray/demo/options.hpp>
 
 namespace {
@@ -25,11 +26,22 @@ int print_usage() {
     return 0;
 }
 
+// The fighters and arenas a capture may name.
+int print_list() {
+    const auto catalog = zoomfray::demo::load_catalog();
+    if (!catalog) {
+        return fail(catalog.error());
+    }
+    const std::string text = zoomfray::demo::list_text(*catalog);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        return fail(fmt::format("writing the demo list failed: {}", std::strerror(errno)));
+    }
+    return 0;
+}
+
 struct Road {
     int operator()(const zoomfray::demo::options::Help &) const { return print_usage(); }
-    int operator()(const zoomfray::demo::options::List &) const {
-        return fail("the demo list is not available yet");
-    }
+    int operator()(const zoomfray::demo::options::List &) const { return print_list(); }
     int operator()(const zoomfray::demo::options::Capture &capture) const {
         return fail(fmt::format("demo capture into {}: demo capture is not available yet",
                                 capture.options.out.string()));

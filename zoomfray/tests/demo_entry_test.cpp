@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,8 +32,10 @@ std::string read_file(const std::filesystem::path &path) {
     return text.str();
 }
 
-// Starts the program directly (no shell) with its output in files.
-Outcome run(const std::vector<std::string> &args) {
+// Starts the program directly (no shell) with its output in files, in the working directory `cwd`
+// (this one when empty) with the `extra` environment entries ("NAME=VALUE") added.
+Outcome run(const std::vector<std::string> &args, const std::filesystem::path &cwd = {},
+            const std::vector<std::string> &extra = {}) {
     const auto dir = testkit::scratch_dir("demo_entry");
     const std::string program = (testkit::build_dir() / "zoomfray" / "zoomfray").string();
     const std::string out = (dir / "out").string();
@@ -48,8 +52,20 @@ Outcome run(const std::vector<std::string> &args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string directory = cwd.string();
+    if (!directory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    }
+    std::vector<char *> env;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        env.push_back(*entry);
+    }
+    for (const std::string &entry : extra) {
+        env.push_back(const_cast<char *>(entry.c_str()));
+    }
+    env.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     Outcome result;
     if (spawned != 0) {
@@ -94,10 +110,8 @@ TEST(Entry, ABadCommandLinePrintsOneErrorLineAndFails) {
 }
 
 TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
-    for (const std::vector<std::string> &args : {std::vector<std::string>{},
-                                                 {"--impact-ko", "level.world"},
-                                                 {"--demo-list"},
-                                                 {"--capture-demo", "d"}}) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{}, {"--impact-ko", "level.world"}, {"--capture-demo", "d"}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
@@ -105,6 +119,50 @@ TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
         EXPECT_NE(r.err.find("not available yet\n"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
+TEST(Entry, TheDemoListNamesTheLoadedFightersAndTheArenas) {
+    const Outcome r = run({"--demo-list"}, testkit::source_dir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "fighters: gummet, darkelf, quillo, numbrix, sylvane, zephrine, dorianvale, hoodwren, blitz, "
+              "bulwark, strider, wisp, pip, gearkin\n"
+              "arenas:\n"
+              "  Meadow Stage  (1-meadow-stage)\n"
+              "  Twin Isles  (2-twin-isles)\n"
+              "  Ruin Layers  (3-ruin-layers)\n"
+              "  Spire Tower  (4-spire-tower)\n"
+              "  Gale Deck  (5-gale-deck)\n"
+              "  Planetoid  (6-planetoid)\n");
+}
+
+TEST(Entry, TheDemoListFailsWhereTheCaptureWould) {
+    // One loadable fighter: every other fighter's failure is reported, then the list's error.
+    const auto gallery = testkit::scratch_dir("demo_entry_gallery");
+    std::filesystem::remove_all(gallery / "gummet");
+    std::filesystem::create_directory_symlink(
+        testkit::source_dir() / "pose-gallery" / "characters" / "gummet", gallery / "gummet");
+    const Outcome lonely =
+        run({"--demo-list"}, testkit::source_dir(), {"POSE_GALLERY_DIR=" + gallery.string()});
+    EXPECT_EQ(lonely.status, 1);
+    EXPECT_EQ(lonely.out, "");
+    EXPECT_TRUE(lonely.err.ends_with("\nError: fewer than two fighters could be loaded\n")) << lonely.err;
+    EXPECT_EQ(std::count(lonely.err.begin(), lonely.err.end(), '\n'), 14) << lonely.err;
+
+    // Levels but no arenas; then no levels either.
+    const auto empty = testkit::scratch_dir("demo_entry_no_arenas");
+    std::filesystem::create_directories(empty / "assets" / "levels");
+    const Outcome no_arenas = run({"--demo-list"}, empty);
+    EXPECT_EQ(no_arenas.status, 1);
+    EXPECT_EQ(no_arenas.out, "");
+    EXPECT_EQ(no_arenas.err, "Error: no arenas found in assets/arenas\n");
+    std::filesystem::remove_all(empty / "assets");
+    const Outcome no_levels = run({"--demo-list"}, empty);
+    EXPECT_EQ(no_levels.status, 1);
+    EXPECT_TRUE(no_levels.err.starts_with("Error: loading levels from assets/levels failed: "))
+        << no_levels.err;
+    EXPECT_EQ(no_levels.err.find('\n'), no_levels.err.size() - 1) << no_levels.err;
 }
 
 TEST(Entry, AFailedWriteOfTheUsageTextIsAnError) {

@@ -1,0 +1,155 @@
+// demo-plans [CAPTURE OPTIONS]: the clip plans a capture with these options would play (without
+// --capture-demo), one line per plan, resolved against the fighters and arenas of the working directory.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fmt/format.h>
+#include <keepsake/printable.hpp>
+#include <keepsake/read_capped.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+#include <zoomfray/demo/content.hpp>
+#include <zoomfray/demo/options.hpp>
+#include <zoomfray/demo/plan.hpp>
+#include <zoomfray/demo/scenario.hpp>
+
+namespace {
+
+namespace demo = zoomfray::demo;
+namespace scenario = zoomfray::demo::scenario;
+
+constexpr std::string_view usage =
+    "Usage: demo-plans [--capture-script FILE] [--demo-fighters IDS] [--demo-arena NAME]\n"
+    "                  [--demo-seed N] [--demo-matches N] [--demo-seconds S] ...\n"
+    "  prints one line per clip plan that a capture with these options would play\n";
+
+int fail(std::string_view message) {
+    fmt::print(stderr, "Error: {}\n", message);
+    return 1;
+}
+
+std::string read_failure(const keepsake::ReadFailure &failure) {
+    switch (failure.kind) {
+    case keepsake::ReadFailure::Kind::NotRegular:
+        return "not a regular file";
+    case keepsake::ReadFailure::Kind::TooLarge:
+        return fmt::format("larger than {} bytes", failure.limit);
+    case keepsake::ReadFailure::Kind::System:
+        break;
+    }
+    return std::strerror(failure.error);
+}
+
+std::string lowered(zoomfray::versus::device::Level level) {
+    std::string name(zoomfray::versus::device::to_string(level));
+    for (char &c : name) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return name;
+}
+
+std::string plan_line(std::size_t clip, const scenario::ClipPlan &plan, const scenario::Catalog &catalog) {
+    const auto safe = [](std::string_view text) { return keepsake::printable(text); };
+    switch (plan.kind) {
+    case scenario::ClipKind::Card:
+        return fmt::format("clip={} kind=card index={} seconds={}", clip, plan.index, plan.seconds);
+    case scenario::ClipKind::Showcase: {
+        std::string stage = "tutorial";
+        std::string fighter;
+        if (plan.showcase) {
+            const scenario::StageChoice &choice = plan.showcase->stage;
+            if (choice.kind == scenario::StageChoice::Kind::Arena) {
+                stage = safe(catalog.arenas.at(choice.index).key);
+            } else if (choice.kind == scenario::StageChoice::Kind::Level) {
+                stage = safe(catalog.levels.at(choice.index).key);
+            }
+            if (plan.showcase->fighter < catalog.fighters.size()) {
+                fighter = safe(catalog.fighters[plan.showcase->fighter]);
+            }
+        }
+        return fmt::format("clip={} kind=showcase stage={} fighter={} seconds={} hud={}", clip, stage,
+                           fighter, plan.seconds, plan.hud ? "on" : "off");
+    }
+    case scenario::ClipKind::Versus:
+        break;
+    }
+    std::string arena;
+    if (plan.level) {
+        arena = safe(catalog.levels.at(*plan.level).key);
+    } else if (plan.arena < catalog.arenas.size()) {
+        arena = safe(catalog.arenas[plan.arena].key);
+    }
+    std::vector<std::string> fighters;
+    for (const std::size_t f : plan.fighters) {
+        fighters.push_back(safe(catalog.fighters.at(f)));
+    }
+    std::vector<std::string> levels;
+    for (const auto level : plan.levels) {
+        levels.push_back(lowered(level));
+    }
+    return fmt::format("clip={} kind=versus index={} arena={} fighters={} levels={} bot_seed={} seconds={}",
+                       clip, plan.index, arena, fmt::join(fighters, ","), fmt::join(levels, ","),
+                       plan.bot_seed, plan.seconds);
+}
+
+std::expected<std::vector<scenario::ClipPlan>, std::string> plans_of(const demo::options::Options &options,
+                                                                     const scenario::Catalog &catalog) {
+    if (!options.script) {
+        return demo::clip_plans(options, catalog);
+    }
+    const std::string path = keepsake::printable(options.script->string());
+    const auto text = keepsake::read_capped(*options.script, keepsake::max_document_bytes);
+    if (!text) {
+        return std::unexpected(fmt::format("reading {} failed: {}", path, read_failure(text.error())));
+    }
+    const auto parsed = scenario::parse(*text);
+    if (!parsed) {
+        return std::unexpected(fmt::format("{}: {}", path, parsed.error()));
+    }
+    auto resolved = scenario::resolve(*parsed, catalog, options.seed, options.seconds);
+    if (!resolved) {
+        return std::unexpected(fmt::format("{}: {}", path, resolved.error()));
+    }
+    return resolved;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> arguments = {"--capture-demo", "."};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--capture-demo" || argument == "--capture-menu-tour" || argument == "--demo-list") {
+            return fail(
+                fmt::format("{} is not taken here: demo-plans reads the other capture options", argument));
+        }
+        arguments.emplace_back(argument);
+    }
+    const auto parsed = demo::options::parse(arguments);
+    if (!parsed) {
+        return fail(parsed.error());
+    }
+    if (std::holds_alternative<demo::options::Help>(*parsed)) {
+        fmt::print("{}", usage);
+        return 0;
+    }
+    const auto &options = std::get<demo::options::Capture>(*parsed).options;
+
+    const auto catalog = demo::load_catalog();
+    if (!catalog) {
+        return fail(catalog.error());
+    }
+    const auto plans = plans_of(options, *catalog);
+    if (!plans) {
+        return fail(plans.error());
+    }
+    std::string out;
+    for (std::size_t i = 0; i < plans->size(); ++i) {
+        out += plan_line(i, (*plans)[i], *catalog) + "\n";
+    }
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        return fail(fmt::format("writing the plans failed: {}", std::strerror(errno)));
+    }
+    return 0;
+}
