@@ -27,6 +27,8 @@ struct Scene {
 };
 
 const std::vector<Scene> &scenes();
+// The captured-frame overlay's scenes, part of scenes().
+std::vector<Scene> overlay_scenes();
 
 // Draws every cell and places it in one picture of the scene's size, transparent elsewhere.
 std::expected<testkit::Pixels, std::string> render(const testkit::CanvasHarness &harness, const Scene &scene);

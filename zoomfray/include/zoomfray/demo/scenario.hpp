@@ -95,6 +95,11 @@ std::expected<void, std::string> apply(ClipSpec &spec, std::string_view key, std
 // The completeness tests of a finished clip.
 std::expected<void, std::string> check(const ClipSpec &spec);
 
+// The fade of frame i of a clip of n frames at fps: 1 − t / fade-in over the first fade-in seconds and
+// 1 − r / fade-out over the last fade-out seconds (r the time after the frame), the larger, 0 to 1.
+// A fade of 0 seconds or less is none.
+float fade_alpha(std::uint64_t frame, std::uint64_t frames, float fps, float fade_in, float fade_out);
+
 // Value readers.
 std::expected<float, std::string> parse_in(std::string_view value, float low, float high,
                                            std::string_view unit);
