@@ -23,16 +23,22 @@ using quadrel::vector::Vector;
 using testkit::RecordingAudio;
 using testkit::RecordingEffects;
 using zoomfray::fx::FxEvent;
+using zoomfray::input::Action;
+using zoomfray::input::Input;
 using zoomfray::phase::Item;
 using zoomfray::roster::ROSTER;
 using zoomfray::shell::Fighter;
+using zoomfray::shell::Request;
 using zoomfray::shell::Screen;
 using zoomfray::shell::Shell;
+using zoomfray::ui::nav::MenuAction;
+using zoomfray::ui::nav::MenuNav;
 using zoomfray::world::GroundLayer;
 using zoomfray::world::GroundObject;
 using zoomfray::world::World;
 using zoomfray::world::ground::GroundKind;
 using zoomfray::world::markers::Marker;
+namespace music = zoomfray::audio::music;
 namespace fs = std::filesystem;
 
 std::vector<Fighter> roster_fighters(std::size_t n) {
@@ -267,6 +273,258 @@ TEST_F(ShellStep, RestartRetryAndNextLevelStartLevels) {
     EXPECT_EQ(s.level_cursor, 1u);
     ASSERT_TRUE(s.toast);
     EXPECT_EQ(s.toast->rfind("Loading Third failed: ", 0), 0u);
+}
+
+constexpr float dt = 1.0f / 60.0f;
+
+MenuNav nav(std::initializer_list<MenuAction> actions) {
+    return MenuNav::of(actions);
+}
+
+Input holding(std::initializer_list<Action> held, std::initializer_list<Action> pressed = {}) {
+    Input input;
+    for (const Action a : held) {
+        input[a].held = true;
+    }
+    for (const Action a : pressed) {
+        input[a].held = input[a].pressed = true;
+    }
+    return input;
+}
+
+TEST_F(ShellStep, ClocksEffectsAndTheToastAge) {
+    Shell &s = make();
+    s.show_toast("hello");
+    for (int i = 0; i < 5; ++i) {
+        s.update({}, {}, 0.5f, 720);
+    }
+    EXPECT_TRUE(s.toast); // at exactly 2.5 s it still shows
+    s.update({}, {}, 0.5f, 720);
+    EXPECT_FALSE(s.toast);
+    EXPECT_FLOAT_EQ(s.clock, 3.0f);
+    EXPECT_FLOAT_EQ(s.screen_clock, 3.0f);
+    EXPECT_EQ(effects->updates, std::vector<float>(6, 0.5f));
+    EXPECT_EQ(audio->music, music::Music(music::Title{}));
+    EXPECT_FALSE(audio->paused);
+    ASSERT_EQ(audio->updates.size(), 6u);
+    EXPECT_TRUE(audio->updates.back().slots.empty());
+}
+
+TEST_F(ShellStep, MenuNavigationMovesWrapsAndBacksOut) {
+    Shell &s = make();
+    // Up and down together keep the cursor and tick twice; back on Title is cue 2 and nothing else.
+    EXPECT_EQ(s.update(nav({MenuAction::Up, MenuAction::Down}), {}, dt, 720), Request::None);
+    EXPECT_EQ(s.menu_cursor, 0u);
+    EXPECT_EQ(audio->take_cues(), "0:0,0:0");
+    s.update(nav({MenuAction::Back}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::Title);
+    EXPECT_EQ(audio->take_cues(), "2:0");
+    s.update(nav({MenuAction::Up}), {}, dt, 720);
+    EXPECT_EQ(s.menu_cursor, 6u); // Quit, at the bottom
+    EXPECT_EQ(s.update(nav({MenuAction::Confirm}), {}, dt, 720), Request::Quit);
+    EXPECT_EQ(audio->take_cues(), "0:0,1:0");
+
+    // Settings: adjust right wins over left; the request comes from the row.
+    s.menu_cursor = 4;
+    s.update(nav({MenuAction::Confirm}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::Settings);
+    s.update(nav({MenuAction::Left, MenuAction::Right}), {}, dt, 720);
+    EXPECT_FLOAT_EQ(s.save.volume, 0.9f);
+    s.menu_cursor = 2;
+    EXPECT_EQ(s.update(nav({MenuAction::Left}), {}, dt, 720), Request::Fullscreen);
+    EXPECT_EQ(s.update(nav({MenuAction::Confirm}), {}, dt, 720), Request::Windowed);
+    // A cursor past the menu ignores confirm and the arrows across.
+    s.menu_cursor = 9;
+    EXPECT_EQ(s.update(nav({MenuAction::Confirm, MenuAction::Right}), {}, dt, 720), Request::None);
+    EXPECT_EQ(s.screen, Screen::Settings);
+    audio->take_cues();
+    s.update(nav({MenuAction::Back}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::Title);
+    EXPECT_EQ(audio->take_cues(), "2:0");
+
+    // Back and pause on the other menus.
+    const std::pair<Screen, Screen> backs[] = {{Screen::LevelPaused, Screen::LevelPlay},
+                                               {Screen::EditorTestPaused, Screen::Editor},
+                                               {Screen::LevelFinished, Screen::Title},
+                                               {Screen::Credits, Screen::Title}};
+    for (const auto &[from, to] : backs) {
+        s.go_to(from);
+        s.update(nav({MenuAction::Back}), {}, dt, 720);
+        EXPECT_EQ(s.screen, to) << static_cast<int>(from);
+    }
+    s.go_to(Screen::LevelPaused);
+    s.menu_cursor = 1;
+    s.update(nav({MenuAction::Pause, MenuAction::Confirm}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::LevelPlay);
+    EXPECT_EQ(s.menu_cursor, 0u);
+    s.go_to(Screen::Credits); // pause falls through on a menu that is no pause menu
+    s.update(nav({MenuAction::Pause, MenuAction::Confirm}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::Title);
+}
+
+TEST_F(ShellStep, TheArenaGridOfSixCards) {
+    Shell &s = make();
+    for (int i = 0; i < 6; ++i) {
+        s.arenas.levels.push_back({"a" + std::to_string(i), "A", "assets/arenas/a.world", 1});
+    }
+    s.lobby.slots = {
+        {0, zoomfray::versus::device::Device::arrow_keys(), true},
+        {1, zoomfray::versus::device::Device::computer(zoomfray::versus::device::Level::Easy), true}};
+    s.go_to(Screen::StageSelect);
+    const struct {
+        std::size_t from;
+        MenuAction action;
+        std::size_t to;
+    } moves[] = {{5, MenuAction::Right, 0}, {1, MenuAction::Down, 5}, {4, MenuAction::Down, 0},
+                 {1, MenuAction::Up, 5},    {2, MenuAction::Up, 2},   {0, MenuAction::Left, 5},
+                 {9, MenuAction::Right, 1}, {9, MenuAction::Down, 4}, {5, MenuAction::Up, 1}};
+    for (const auto &m : moves) {
+        s.menu_cursor = m.from;
+        s.update(nav({m.action}), {}, dt, 720);
+        EXPECT_EQ(s.menu_cursor, m.to) << m.from << " " << static_cast<int>(m.action);
+        EXPECT_EQ(audio->take_cues(), "0:0");
+    }
+    // Left then right in one step come back.
+    s.menu_cursor = 3;
+    s.update(nav({MenuAction::Left, MenuAction::Right}), {}, dt, 720);
+    EXPECT_EQ(s.menu_cursor, 3u);
+    // Back reopens the lobby.
+    s.update(nav({MenuAction::Back}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::FighterSelect);
+}
+
+TEST_F(ShellStep, TheLevelListAndItsStart) {
+    Shell &s = make();
+    s.go_to(Screen::StageSelect);
+    s.update(nav({MenuAction::Up}), {}, dt, 720);
+    EXPECT_EQ(s.menu_cursor, 2u);
+    s.update(nav({MenuAction::Down}), {}, dt, 720);
+    EXPECT_EQ(s.menu_cursor, 0u);
+    audio->take_cues();
+    s.update(nav({MenuAction::Down, MenuAction::Confirm}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::LevelPlay);
+    EXPECT_EQ(s.level_cursor, 1u);
+    EXPECT_EQ(audio->take_cues(), "0:0,1:0,3:0");
+}
+
+TEST_F(ShellStep, TheFighterSelectQuickPickLeadsToTheStageSelect) {
+    Shell &s = make();
+    s.update(nav({MenuAction::Confirm}), {}, dt, 720); // Play
+    EXPECT_EQ(s.screen, Screen::FighterSelect);
+    s.update({}, {}, dt, 720); // the lobby's first update only records
+    audio->take_cues();
+    s.level_cursor = 2;
+    s.update(nav({MenuAction::Confirm}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::StageSelect);
+    EXPECT_EQ(s.menu_cursor, 2u);
+    EXPECT_EQ(audio->take_cues(), "1:0");
+    EXPECT_EQ(s.save.fighter, s.fighters[s.fighter].id);
+    // Back twice: the lobby reopens, then with no slot left it goes to Title.
+    s.update(nav({MenuAction::Back}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::FighterSelect);
+    s.update(nav({MenuAction::Back}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::Title);
+    EXPECT_TRUE(s.lobby.slots.empty());
+
+    // The tutorial lobby starts the tutorial.
+    s.menu_cursor = 2;
+    s.update(nav({MenuAction::Confirm}), {}, dt, 720);
+    EXPECT_EQ(s.lobby_mode, zoomfray::shell::LobbyMode::Tutorial);
+    s.update({}, {}, dt, 720);
+    s.update(nav({MenuAction::Confirm}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::LevelPlay);
+    EXPECT_TRUE(s.tutorial);
+}
+
+TEST_F(ShellStep, LevelPlayPausesRestartsAndFeedsTheGaugeMusicAndListener) {
+    Shell &s = make();
+    s.start_level(1);
+    audio->take_cues();
+    for (int i = 0; i < 30; ++i) {
+        s.update({}, holding({Action::Right}), dt, 720);
+    }
+    EXPECT_GT(s.run->timer, 0.4f);
+    EXPECT_GT(s.gauges[0], 0.0f);
+    EXPECT_FLOAT_EQ(s.gauges[1], 0.0f);
+    EXPECT_EQ(audio->music, music::Music(music::Level{1}));
+    EXPECT_EQ(audio->updates.back().slots, std::vector<std::size_t>{0});
+    EXPECT_EQ(audio->updates.back().gains, std::vector<float>{1.0f});
+    EXPECT_EQ(effects->tracked.back(), 1u);
+    EXPECT_EQ(effects->bolts.size(), 30u);
+    // Back does nothing here; action 12 pauses.
+    s.update(nav({MenuAction::Back}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::LevelPlay);
+    EXPECT_EQ(audio->take_cues(), "-");
+    const float gauge = s.gauges[0];
+    const float timer = s.run->timer;
+    s.update({}, holding({}, {Action::Pause}), dt, 720);
+    EXPECT_EQ(s.screen, Screen::LevelPaused);
+    EXPECT_FLOAT_EQ(s.run->timer, timer);
+    s.update({}, {}, dt, 720);
+    EXPECT_TRUE(audio->paused);
+    EXPECT_TRUE(audio->updates.back().slots.empty());
+    EXPECT_FLOAT_EQ(s.gauges[0], gauge); // only LevelPlay eases it
+    s.update(nav({MenuAction::Pause}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::LevelPlay);
+    s.update({}, holding({}, {Action::Restart}), dt, 720);
+    EXPECT_FLOAT_EQ(s.run->timer, 0.0f);
+    EXPECT_EQ(audio->take_cues(), "3:0");
+    // Without a run LevelPlay gives way to Title.
+    s.run.reset();
+    s.update({}, {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::Title);
+}
+
+TEST_F(ShellStep, TheGoalRecordsTheTimeAndShowsTheResult) {
+    write_world(dir / "assets/levels/1-1-first.world", flat_level(0.0f));
+    Shell &s = make();
+    s.start_level(0);
+    audio->take_cues();
+    effects->tracked.clear();
+    s.update({}, {}, dt, 720);
+    ASSERT_EQ(s.screen, Screen::LevelFinished);
+    ASSERT_TRUE(s.result);
+    EXPECT_FLOAT_EQ(s.result->time, s.run->timer);
+    EXPECT_FLOAT_EQ(s.result->best, s.run->timer);
+    EXPECT_TRUE(s.result->new_best);
+    EXPECT_EQ(s.result->medal, zoomfray::shell::Medal::Gold);
+    EXPECT_EQ(s.best_time(0), s.run->timer);
+    EXPECT_EQ(audio->take_cues(), "36:0,37:0");
+    EXPECT_EQ(effects->tracked.size(), 1u); // the goal step tracks too
+    EXPECT_EQ(audio->music, music::Music(music::Results{zoomfray::shell::Medal::Gold}));
+    // A slower second run is no new best.
+    s.activate(Item::Retry);
+    s.run->timer = 100.0f;
+    s.update({}, {}, dt, 720);
+    ASSERT_TRUE(s.result);
+    EXPECT_FALSE(s.result->new_best);
+    EXPECT_LT(s.result->best, 1.0f);
+}
+
+TEST_F(ShellStep, TheTutorialLessonsThroughTheStep) {
+    Shell &s = make();
+    s.start_tutorial();
+    audio->take_cues();
+    std::string cues;
+    int steps = 0;
+    for (; steps < 240 && s.tutorial->step == 0 && s.tutorial->advance_delay <= 0.0f; ++steps) {
+        s.update({}, holding({Action::Right}), dt, 720);
+    }
+    EXPECT_GT(s.tutorial->advance_delay, 0.0f) << steps;
+    EXPECT_NE(audio->take_cues().find("34:0"), std::string::npos);
+    // The last lesson done: celebration, then after 2.5 s the toast and Title.
+    s.tutorial->step = 18;
+    s.tutorial->advance_delay = dt / 2;
+    s.update({}, {}, dt, 720);
+    EXPECT_EQ(s.tutorial->step, 19u);
+    EXPECT_EQ(audio->take_cues(), "36:0");
+    for (int i = 0; i < 160 && s.tutorial; ++i) {
+        s.update({}, {}, dt, 720);
+    }
+    EXPECT_FALSE(s.tutorial);
+    EXPECT_FALSE(s.run);
+    EXPECT_EQ(s.screen, Screen::Title);
+    EXPECT_EQ(s.toast, "Tutorial complete!");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <zoomfray/editor/service.hpp>
 #include <zoomfray/fx/service.hpp>
 #include <zoomfray/game/modifiers.hpp>
+#include <zoomfray/input/action.hpp>
 #include <zoomfray/phase/item.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/run/run.hpp>
@@ -159,12 +160,26 @@ public:
     // The tutorial level from its first lesson with the player's fighter.
     void start_tutorial();
 
+    // One fixed step of `dt` seconds with this step's menu presses (the pointer's confirm merged in) and
+    // the single player's input; `view_min` is the window's smaller side, for the editor.
+    Request update(ui::nav::MenuNav nav, const input::Input &input, float dt, float view_min);
+
     // Goes to a screen with the cursor on row 0 and the screen clock restarted.
     void go_to(Screen next);
     // A cue at volume 1.
     void play(audio::CueKind kind, std::uint8_t variant = 0);
 
 private:
+    // The screens' own work in a step.
+    Request update_menu(ui::nav::MenuNav nav);
+    void update_stage_select(ui::nav::MenuNav nav);
+    void update_fighter_select(ui::nav::MenuNav nav);
+    void update_playing(ui::nav::MenuNav nav, const input::Input &input, float dt);
+    // The run reached its goal: the medal, the best time, the result, the celebration and LevelFinished.
+    void finish_level();
+    void update_gauges(float dt);
+    // The screen's music, the paused flag and the characters heard this step.
+    void update_sound(float dt);
     // One step of the session's match of h seconds, its cues appended to `cues`.
     void step_match(shell::versus::VersusSession &session, float h, std::vector<audio::Cue> &cues);
     // The results screen once the outro is over, with the arcade bookkeeping.
