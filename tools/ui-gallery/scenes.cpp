@@ -115,6 +115,13 @@ std::vector<Scene> make_scenes() {
     list.push_back({"cards", 1280, 720, {{0, 0, 1280, 720, cards_scene}}});
     list.push_back(
         {"lists", 1920, 540, {{0, 0, 960, 540, settings_list_scene}, {960, 0, 960, 540, level_list_scene}}});
+    list.push_back(
+        {"results",
+         2880,
+         540,
+         {{0, 0, 960, 540, versus_results_scene},
+          {960, 0, 960, 540, [](pictor::Canvas &canvas) { arcade_results_scene(canvas, false); }},
+          {1920, 0, 960, 540, [](pictor::Canvas &canvas) { arcade_results_scene(canvas, true); }}}});
     for (Scene &scene : overlay_scenes()) {
         list.push_back(std::move(scene));
     }

@@ -14,6 +14,8 @@
 #include <zoomfray/ui/screens/chrome.hpp>
 #include <zoomfray/ui/screens/list.hpp>
 #include <zoomfray/ui/screens/rows.hpp>
+#include <zoomfray/ui/screens/select/results.hpp>
+#include <zoomfray/ui/screens/select/versus.hpp>
 #include <zoomfray/ui/theme.hpp>
 
 namespace ui_gallery {
@@ -42,7 +44,95 @@ std::optional<Frame> frame_for(pictor::Canvas &canvas, float w, float h, float t
     return Frame{{fonts->light, fonts->extra_bold}, w, h, time, screen_time};
 }
 
+std::unique_ptr<zoomfray::shell::Shell> gallery_shell() {
+    std::vector<zoomfray::shell::Fighter> fighters;
+    for (std::size_t i = 0; i < 4; ++i) {
+        fighters.push_back(zoomfray::shell::Fighter::create(zoomfray::roster::ROSTER[i], vellum::Shapes{}));
+    }
+    return std::make_unique<zoomfray::shell::Shell>(std::move(fighters), zoomfray::campaign::Campaign{},
+                                                    std::nullopt, std::make_unique<testkit::RecordingAudio>(),
+                                                    std::make_unique<testkit::RecordingEffects>(),
+                                                    zoomfray::editor::EditorFactory{});
+}
+
+// A match of the first four roster fighters, standing where the default world puts them.
+zoomfray::versus::battle::Match gallery_match(zoomfray::versus::battle::Rules rules) {
+    namespace battle = zoomfray::versus::battle;
+    std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
+    for (std::uint8_t i = 0; i < 4; ++i) {
+        entrants.emplace_back(battle::Entrant{std::string(zoomfray::roster::ROSTER[i].id), i,
+                                              zoomfray::versus::device::Device::arrow_keys()},
+                              zoomfray::character::Character({0, 0}, vellum::Shapes{}));
+    }
+    return battle::Match(zoomfray::world::World{}, rules, std::move(entrants));
+}
+
+void start_session(zoomfray::shell::Shell &shell, zoomfray::versus::battle::Match match) {
+    zoomfray::shell::split::SplitView split(match.fighters.size(), false);
+    shell.versus.emplace(zoomfray::shell::versus::VersusSession{
+        std::move(match), {}, std::move(split), std::nullopt, std::nullopt, zoomfray::camera::Camera{}, {}});
+}
+
 } // namespace
+
+long long versus_score(unsigned knockouts, unsigned falls) {
+    auto shell = gallery_shell();
+    zoomfray::versus::battle::Rules rules;
+    rules.mode = zoomfray::versus::battle::Mode::Time{120};
+    auto match = gallery_match(rules);
+    match.fighters[0].stats.knockouts = knockouts;
+    match.fighters[0].stats.falls = falls;
+    return zoomfray::ui::screens::select::versus_card(*shell, match, {}, 0).tally.score;
+}
+
+void versus_results_scene(pictor::Canvas &canvas) {
+    constexpr float W = 960, H = 540;
+    background(canvas, W, H, theme::pack(30, 26, 60), theme::pack(14, 12, 28));
+    const auto frame = frame_for(canvas, W, H, 0.7f, 1.0f);
+    if (!frame) {
+        return;
+    }
+    auto shell = gallery_shell();
+    auto match = gallery_match({});
+    struct Stats {
+        unsigned knockouts, falls, hits;
+        float dealt, taken;
+    };
+    // By fighter index; the ranking below is 2, 0, 3, 1.
+    const std::array<Stats, 4> stats{{{2, 3, 25, 140.0f, 188.6f},
+                                      {0, 3, 7, 31.5f, 142.9f},
+                                      {4, 1, 38, 212.4f, 96.0f},
+                                      {1, 3, 19, 88.2f, 201.0f}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto &s = match.fighters[i].stats;
+        s.knockouts = stats[i].knockouts;
+        s.falls = stats[i].falls;
+        s.hits = stats[i].hits;
+        s.damage_dealt = stats[i].dealt;
+        s.damage_taken = stats[i].taken;
+    }
+    match.stage = zoomfray::versus::battle::Stage::Finished{{2, 0, 3, 1}, 75.456f, false, 2};
+    start_session(*shell, std::move(match));
+    zoomfray::ui::screens::select::draw_versus_results(canvas, *frame, *shell);
+}
+
+void arcade_results_scene(pictor::Canvas &canvas, bool clear) {
+    constexpr float W = 960, H = 540;
+    background(canvas, W, H, theme::pack(30, 26, 60), theme::pack(14, 12, 28));
+    // pi / 10: the current rung at its largest.
+    const auto frame = frame_for(canvas, W, H, 0.31415927f, 1.0f);
+    if (!frame) {
+        return;
+    }
+    auto shell = gallery_shell();
+    zoomfray::shell::ArcadeRun run;
+    run.rung = clear ? 6 : 3;
+    run.total_time = clear ? 412.37f : 163.92f;
+    run.losses = clear ? 2 : 1;
+    run.last = clear ? zoomfray::shell::RungResult::Complete : zoomfray::shell::RungResult::Won;
+    shell->arcade = run;
+    zoomfray::ui::screens::select::draw_arcade_results(canvas, *frame, *shell);
+}
 
 void cards_scene(pictor::Canvas &canvas) {
     constexpr float W = 1280, H = 720;

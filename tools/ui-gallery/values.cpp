@@ -1,5 +1,6 @@
 // The probes of `ui-gallery --values`: floats with 4 decimals, colours as four bytes, counts as integers.
 #include <ui_gallery/scenes.hpp>
+#include <ui_gallery/screens_scenes.hpp>
 
 #include <cmath>
 #include <utility>
@@ -37,6 +38,7 @@ std::vector<std::string> values() {
     const std::size_t bands = pieces.size() / 5;
     const float edge = bands > 0 ? pieces[2 * bands - 1].points[1].x : 0.0f;
     lines.push_back(fmt::format("pieces 1280 720 0.135 = {} {:.4f}", pieces.size(), edge));
+    lines.push_back(fmt::format("score 2 5 = {}", versus_score(2, 5)));
     lines.push_back(fmt::format("damage 49.6 = {}", zoomfray::ui::screens::card::damage_text(49.6f)));
     for (const auto &[text, seconds] :
          {std::pair{"-3", -3.0f}, std::pair{"59.999", 59.999f}, std::pair{"3600", 3600.0f},

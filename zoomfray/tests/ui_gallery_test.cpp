@@ -64,6 +64,7 @@ TEST(UiGallery, ProbeValues) {
                                         "ease 0 1 1/60 = 0.1294",
                                         "slant 100 60 = 13.2000",
                                         "pieces 1280 720 0.135 = 30 1253.4784",
+                                        "score 2 5 = -3",
                                         "damage 49.6 = 50%",
                                         "format_time -3 = 0:00.00",
                                         "format_time 59.999 = 1:00.00",
