@@ -9,6 +9,7 @@
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/run/run.hpp>
 #include <zoomfray/shell/shell.hpp>
+#include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/ui/layout/panels.hpp>
 #include <zoomfray/ui/screens/card.hpp>
 #include <zoomfray/ui/screens/player_card.hpp>
@@ -221,6 +222,39 @@ TEST(PlayerCard, HeartsNameAndPlace) {
     auto canvas = scene_test::make_canvas();
     screens::draw_player_card(canvas, fontless(), shell, run);
     EXPECT_TRUE(scene_test::draws(canvas).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Card, ANegativeScoreEndsAtTheTallyPoint) {
+    auto canvas = scene_test::make_canvas();
+    zoomfray::ui::Ui ui;
+    const auto fonts = ui.fonts(canvas);
+    ASSERT_TRUE(fonts.has_value());
+    const Frame frame{{fonts->light, fonts->extra_bold}, 1280, 720, 0, 1};
+    card::Card c = plain_card();
+    c.name = "";
+    c.vitals = card::Vitals::hearts(0, 0, false);
+    c.tally = card::Tally::of_score(-3);
+    card::draw(canvas, frame, rect, c);
+    std::vector<scene_test::Box> texts;
+    for (const auto &command : canvas.commands()) {
+        if (std::holds_alternative<pictor::renderer::kind::Triangles>(command.kind) &&
+            command.triangles_range) {
+            const auto &r = *command.triangles_range;
+            texts.push_back(scene_test::box_of(std::span(canvas.vertices()).subspan(r.first, r.count)));
+        }
+    }
+    // The tag, the score, DASH and SPEED.
+    ASSERT_EQ(texts.size(), 4u);
+    const card::Layout at = card::layout_of(rect);
+    EXPECT_NEAR(texts[1].max_x, at.tally.x, 2.0f);
+    const zoomfray::ui::screens::TextStyle score{
+        16.2f, theme::pack(156, 152, 192), pictor::paint::Align::Right, zoomfray::ui::screens::Face::Light};
+    EXPECT_NEAR(texts[1].max_x - texts[1].min_x, frame.measure(canvas, "Score -3", score), 3.0f);
+    EXPECT_NEAR((texts[1].min_y + texts[1].max_y) / 2, at.tally.y, 3.0f);
 }
 
 } // namespace

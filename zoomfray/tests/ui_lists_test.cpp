@@ -9,6 +9,7 @@
 #include <testkit/paths.hpp>
 #include <testkit/services.hpp>
 #include <zoomfray/shell/shell.hpp>
+#include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 #include <zoomfray/ui/screens/level_courses.hpp>
 #include <zoomfray/ui/screens/list.hpp>
@@ -368,6 +369,42 @@ TEST(LevelCourses, ReadsTheDiskAgainWhenAFileIsTouched) {
     EXPECT_EQ(courses.course(entry), nullptr);
     fs::remove(path);
     EXPECT_EQ(courses.course(entry), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The box of every text the canvas recorded (glyph quads), in order.
+std::vector<scene_test::Box> text_boxes(const pictor::Canvas &canvas) {
+    std::vector<scene_test::Box> out;
+    for (const auto &command : canvas.commands()) {
+        if (std::holds_alternative<pictor::renderer::kind::Triangles>(command.kind) &&
+            command.triangles_range) {
+            const auto &r = *command.triangles_range;
+            out.push_back(scene_test::box_of(std::span(canvas.vertices()).subspan(r.first, r.count)));
+        }
+    }
+    return out;
+}
+
+TEST(List, LabelsAndValuesSitWhereTheyBelong) {
+    auto canvas = scene_test::make_canvas();
+    zoomfray::ui::Ui ui;
+    const auto fonts = ui.fonts(canvas);
+    ASSERT_TRUE(fonts.has_value());
+    const Frame frame{{fonts->light, fonts->extra_bold}, 1280, 720, 0, 1};
+    const std::vector<Row> rows{Row{"Back", std::nullopt, RowKind::Plain, false, 0, screens::no_badge},
+                                Row{"Effects", "High", RowKind::Plain, false, 0, screens::no_badge}};
+    screens::draw_list(canvas, frame, rows, 5, Screen::Settings); // nothing selected
+    const auto plan = screens::plan_list(frame, rows.size(), 5, Screen::Settings);
+    const auto boxes = text_boxes(canvas);
+    ASSERT_EQ(boxes.size(), 3u);
+    // "Back" is centred on its row; "Effects" starts 28 px in; "High" ends at x + 412.
+    EXPECT_NEAR((boxes[0].min_x + boxes[0].max_x) / 2, plan.rows[0].rect.x + 220.0f, 2.0f);
+    EXPECT_NEAR(boxes[1].min_x, plan.rows[1].rect.x + 28.0f, 3.0f);
+    EXPECT_NEAR(boxes[2].max_x, plan.rows[1].rect.x + 412.0f, 3.0f);
+    EXPECT_NEAR((boxes[2].min_y + boxes[2].max_y) / 2, plan.rows[1].rect.y + 26.0f, 3.0f);
 }
 
 } // namespace
