@@ -11,7 +11,7 @@ std::string Probe::line() const {
 
 std::vector<Probe> probes() {
     std::vector<Probe> all;
-    for (auto topic : {geometry_probes, backdrop_probes, batch_probes, state_probes}) {
+    for (auto topic : {geometry_probes, backdrop_probes, batch_probes, state_probes, motion_probes}) {
         for (Probe &probe : topic()) {
             all.push_back(std::move(probe));
         }

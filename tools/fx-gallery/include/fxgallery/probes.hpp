@@ -24,6 +24,7 @@ std::vector<Probe> geometry_probes();
 std::vector<Probe> backdrop_probes();
 std::vector<Probe> batch_probes();
 std::vector<Probe> state_probes();
+std::vector<Probe> motion_probes();
 
 // Result formatting.
 std::string fixed4(float v);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <glyphweave/draw.hpp>
+#include <kinema/transform.hpp>
 #include <pictor/color.hpp>
 #include <quadrel/vector.hpp>
 #include <zoomfray/fx/bursts/burst.hpp>
@@ -22,6 +23,10 @@
 namespace pictor {
 class Canvas;
 } // namespace pictor
+
+namespace zoomfray::run {
+class Run;
+} // namespace zoomfray::run
 
 namespace zoomfray::fx {
 
@@ -74,6 +79,16 @@ public:
 
     // The menu backdrop at the effect clock, in window pixels.
     void draw_backdrop(pictor::Canvas &canvas, quadrel::vector::Vector size) const;
+    // The world effects of a level run's characters through the view the world was drawn with: per
+    // character its trail and dodge glow, then every speed line, the spells, the bursts and the
+    // vignette of the first character's speed.
+    void draw_world(pictor::Canvas &canvas, const kinema::transform::Transform &view,
+                    std::span<const character::Character> characters) const;
+    // The same for the fighters of a versus match, one per slot; an empty (null) slot keeps its index.
+    void draw_world_slots(pictor::Canvas &canvas, const kinema::transform::Transform &view,
+                          std::span<const character::Character *const> slots) const;
+    // The parallax streaks and motes behind a level run's world, in window pixels.
+    void draw_ambient(pictor::Canvas &canvas, const run::Run &run, quadrel::vector::Vector size) const;
 
     // The shell's side.
     Quality quality() const override { return effect_quality; }

@@ -11,10 +11,17 @@
 #include <vector>
 
 #include <glyphweave/draw.hpp>
+#include <kinema/transform.hpp>
 #include <pictor/color.hpp>
 #include <quadrel/vector.hpp>
 #include <zoomfray/combat/special.hpp>
 #include <zoomfray/fx/exclusive.hpp>
+#include <zoomfray/fx/quality.hpp>
+#include <zoomfray/fx/track.hpp>
+
+namespace pictor {
+class Canvas;
+} // namespace pictor
 
 namespace zoomfray::character {
 class Character;
@@ -108,6 +115,13 @@ public:
     void update(float dt);
     // Empties charges, bolts and impacts; the casters stay.
     void clear();
+
+    // Paints the spells through the view: per caster slot (a null character is an empty slot) the charge
+    // glow and the casting effects, then the bolts and the impacts. Returns at once, the batches
+    // untouched, when nothing would be painted.
+    void draw(pictor::Canvas &canvas, const kinema::transform::Transform &view,
+              std::span<const character::Character *const> characters,
+              std::span<const std::span<const track::Sample>> samples, float time, Quality quality) const;
 };
 
 // The spells of a step's match events, in event order: hits of fighters performing a special.
