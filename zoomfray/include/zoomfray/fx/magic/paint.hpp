@@ -52,6 +52,15 @@ Color spell_color(Color colour);
 // The open polylines of rune glyph g mod 6, in unit coordinates (y down).
 std::span<const std::vector<Vector>> rune(std::size_t glyph);
 
+// Rune r of R of an impact with the seed at the age, F its size in pixels: the glyph, its centre and
+// its turn. The runes circle outward from 0.55 F to 1.15 F over the impact's life.
+struct RunePlace {
+    std::size_t glyph = 0;
+    Vector centre;
+    float angle = 0.0f;
+};
+RunePlace rune_place(Vector centre, float F, std::uint32_t r, std::uint32_t R, std::uint32_t seed, float age);
+
 // A wide dim tail with a narrow bright core along the points (oldest first), into the level layers.
 void tail(glyphweave::draw::Batch &batch, std::span<const Vector> points, float width, float level,
           std::vector<Vector> &outline);

@@ -2,6 +2,7 @@
 // impact, each adding to the batch of its spell colour.
 #include <zoomfray/fx/magic/paint.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -205,6 +206,16 @@ void Painter::comet_head(Color colour, Vector head, std::span<const Vector> trai
     }
 }
 
+RunePlace rune_place(Vector centre, float F, std::uint32_t r, std::uint32_t R, std::uint32_t seed,
+                     float age) {
+    const float G = age / IMPACT_LIFE;
+    const float theta = TWO_PI * static_cast<float>(r) / static_cast<float>(std::max(R, 1u)) +
+                        static_cast<float>(seed) * 0.001f + 2.5f * age;
+    const float rho = (std::sqrt(std::max(G, 0.0f)) * 0.6f + 0.55f) * F;
+    return {static_cast<std::size_t>((static_cast<std::uint64_t>(r) + seed) % 6),
+            centre + Vector{std::sin(theta), -std::cos(theta)} * rho, theta};
+}
+
 void Painter::impact(const Impact &impact) {
     const float e = impact.age;
     const std::uint32_t n = impact.seed;
@@ -228,18 +239,16 @@ void Painter::impact(const Impact &impact) {
         return;
     }
     const std::uint32_t R = pick<std::uint32_t>(q(), 0, 3, 6);
-    const float rho = (std::sqrt(std::max(G, 0.0f)) * 0.6f + 0.55f) * F;
     const float s = 0.13f * F;
     const float lit = 0.8f * H * H;
     const auto half = [s](float) { return 0.09f * s; };
     std::vector<Vector> placed;
     for (std::uint32_t r = 0; r < R; ++r) {
-        const float theta = TWO_PI * static_cast<float>(r) / static_cast<float>(R) +
-                            static_cast<float>(n) * 0.001f + 2.5f * e;
-        const float ct = std::cos(theta);
-        const float st = std::sin(theta);
-        const Vector Q = C + Vector{st, -ct} * rho;
-        for (const std::vector<Vector> &line : rune((static_cast<std::uint64_t>(r) + n) % 6)) {
+        const RunePlace place = rune_place(C, F, r, R, n, e);
+        const float ct = std::cos(place.angle);
+        const float st = std::sin(place.angle);
+        const Vector Q = place.centre;
+        for (const std::vector<Vector> &line : rune(place.glyph)) {
             placed.clear();
             for (const Vector v : line) {
                 placed.push_back(Q + Vector{v.x * ct - v.y * st, v.x * st + v.y * ct} * s);
