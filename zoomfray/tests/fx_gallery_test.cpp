@@ -73,6 +73,11 @@ TEST(FxGallery, ProbesPrintTheWorkedFigures) {
         {"count", "1 4 7 10 0 1"},
         {"cast 3", "0xdaa66d2b"},
         {"impact", "33"},
+        {"dash_line 0 3 0 0", "-0.5639 0.6537 0.1736"},
+        {"dash_line 1 3 0 0", "0.1487 0.8534 0.1413"},
+        {"intensity 200", "0.3800"},
+        {"sample_units 0.5 1 lines", "0.8239 0.0923 0.3916"},
+        {"sample_units 0.5 1 dust", "0.5756 0.7518 0.1146"},
     };
     std::map<std::string, std::string> printed;
     for (const auto &probe : fxgallery::probes()) {

@@ -7,6 +7,7 @@ const std::vector<Scene> &scenes() {
         {"geometry", 1280, 720, draw_geometry}, {"backdrop", 1280, 720, draw_backdrop},
         {"batch", 1280, 720, draw_batch},       {"mana-portal", 1280, 720, draw_mana_portal},
         {"bursts", 1920, 1080, draw_bursts},    {"bursts-low", 1920, 1080, draw_bursts_low},
+        {"fighter", 1920, 720, draw_fighter},
     };
     return list;
 }

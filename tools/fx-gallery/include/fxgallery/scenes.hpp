@@ -32,5 +32,6 @@ void draw_batch(pictor::Canvas &canvas);
 void draw_mana_portal(pictor::Canvas &canvas);
 void draw_bursts(pictor::Canvas &canvas);
 void draw_bursts_low(pictor::Canvas &canvas);
+void draw_fighter(pictor::Canvas &canvas);
 
 } // namespace fxgallery
