@@ -1,6 +1,5 @@
 #include <framegrab/framegrab.hpp>
 
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -77,10 +76,14 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
         return std::unexpected(Error::map_read_buffer(invalid->message));
     }
     auto bytes = buffer.get_mapped_range();
-    Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+    // Appended row by row: the pixels are written once, never zeroed first.
+    Image image{width, height, {}};
     const std::size_t packed = std::size_t(width) * 4;
+    image.rgba.reserve(packed * height);
+    const auto *source = reinterpret_cast<const std::uint8_t *>(bytes.data());
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::memcpy(image.rgba.data() + packed * y, bytes.data() + std::size_t(row) * y, packed);
+        const std::uint8_t *line = source + std::size_t(row) * y;
+        image.rgba.insert(image.rgba.end(), line, line + packed);
     }
     if (is_bgra(format)) {
         for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
