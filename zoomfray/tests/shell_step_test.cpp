@@ -527,4 +527,56 @@ TEST_F(ShellStep, TheTutorialLessonsThroughTheStep) {
     EXPECT_EQ(s.toast, "Tutorial complete!");
 }
 
+TEST_F(ShellStep, TheDebugTogglesFlipAbilityBitsOfTheRun) {
+    Shell &s = make();
+    s.toggle_abilities(64); // nothing runs: nothing changes
+    s.start_level(0);
+    const std::uint8_t before = s.run->characters[0].abilities;
+    s.toggle_abilities(64 | 2);
+    EXPECT_EQ(s.run->characters[0].abilities, before ^ (64 | 2));
+    s.toggle_abilities(64 | 2);
+    EXPECT_EQ(s.run->characters[0].abilities, before);
+}
+
+TEST_F(ShellStep, VersusPlayStepsTheMatchAndHearsItsFighters) {
+    Shell &s = make();
+    World arena;
+    arena.layers = {
+        GroundLayer{{GroundObject{{{-200, 0}, {200, 0}, {200, 100}, {-200, 100}}, {GroundKind::Solid}}}}};
+    namespace battle = zoomfray::versus::battle;
+    using zoomfray::versus::device::Device;
+    std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
+    entrants.emplace_back(battle::Entrant{s.fighters[0].entrant_id(), 0, Device::arrow_keys()},
+                          s.fighters[0].spawn({0, 0}));
+    entrants.emplace_back(battle::Entrant{s.fighters[1].entrant_id(), 1,
+                                          Device::computer(zoomfray::versus::device::Level::Hard)},
+                          s.fighters[1].spawn({0, 0}));
+    s.level_cursor = 2;
+    s.begin_match(arena, battle::Rules{std::nullopt, battle::Mode::Stock{3}, false, false},
+                  std::move(entrants), "box");
+    ASSERT_EQ(s.screen, Screen::VersusPlay);
+    s.versus->intro.reset();
+    s.gauges[3] = 0.5f;
+    for (int i = 0; i < 10; ++i) {
+        s.update({}, {}, dt, 720);
+    }
+    ASSERT_EQ(s.screen, Screen::VersusPlay);
+    EXPECT_EQ(audio->music, music::Music(music::Level{2}));
+    const auto &heard = audio->updates.back();
+    EXPECT_EQ(heard.slots, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(heard.gains, (std::vector<float>{1.0f, 0.7f}));
+    EXPECT_FLOAT_EQ(s.gauges[3], 0.5f); // no fighter in slot 3
+    // The pause menu freezes the sounds and keeps the level music.
+    s.update(nav({MenuAction::Pause}), {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::VersusPaused);
+    s.update({}, {}, dt, 720);
+    EXPECT_TRUE(audio->paused);
+    EXPECT_EQ(audio->music, music::Music(music::Level{2}));
+    // Without a session VersusPlay leaves for the fighter select.
+    s.go_to(Screen::VersusPlay);
+    s.versus.reset();
+    s.update({}, {}, dt, 720);
+    EXPECT_EQ(s.screen, Screen::FighterSelect);
+}
+
 } // namespace

@@ -422,6 +422,19 @@ void Shell::finish_level() {
     go_to(Screen::LevelFinished);
 }
 
+void Shell::toggle_abilities(std::uint8_t mask) {
+    if (run) {
+        for (auto &c : run->characters) {
+            c.abilities ^= mask;
+        }
+    }
+    if (versus) {
+        for (auto &f : versus->match.fighters) {
+            f.character.abilities ^= mask;
+        }
+    }
+}
+
 void Shell::update_gauges(float dt) {
     std::vector<float> values;
     if (screen == Screen::LevelPlay && run && !run->characters.empty()) {

@@ -164,6 +164,10 @@ public:
     // the single player's input; `view_min` is the window's smaller side, for the editor.
     Request update(ui::nav::MenuNav nav, const input::Input &input, float dt, float view_min);
 
+    // The debug toggles: XORs the mask into the ability byte of every character of the level run, then
+    // of every fighter of the versus match.
+    void toggle_abilities(std::uint8_t mask);
+
     // Goes to a screen with the cursor on row 0 and the screen clock restarted.
     void go_to(Screen next);
     // A cue at volume 1.
