@@ -50,6 +50,7 @@ bool Character::set_form(std::uint8_t next, const vellum::Shapes::SourceReader &
         other = std::move(*loaded);
     }
     spare_shapes = std::exchange(shapes, std::move(*other));
+    prepared.reset();
     animator.retarget(*spare_shapes, shapes);
     if (form == 1) {
         animator.play(shapes, animator.side, animation::AnimationKey::Transform);

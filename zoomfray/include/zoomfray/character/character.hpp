@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <pictor/geometry.hpp>
+#include <pictor_forms/prepared.hpp>
 #include <quadrel/vector.hpp>
+#include <span>
 #include <utility>
 #include <vector>
 #include <vellum/shapes.hpp>
@@ -21,7 +23,12 @@
 #include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/side.hpp>
+#include <zoomfray/world/view.hpp>
 #include <zoomfray/world/world.hpp>
+
+namespace pictor {
+class Canvas;
+}
 
 namespace zoomfray::character {
 
@@ -73,6 +80,9 @@ public:
     std::uint8_t abilities = 255;               // 1 jump, 2 air dash, 8 flip, 16 turn around, 64 salto
     std::uint8_t form = 0;                      // 0 the base form, 1 the transformation
     std::optional<vellum::Shapes> spare_shapes; // the document of the form not shown, once read
+    // The drawing cache: the prepared form of the last pose drawn, filled by drawing (which changes
+    // nothing else) and emptied on a form switch.
+    mutable std::optional<pictor_forms::prepared::Prepared> prepared;
 
     // A character at a world position with the default settings and attack time scale 1.
     Character(Vector position, vellum::Shapes shapes);
@@ -150,6 +160,18 @@ public:
     // Breathes in place: the animator's update with the resting motion.
     void animate_only(float dt);
     std::optional<animator::AttackState> attack_state() const;
+
+    // Draws the character: up to `ghosts` of the six trail ghosts along its velocity (oldest first),
+    // then the figure in its display pose, squashed by the animation rate; with show_points a dot per
+    // body point over it (red in the air, green on ground). A world point p lands at view.apply(p).
+    void render_with_ghosts(const world::World &world, pictor::Canvas &canvas,
+                            const world::view::ViewTransform &view, bool show_points, std::uint8_t ghosts) const;
+    // With all six ghosts.
+    void render(const world::World &world, pictor::Canvas &canvas, const world::view::ViewTransform &view,
+                bool show_points) const;
+    // Whether a figure of these local points can touch the visible part of the canvas under its
+    // current transform: the bounding circle about the local origin, widened by 48 pixels.
+    static bool on_canvas(std::span<const Vector> points, const pictor::Canvas &canvas);
 };
 
 // Sub-steps of a movement step: ceil(dt × speed / 4), at least 1 and at most 64.
