@@ -3,6 +3,8 @@
 #include <ui_gallery/scenes.hpp>
 #include <ui_gallery/screens_scenes.hpp>
 
+#include <ui_gallery/combat_view.hpp>
+
 #include <array>
 #include <cstring>
 
@@ -125,6 +127,19 @@ std::vector<Scene> make_scenes() {
     for (Scene &scene : overlay_scenes()) {
         list.push_back(std::move(scene));
     }
+    // A fixture that cannot load its fighters paints magenta, which no golden image matches.
+    list.push_back({"combat",
+                    COMBAT_WIDTH,
+                    COMBAT_HEIGHT,
+                    {{0, 0, COMBAT_WIDTH, COMBAT_HEIGHT, [](pictor::Canvas &canvas) {
+                          const auto view = combat_view();
+                          if (!view) {
+                              canvas.clear_rect(0, 0, float(COMBAT_WIDTH), float(COMBAT_HEIGHT),
+                                                pictor::color::Color::rgb(1, 0, 1));
+                              return;
+                          }
+                          draw_combat_view(canvas, *view);
+                      }}}});
     return list;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The UI gallery: scenes of the slanted-panel kit and the slash wipe, drawn headless, and the probe
-// values of `ui-gallery --values`.
+// The UI gallery: scenes of the slanted-panel kit, the slash wipe and the fixture match view, drawn
+// headless, and the probe values of `ui-gallery --values`.
 #include <cstdint>
 #include <expected>
 #include <string>
