@@ -32,12 +32,13 @@ struct SplitView {
     SplitView(std::size_t fighters, bool gravity_sources);
 
     // Opens at once when the start positions already need a split.
-    void open_at_start(const versus::battle::Match &match, Vector view_size);
+    void open_at_start(const zoomfray::versus::battle::Match &match, Vector view_size);
     // One step: opening, closing, the amount and the pane cameras.
-    void update(const versus::battle::Match &match, const camera::Camera &main, Vector view_size, float dt);
+    void update(const zoomfray::versus::battle::Match &match, const camera::Camera &main, Vector view_size,
+                float dt);
 
     // Fighters Fighting or Hovering count; each adds its position and the point 32 above it.
-    static Spread measure(const std::vector<versus::battle::Fighter> &fighters, Vector view_size);
+    static Spread measure(const std::vector<zoomfray::versus::battle::Fighter> &fighters, Vector view_size);
 };
 
 // The pane cameras' view height: the view's height over its shorter side, halved for three or more

@@ -11,13 +11,13 @@
 
 namespace zoomfray::shell::lobby {
 
-using ControlBindings = padmap::bindings::Bindings<versus::device::Control>;
+using ControlBindings = padmap::bindings::Bindings<zoomfray::versus::device::Control>;
 
 // The lobby controls of a device: the keyboard sides' keys, a gamepad's buttons; none for a computer.
-ControlBindings control_bindings(versus::device::Device device);
+ControlBindings control_bindings(zoomfray::versus::device::Device device);
 
 struct PolledDevice {
-    versus::device::Device device;
+    zoomfray::versus::device::Device device;
     input::ActionBindings actions;
     ControlBindings controls;
 };

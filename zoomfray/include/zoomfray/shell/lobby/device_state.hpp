@@ -11,8 +11,8 @@ namespace zoomfray::shell::lobby {
 using StickFlags = std::array<std::uint8_t, 4>;
 
 struct DeviceState {
-    versus::device::Device device;
-    // Held gameplay actions in the bit order of a fighter's mask (versus::device::mask_of), so that
+    zoomfray::versus::device::Device device;
+    // Held gameplay actions in the bit order of a fighter's mask (zoomfray::versus::device::mask_of), so that
     // pause and restart are mapped once on their way to a player.
     std::uint16_t actions = 0;
     // Held lobby controls, bit i for control i.

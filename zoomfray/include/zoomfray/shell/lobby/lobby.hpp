@@ -38,10 +38,10 @@ inline constexpr std::uint16_t join = 0x3EFF;
 
 struct Slot {
     std::size_t fighter = 0; // roster index
-    versus::device::Device device;
+    zoomfray::versus::device::Device device;
     bool ready = false;
 
-    bool human() const { return device.kind != versus::device::Device::Kind::Computer; }
+    bool human() const { return device.kind != zoomfray::versus::device::Device::Kind::Computer; }
     friend bool operator==(const Slot &, const Slot &) = default;
 };
 
@@ -91,7 +91,7 @@ public:
     std::optional<std::size_t> focused_category; // the page chosen by cycling; none until the first cycle
     std::array<std::optional<std::size_t>, 3> remembered{}; // the fighter last chosen on pages 0 to 2
     std::vector<Slot> slots;                                // in joining order: the slot is the player number
-    std::vector<std::pair<versus::device::Device, std::uint16_t>> last_controls;
+    std::vector<std::pair<zoomfray::versus::device::Device, std::uint16_t>> last_controls;
     std::size_t current = 0;  // the lobby's fighter while no slot decides
     std::size_t cursor = 0;   // the slot that last moved its choice, also the pointer's
     std::size_t capacity = 4; // 4 for Play, 1 for Arcade and Tutorial
