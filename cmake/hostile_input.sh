@@ -14,8 +14,8 @@ truncate -s $((cap + 1)) "$scratch/huge"
 odd="$scratch/odd"$'\n'$'\e'"[2Jname"
 
 failures=0
-check() { # INPUT EXPECTED-TEXT
-  local input="$1" expected="$2" args=() err status started took lines
+check() { # INPUT NAME REASON: the message holds the (escaped) NAME, then REASON
+  local input="$1" name="$2" reason="$3" args=() err status started took lines
   for a in "${command[@]}"; do
     [ "$a" = "{}" ] && args+=("$input") || args+=("$a")
   done
@@ -25,7 +25,7 @@ check() { # INPUT EXPECTED-TEXT
   took=$(( ($(date +%s%N) - started) / 1000000 ))
   lines=$(printf '%s\n' "$err" | wc -l)
   if [ $status -eq 0 ] || [ $status -eq 124 ] || [ $took -gt 1000 ] || [ "$lines" -ne 1 ] ||
-     [[ "$err" != Error:* ]] || [[ "$err" != *"$expected"* ]] || [[ "$err" == *$'\e'* ]]; then
+     [[ "$err" != Error:* ]] || [[ "$err" != *"$name"*"$reason"* ]] || [[ "$err" == *$'\e'* ]]; then
     echo "FAILED: $(printf '%q' "$input"): status $status after $took ms, $lines lines: $err"
     failures=$((failures + 1))
   else
@@ -33,10 +33,10 @@ check() { # INPUT EXPECTED-TEXT
   fi
 }
 command=("$@")
-check /dev/zero "/dev/zero: not a regular file"
-check "$scratch/fifo" "fifo: not a regular file"
-check "$scratch/folder" "folder: not a regular file"
-check "$scratch/huge" "huge: larger than $cap bytes"
-check "$odd" 'odd\n\x1b[2Jname'
+check /dev/zero /dev/zero "not a regular file"
+check "$scratch/fifo" fifo "not a regular file"
+check "$scratch/folder" folder "not a regular file"
+check "$scratch/huge" huge "larger than $cap bytes"
+check "$odd" 'odd\n\x1b[2Jname' ""
 echo "$((5 - failures)) passed, $failures failed"
 [ $failures -eq 0 ]

@@ -1,39 +1,46 @@
 #include <keepsake/files.hpp>
+#include <keepsake/read_capped.hpp>
 #include <keepsake/replace_file.hpp>
 
-#include <cerrno>
-#include <fcntl.h>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace keepsake {
 
-std::expected<Bytes, std::error_code> read_file(const std::filesystem::path &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::unexpected(std::error_code(errno, std::generic_category()));
+namespace {
+
+class ReadCategory final : public std::error_category {
+public:
+    const char *name() const noexcept override { return "keepsake.read"; }
+    std::string message(int) const override { return "not a regular file"; }
+};
+
+} // namespace
+
+std::error_code not_regular_file() {
+    static const ReadCategory category;
+    return std::error_code(1, category);
+}
+
+std::expected<Bytes, std::error_code> read_file(const std::filesystem::path &path, std::uint64_t limit) {
+    auto text = read_capped(path, limit);
+    if (!text) {
+        const ReadFailure &failure = text.error();
+        std::error_code ignored;
+        if (failure.kind == ReadFailure::Kind::System) {
+            return std::unexpected(std::error_code(failure.error, std::generic_category()));
+        }
+        if (failure.kind == ReadFailure::Kind::TooLarge) {
+            return std::unexpected(std::make_error_code(std::errc::file_too_large));
+        }
+        if (std::filesystem::is_directory(path, ignored)) {
+            return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+        }
+        return std::unexpected(not_regular_file());
     }
-    Bytes bytes;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            const int error = errno; // EISDIR for a directory
-            ::close(fd);
-            return std::unexpected(std::error_code(error, std::generic_category()));
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    ::close(fd);
-    return bytes;
+    return Bytes(text->begin(), text->end());
 }
 
 // Paths are byte strings here, so appending works whatever characters the name holds.

@@ -9,17 +9,24 @@
 
 namespace keepsake {
 
-std::string to_string(const ReadFailure &failure, const std::filesystem::path &path) {
-    const std::string &name = path.native();
+std::string reason(const ReadFailure &failure) {
     switch (failure.kind) {
     case ReadFailure::Kind::NotRegular:
-        return fmt::format("{}: not a regular file", name);
+        return "not a regular file";
     case ReadFailure::Kind::TooLarge:
-        return fmt::format("{}: larger than {} bytes", name, failure.limit);
+        return fmt::format("larger than {} bytes", failure.limit);
     case ReadFailure::Kind::System:
         break;
     }
-    return fmt::format("{}: cannot read: {}", name, std::strerror(failure.error));
+    return std::strerror(failure.error);
+}
+
+std::string to_string(const ReadFailure &failure, const std::filesystem::path &path) {
+    const std::string &name = path.native();
+    if (failure.kind == ReadFailure::Kind::System) {
+        return fmt::format("{}: cannot read: {}", name, reason(failure));
+    }
+    return fmt::format("{}: {}", name, reason(failure));
 }
 
 std::expected<std::string, ReadFailure> read_capped(const std::filesystem::path &path, std::uint64_t limit) {

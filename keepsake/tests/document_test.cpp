@@ -22,7 +22,7 @@ void write_text(const fs::path &path, const std::string &text) {
 }
 
 std::string read_text(const fs::path &path) {
-    auto bytes = keepsake::read_file(path);
+    auto bytes = keepsake::read_file(path, std::uint64_t{1} << 30);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
 }
 
@@ -174,6 +174,14 @@ TEST(Document, OpenAndReloadFailuresAreReturnedAndLeaveTheDocument) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind(), Document::Error::Kind::Read);
     EXPECT_EQ(missing.error().system(), std::errc::no_such_file_or_directory);
+    // Nothing but a regular file within the format's limit opens, and a FIFO is not waited on.
+    write_text(dir / "huge.world", "tally\n" + std::string(tally::Format::max_bytes, '\n'));
+    auto huge = Document::open(dir / "huge.world");
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().system(), std::errc::file_too_large);
+    auto device = Document::open("/dev/zero");
+    ASSERT_FALSE(device);
+    EXPECT_EQ(fmt::format("{}", device.error()), "could not read file: not a regular file");
 
     write_text(dir / "bad.world", "tally\nseven\n");
     auto bad = Document::open(dir / "bad.world");

@@ -1,10 +1,13 @@
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <keepsake/files.hpp>
 #include <keepsake/replace_file.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <testkit/file_limit.hpp>
 #include <testkit/paths.hpp>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -15,7 +18,7 @@ void write_text(const fs::path &path, const std::string &text) {
 }
 
 std::string read_text(const fs::path &path) {
-    auto bytes = keepsake::read_file(path);
+    auto bytes = keepsake::read_file(path, std::uint64_t{1} << 30);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
 }
 
@@ -124,10 +127,28 @@ TEST(ReadFile, ReadsEveryByteAndReportsFailures) {
     }
     write_text(dir / "big", big);
     EXPECT_EQ(read_text(dir / "big"), big);
-    auto missing = keepsake::read_file(dir / "missing");
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
-    auto directory = keepsake::read_file(dir);
-    ASSERT_FALSE(directory);
-    EXPECT_EQ(directory.error(), std::errc::is_a_directory);
+    EXPECT_EQ(keepsake::read_file(dir / "big", big.size()).value_or(keepsake::Bytes{}).size(), big.size());
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    struct Case {
+        fs::path path;
+        std::error_code error;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {dir / "missing", std::make_error_code(std::errc::no_such_file_or_directory),
+         "No such file or directory"},
+        {dir, std::make_error_code(std::errc::is_a_directory), "Is a directory"},
+        {dir / "fifo", keepsake::not_regular_file(), "not a regular file"},
+        {"/dev/zero", keepsake::not_regular_file(), "not a regular file"},
+        {dir / "big", std::make_error_code(std::errc::file_too_large), "File too large"},
+    };
+    for (const Case &c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        auto refused = keepsake::read_file(c.path, big.size() - 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.path;
+        ASSERT_FALSE(refused) << c.path;
+        EXPECT_EQ(refused.error(), c.error) << c.path;
+        EXPECT_EQ(refused.error().message(), c.message) << c.path;
+    }
 }

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string read_text(const fs::path &path) {
-    auto bytes = keepsake::read_file(path);
+    auto bytes = keepsake::read_file(path, std::uint64_t{1} << 30);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
 }
 

@@ -26,6 +26,7 @@ struct FormatError {
 struct Format {
     using Value = Tally;
     using Error = FormatError;
+    static constexpr std::uint64_t max_bytes = 1 << 20;
 
     static std::expected<Tally, FormatError> load(std::span<const std::uint8_t> bytes) {
         std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());

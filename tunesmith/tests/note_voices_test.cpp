@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include <testkit/paths.hpp>
@@ -21,7 +23,6 @@ namespace {
 namespace player = tunesmith::track::player;
 namespace voices = tunesmith::track::player::voices;
 using namespace std::chrono_literals;
-
 
 struct Bank {
     explicit Bank(const std::string &sounds) {
@@ -99,6 +100,22 @@ TEST_F(NoteVoices, SampleLoadFailures) {
         << to_string(junk.error());
     player::SampleCache cache;
     EXPECT_FALSE(player::load_sample(dir, cache));
+    // Only a regular file up to the cap is decoded; a FIFO without a writer is not waited on.
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+    std::ofstream(dir / "huge.wav").put('R');
+    std::filesystem::resize_file(dir / "huge.wav", (std::uint64_t{256} << 20) + 1);
+    const std::vector<std::pair<std::filesystem::path, std::string>> refused{
+        {dir / "fifo.wav", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir / "huge.wav", "larger than 268435456 bytes"},
+    };
+    for (const auto &[path, reason] : refused) {
+        auto loaded = player::load_sample(path, cache);
+        ASSERT_FALSE(loaded) << path;
+        EXPECT_EQ(to_string(loaded.error()),
+                  "could not decode audio file '" + path.string() + "': " + reason);
+    }
+    std::filesystem::remove(dir / "huge.wav");
 }
 
 TEST_F(NoteVoices, WhichBuilderAcceptsWhichSound) {

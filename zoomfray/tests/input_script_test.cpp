@@ -150,6 +150,12 @@ TEST(InputScript, AnUnreadableScriptNamesThePath) {
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.error().message.rfind("reading " + missing.string() + " failed: ", 0), 0u)
         << parsed.error().message;
+    // Only a regular file is read: a device or a directory is refused at once.
+    for (const std::string path : {"/dev/zero", "/"}) {
+        const auto refused = script::read(path, Form::character());
+        ASSERT_FALSE(refused) << path;
+        EXPECT_EQ(refused.error().message, "reading " + path + " failed: not a regular file");
+    }
 }
 
 TEST(InputScript, TheStepIsASixtiethOfASecond) {

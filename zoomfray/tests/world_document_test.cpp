@@ -16,7 +16,7 @@ namespace {
 const fs::path level = testkit::source_dir() / "assets/levels/0-1-first-steps.world";
 
 keepsake::Bytes read_bytes(const fs::path &path) {
-    auto bytes = keepsake::read_file(path);
+    auto bytes = keepsake::read_file(path, std::uint64_t{1} << 30);
     return bytes ? *bytes : keepsake::Bytes{};
 }
 

@@ -17,11 +17,13 @@
 
 namespace keepsake {
 
-// What a document's value offers: bytes to a value or the format's error, and a value to bytes.
+// What a document's value offers: bytes to a value or the format's error, a value to bytes, and the
+// largest file it opens.
 template <typename F>
 concept FileFormat = requires(std::span<const std::uint8_t> bytes, const typename F::Value &value) {
     typename F::Value;
     typename F::Error;
+    { F::max_bytes } -> std::convertible_to<std::uint64_t>;
     { F::load(bytes) } -> std::same_as<std::expected<typename F::Value, typename F::Error>>;
     { F::store(value) } -> std::same_as<Bytes>;
 };
@@ -119,7 +121,7 @@ public:
         if (!watcher_ || !watcher_->take() || !path_) {
             return PollOutcome::Nothing;
         }
-        auto bytes = read_file(*path_);
+        auto bytes = read_file(*path_, F::max_bytes);
         if (!bytes || *bytes == saved_) {
             return PollOutcome::Nothing; // unreadable, or our own save
         }
@@ -152,7 +154,7 @@ public:
 
 private:
     static std::expected<Value, Error> read_and_load(const std::filesystem::path &path) {
-        auto bytes = read_file(path);
+        auto bytes = read_file(path, F::max_bytes);
         if (!bytes) {
             return std::unexpected(Error::read(bytes.error()));
         }

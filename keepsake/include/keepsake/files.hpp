@@ -12,8 +12,13 @@ namespace keepsake {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The whole file, or the system's reason it could not be read.
-std::expected<Bytes, std::error_code> read_file(const std::filesystem::path &path);
+// The whole file if it is a regular file (after links) of at most `limit` bytes, or why not: the
+// system's reason, EISDIR for a directory, not_regular_file() for a FIFO, device or socket (refused
+// without waiting on it) and EFBIG (std::errc::file_too_large) above the limit.
+std::expected<Bytes, std::error_code> read_file(const std::filesystem::path &path, std::uint64_t limit);
+
+// The error of a read of a FIFO, device or socket; its message is "not a regular file".
+std::error_code not_regular_file();
 
 // The path's text with the decimal digits of `n` appended: level.world and 1 give level.world1.
 std::filesystem::path backup_path(const std::filesystem::path &path, std::size_t n);

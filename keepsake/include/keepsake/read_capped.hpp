@@ -26,6 +26,10 @@ struct ReadFailure {
     std::uint64_t limit = 0;
 };
 
+// Why the read failed, without the path: "not a regular file", "larger than {limit} bytes" or the
+// system's reason.
+std::string reason(const ReadFailure &failure);
+
 // The line naming the path: "{path}: not a regular file",
 // "{path}: larger than {limit} bytes" or "{path}: cannot read: {reason}".
 std::string to_string(const ReadFailure &failure, const std::filesystem::path &path);

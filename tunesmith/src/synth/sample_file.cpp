@@ -1,9 +1,15 @@
 #include <tunesmith/synth/note_tables.hpp>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -15,6 +21,8 @@ namespace {
 constexpr int target_rate = 44100;
 constexpr std::size_t read_buffer_bytes = 8192;
 constexpr sf_count_t frames_per_read = 4096;
+// The largest sound file read: about 25 minutes of 16-bit stereo at 44100 Hz.
+constexpr std::uint64_t max_file_bytes = std::uint64_t{256} << 20;
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
@@ -90,17 +98,37 @@ load_sample(const std::filesystem::path &path, SampleCache &cache) {
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    // Non-blocking, so that a FIFO without a writer is refused at once instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         return std::unexpected(
+            PlayerError(PlayerError::OpenAudioFile{path, std::error_code(errno, std::generic_category())}));
+    }
+    const auto refuse = [fd](PlayerError error) {
+        ::close(fd);
+        return std::unexpected(std::move(error));
+    };
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return refuse(
+            PlayerError(PlayerError::OpenAudioFile{path, std::error_code(errno, std::generic_category())}));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return refuse(
             PlayerError(PlayerError::OpenAudioFile{path, std::make_error_code(std::errc::is_a_directory)}));
     }
-    errno = 0;
-    File file(std::fopen(path.c_str(), "rb"));
+    if (!S_ISREG(status.st_mode)) {
+        return refuse(decode_error(path, "not a regular file"));
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > max_file_bytes) {
+        return refuse(decode_error(path, fmt::format("larger than {} bytes", max_file_bytes)));
+    }
+    File file(::fdopen(fd, "rb"));
     if (!file) {
-        const int code = errno != 0 ? errno : EIO;
+        const int error = errno;
+        ::close(fd);
         return std::unexpected(
-            PlayerError(PlayerError::OpenAudioFile{path, std::error_code(code, std::generic_category())}));
+            PlayerError(PlayerError::OpenAudioFile{path, std::error_code(error, std::generic_category())}));
     }
     std::setvbuf(file.get(), nullptr, _IOFBF, read_buffer_bytes);
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <fmt/format.h>
 #include <hostloop/frame.hpp>
-#include <keepsake/files.hpp>
 #include <keepsake/printable.hpp>
+#include <keepsake/read_capped.hpp>
 #include <loopkit/clock.hpp>
 
 namespace zoomfray::input::script {
@@ -195,13 +195,12 @@ std::expected<Script, ScriptError> parse(std::string_view text, Form form) {
 }
 
 std::expected<Script, ScriptError> read(const std::filesystem::path &path, Form form) {
-    const auto bytes = keepsake::read_file(path);
-    if (!bytes) {
+    const auto text = keepsake::read_capped(path, keepsake::max_document_bytes);
+    if (!text) {
         return std::unexpected(ScriptError{fmt::format(
-            "reading {} failed: {}", keepsake::printable(path.string()), bytes.error().message())});
+            "reading {} failed: {}", keepsake::printable(path.string()), keepsake::reason(text.error()))});
     }
-    const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
-    return parse(text, form);
+    return parse(*text, form);
 }
 
 Input input_of(HeldMask held, HeldMask before) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <keepsake/document.hpp>
+#include <keepsake/read_capped.hpp>
 #include <span>
 #include <zoomfray/world/world.hpp>
 
@@ -11,6 +12,7 @@ namespace zoomfray::world {
 struct WorldFormat {
     using Value = World;
     using Error = LoadError;
+    static constexpr std::uint64_t max_bytes = keepsake::max_world_bytes;
 
     static std::expected<World, LoadError> load(std::span<const std::uint8_t> bytes) {
         return World::load(bytes);
