@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view usage = "Usage: char-trace WORLD FIGHTER SCRIPT\n"
                                    "  FIGHTER is a roster id, or - for a character with no document\n";
 
+// The message is printable already: the script reader escapes what it quotes.
 int fail(std::string_view message) {
     fmt::print(stderr, "Error: {}\n", message);
     return 1;
@@ -35,7 +36,7 @@ int main(int argc, char **argv) {
     }
     const auto world = zoomfray::world::read_world_file(argv[1]);
     if (!world) {
-        return fail(fmt::format("Loading {} failed: {}", keepsake::printable(argv[1]), world.error()));
+        return fail(keepsake::printable(fmt::format("Loading {} failed: {}", argv[1], world.error())));
     }
     namespace script = zoomfray::input::script;
     const auto steps = script::read(argv[3], script::Form::character());

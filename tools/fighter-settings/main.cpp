@@ -2,6 +2,7 @@
 // switching to form 1; every loaded fighter without ids.
 #include <cstdio>
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 #include <string>
 #include <vector>
 #include <zoomfray/character/character.hpp>
@@ -44,7 +45,7 @@ int main(int argc, char **argv) {
             }
         }
         if (found == nullptr) {
-            fmt::print(stderr, "Error: unknown fighter '{}'\n", id);
+            fmt::print(stderr, "Error: unknown fighter '{}'\n", keepsake::printable(id));
             return 1;
         }
         chosen.push_back(found);

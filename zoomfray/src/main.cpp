@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 
 #include <zoomfray/demo/content.hpp>
 #include <zoomfray/demo/options.hpp>
@@ -44,7 +45,7 @@ struct Road {
     int operator()(const zoomfray::demo::options::List &) const { return print_list(); }
     int operator()(const zoomfray::demo::options::Capture &capture) const {
         return fail(fmt::format("demo capture into {}: demo capture is not available yet",
-                                capture.options.out.string()));
+                                keepsake::printable(capture.options.out.string())));
     }
     int operator()(const zoomfray::demo::options::Game &) const {
         return fail("the game is not available yet");

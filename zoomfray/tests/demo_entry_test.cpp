@@ -110,8 +110,10 @@ TEST(Entry, ABadCommandLinePrintsOneErrorLineAndFails) {
 }
 
 TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{}, {"--impact-ko", "level.world"}, {"--capture-demo", "d"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{},
+                                                 {"--impact-ko", "level.world"},
+                                                 {"--capture-demo", "d"},
+                                                 {"--capture-demo", "d\n\x1b[2Je"}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");

@@ -1,5 +1,6 @@
 // Boosts and form changes of a character.
 #include <fmt/format.h>
+#include <keepsake/printable.hpp>
 #include <utility>
 #include <zoomfray/character/animator_pose_source.hpp>
 #include <zoomfray/character/character.hpp>
@@ -44,7 +45,9 @@ bool Character::set_form(std::uint8_t next, const vellum::Shapes::SourceReader &
         const std::filesystem::path path = def->form_shapes_path(form == 1);
         auto loaded = vellum::Shapes::load(path, reader);
         if (!loaded) {
-            report(fmt::format("Error: loading form {} failed: {}\n", path.string(), loaded.error()));
+            report(
+                fmt::format("Error: {}\n", keepsake::printable(fmt::format("loading form {} failed: {}",
+                                                                           path.string(), loaded.error()))));
             return true;
         }
         other = std::move(*loaded);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
+#include <keepsake/printable.hpp>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -13,7 +14,7 @@
 
 namespace zoomfray {
 
-// Receives each "Error: …\n" line of a fighter that did not load.
+// Receives each "Error: …\n" line of a fighter that did not load, its control characters escaped.
 using FighterReport = std::function<void(std::string_view line)>;
 
 // Writes the line to standard error.
@@ -31,12 +32,14 @@ auto load_fighters_with(LoadShapes &&load_shapes, const FighterReport &report = 
     for (const roster::CharacterDef &def : roster::ROSTER) {
         const std::filesystem::path path = def.shapes_path();
         if (!assets::exists(path)) {
-            report(fmt::format("Error: {}\n", roster::missing_file_hint(path)));
+            report(fmt::format("Error: {}\n", keepsake::printable(roster::missing_file_hint(path))));
             continue;
         }
         Result shapes = load_shapes(path);
         if (!shapes) {
-            report(fmt::format("Error: loading character {} failed: {}\n", path.string(), shapes.error()));
+            report(
+                fmt::format("Error: {}\n", keepsake::printable(fmt::format("loading character {} failed: {}",
+                                                                           path.string(), shapes.error()))));
             continue;
         }
         fighters.push_back(shell::FighterOf<Shapes>::create(def, std::move(*shapes)));
