@@ -35,6 +35,7 @@ constexpr std::string_view usage =
     "  --time S     a time limit of S seconds of fight (default none)\n"
     "  --impact-ko  knock-outs by impacts on walls and ceilings\n";
 
+// The message is printable already: outside text in it is escaped where it is quoted.
 int fail(std::string_view message) {
     fmt::print(stderr, "Error: {}\n", message);
     return 1;
@@ -103,11 +104,11 @@ int main(int argc, char **argv) {
     const std::string_view world_path = options->positional[0];
     auto world = zoomfray::world::read_world_file(std::string(world_path));
     if (!world) {
-        return fail(fmt::format("Loading {} failed: {}", keepsake::printable(world_path), world.error()));
+        return fail(keepsake::printable(fmt::format("Loading {} failed: {}", world_path, world.error())));
     }
     const auto ids = zoomfray::demo::scenario::parse_fighter_list(options->positional[1], 1);
     if (!ids) {
-        return fail(keepsake::printable(ids.error()));
+        return fail(ids.error()); // quoted and escaped already
     }
     std::vector<const zoomfray::roster::CharacterDef *> defs;
     for (const std::string &id : *ids) {
