@@ -159,7 +159,7 @@ int main(int argc, char **argv) {
     }
     auto world = zoomfray::world::read_world_file(std::string(options->arena));
     if (!world) {
-        return fail(fmt::format("Loading {} failed: {}", keepsake::printable(options->arena), world.error()));
+        return fail(keepsake::printable(fmt::format("Loading {} failed: {}", options->arena, world.error())));
     }
     std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
     for (std::size_t i = 0; i < options->fighters.size(); ++i) {

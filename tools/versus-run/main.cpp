@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
     }
     auto world = zoomfray::world::read_world_file(std::string(options->arena));
     if (!world) {
-        return fail(fmt::format("Loading {} failed: {}", keepsake::printable(options->arena), world.error()));
+        return fail(keepsake::printable(fmt::format("Loading {} failed: {}", options->arena, world.error())));
     }
 
     // Each fighter named once, with its own document.
