@@ -1,6 +1,7 @@
-// cpu-match ARENA FIGHTERS... [--seed N] [--cap STEPS] [--log]: a versus match on a world played by
-// CPU players only, followed by one camera; prints the bots' seeds, the camera's first shot, optionally
-// every event, then the result, the counts of events, cues and effects, and a hash of the fighters.
+// cpu-match ARENA FIGHTERS... [--seed N] [--cap STEPS] [--log] [--cues]: a versus match on a world played
+// by CPU players only, followed by one camera; prints the bots' seeds, the camera's first shot, optionally
+// every event and every cue a recording audio heard, then the result, the counts of events, cues and
+// effects, and a hash of the fighters.
 #include <charconv>
 #include <cstdio>
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+#include <zoomfray/audio/audio.hpp>
 #include <zoomfray/camera/camera.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/trace.hpp>
@@ -36,12 +38,13 @@ using zoomfray::decimals::three;
 using zoomfray::versus::device::Level;
 
 constexpr std::string_view usage =
-    "Usage: cpu-match ARENA FIGHTERS... [--seed N] [--cap STEPS] [--log]\n"
+    "Usage: cpu-match ARENA FIGHTERS... [--seed N] [--cap STEPS] [--log] [--cues]\n"
     "  FIGHTERS are roster ids separated by commas or spaces, 1 to 4 in all, each optionally\n"
     "  ending in :easy, :normal or :hard (default normal); every fighter is a CPU player\n"
     "  --seed N     the bots' seed (default 0)\n"
     "  --cap STEPS  stop after this many steps if the match has not ended (default 11000)\n"
-    "  --log        print every match event\n";
+    "  --log        print every match event\n"
+    "  --cues       print every cue a recording audio heard: STEP motion|event KIND VARIANT SCALE\n";
 
 int fail(std::string_view message) {
     fmt::print(stderr, "Error: {}\n", message);
@@ -54,6 +57,7 @@ struct Options {
     std::uint32_t seed = 0;
     std::uint64_t cap = 11000;
     bool log = false;
+    bool cues = false;
 };
 
 template <class T> std::optional<T> whole(std::string_view value) {
@@ -72,6 +76,8 @@ std::expected<Options, std::string> parse_options(int argc, char **argv) {
         const std::string_view word = argv[i];
         if (word == "--log") {
             options.log = true;
+        } else if (word == "--cues") {
+            options.cues = true;
         } else if (word == "--seed" || word == "--cap") {
             if (i + 1 >= argc) {
                 return std::unexpected(fmt::format("{} needs a value", word));
@@ -141,6 +147,24 @@ std::string counts(std::string_view label, const std::map<Key, std::uint64_t> &t
     return line;
 }
 
+// One line per cue the audio recorded since the last call: "STEP SOURCE KIND VARIANT SCALE".
+void print_recorded(std::string &out, zoomfray::audio::Audio &audio, std::uint64_t step,
+                    std::string_view source) {
+    for (const zoomfray::audio::Played &p : audio.take_recorded()) {
+        out += fmt::format("{} {} {} {} {}\n", step, source, static_cast<int>(p.cue.kind), p.cue.variant,
+                           p.scale);
+    }
+}
+
+// Every fighter is heard as a CPU player: slot = its index, gain 0.7.
+std::vector<zoomfray::audio::Listener> listeners_of(const battle::Match &match) {
+    std::vector<zoomfray::audio::Listener> out;
+    for (std::size_t i = 0; i < match.fighters.size(); ++i) {
+        out.push_back(zoomfray::audio::Listener{match.fighters[i].character, i, 0.7f});
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -203,6 +227,7 @@ int main(int argc, char **argv) {
     std::map<std::uint8_t, std::string> event_names;
     pictor::text::hash::Fnv1a hash;
     std::vector<zoomfray::versus::device::PlayerInput> inputs;
+    zoomfray::audio::Audio audio = zoomfray::audio::Audio::recording();
     std::uint64_t steps = 0;
     bool ended = false;
     while (!ended && steps < options->cap) {
@@ -227,10 +252,18 @@ int main(int argc, char **argv) {
             for (const auto &cue : feedback.cues) {
                 const auto kind = static_cast<std::uint8_t>(cue.kind);
                 ++cues[{kind, kind == 26 ? cue.variant : std::uint8_t{0}}];
+                if (options->cues) {
+                    audio.play_scaled(cue, 1.0f);
+                }
             }
             if (feedback.effect) {
                 ++effects[feedback.effect->tag()];
             }
+        }
+        if (options->cues) {
+            print_recorded(out, audio, steps, "event");
+            audio.update(dt, listeners_of(match));
+            print_recorded(out, audio, steps, "motion");
         }
         const auto followed = framed(match);
         view.follow(followed, camera::gravity_for(match.world, followed), main_layer(match), 0.5f, dt);

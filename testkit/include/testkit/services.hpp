@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -55,6 +56,7 @@ public:
         }
         updates.push_back(std::move(update));
     }
+    std::vector<zoomfray::audio::Played> take_recorded() override { return std::exchange(played, {}); }
 
     // "kind:variant" of every cue played, joined by ",", "-" for none; the cues are then forgotten.
     std::string take_cues() {

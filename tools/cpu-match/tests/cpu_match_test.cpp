@@ -1,8 +1,10 @@
 // cpu-match on the default world and a committed arena: the printed counts agree with each other, the
-// same arguments print the same, seeds differ, the cap stops, and bad arguments get one line.
+// same arguments print the same, seeds differ, the cap stops, the cues a recording audio heard keep to
+// the motion kinds and the limiter, and bad arguments get one line.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <testkit/command.hpp>
@@ -128,6 +130,84 @@ TEST(CpuMatch, FourBotsPlayACommittedArena) {
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(lines_of(run.out)[0].starts_with("bots ")) << run.out;
     EXPECT_GE(counts(run.out, "events").at("Attack"), 1);
+}
+
+// "STEP SOURCE KIND VARIANT SCALE" lines of --cues.
+struct CueLine {
+    long step = 0;
+    std::string source;
+    int kind = 0;
+    int variant = 0;
+    float scale = 0.0f;
+};
+
+std::vector<CueLine> cue_lines(const std::string &out) {
+    std::vector<CueLine> cues;
+    for (const std::string &line : lines_of(out)) {
+        if (line.empty() || line[0] < '0' || line[0] > '9') {
+            continue;
+        }
+        std::istringstream in(line);
+        CueLine c;
+        in >> c.step >> c.source >> c.kind >> c.variant >> c.scale;
+        EXPECT_TRUE(in && in.peek() == EOF && (c.source == "motion" || c.source == "event")) << line;
+        cues.push_back(c);
+    }
+    return cues;
+}
+
+TEST(CpuMatch, TheCuesARecordingAudioHeard) {
+    const std::string args = std::string("'") + ARENAS_DIR +
+                             "/1-meadow-stage.world' gummet:hard,pip:easy wisp dorianvale:normal --seed 3 "
+                             "--cap 3000";
+    const Outcome run = cpu_match(args + " --cues");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto cues = cue_lines(run.out);
+    std::map<std::string, long> heard_events;
+    std::set<int> motion_kinds;
+    std::map<int, std::vector<std::pair<long, float>>> motion_by_kind;
+    for (const CueLine &c : cues) {
+        if (c.source == "event") {
+            EXPECT_EQ(c.scale, 1.0f) << c.step;
+            ++heard_events[c.kind == 26 ? "26." + std::to_string(c.variant) : std::to_string(c.kind)];
+            continue;
+        }
+        EXPECT_GE(c.kind, 6) << c.step;
+        EXPECT_LE(c.kind, 21) << c.step;
+        if (c.kind == 6 || c.kind == 13) {
+            EXPECT_LE(c.variant, 2) << c.step;
+        }
+        EXPECT_GE(c.scale, 0.1f) << c.step;
+        EXPECT_LE(c.scale, 0.7f) << c.step;
+        motion_kinds.insert(c.kind);
+        motion_by_kind[c.kind].emplace_back(c.step, c.scale);
+    }
+    // Jumps and landings are heard; the limiter keeps one kind within 1.4 over any 4 steps.
+    EXPECT_TRUE(motion_kinds.contains(6));
+    EXPECT_TRUE(motion_kinds.contains(8));
+    for (const auto &[kind, played] : motion_by_kind) {
+        for (std::size_t i = 0; i < played.size(); ++i) {
+            float sum = 0.0f;
+            for (std::size_t j = i; j < played.size() && played[j].first < played[i].first + 4; ++j) {
+                sum += played[j].second;
+            }
+            EXPECT_LE(sum, 1.4f + 1e-5f) << "kind " << kind << " from step " << played[i].first;
+        }
+    }
+    // Every feedback cue counted is heard once, at scale 1.
+    EXPECT_EQ(heard_events, counts(run.out, "cues"));
+
+    // The audio changes nothing in the match: without --cues the same lines less the cues.
+    const Outcome quiet = cpu_match(args);
+    std::string rest;
+    for (const std::string &line : lines_of(run.out)) {
+        if (line.empty() || line[0] < '0' || line[0] > '9') {
+            rest += line + "\n";
+        }
+    }
+    EXPECT_EQ(rest, quiet.out);
+    EXPECT_TRUE(cue_lines(quiet.out).empty());
+    EXPECT_EQ(cpu_match(args + " --cues").out, run.out);
 }
 
 TEST(CpuMatch, BadArgumentsGetOneLine) {

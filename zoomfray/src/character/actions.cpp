@@ -55,4 +55,9 @@ std::optional<animator::AttackState> Character::attack_state() const {
     return animator.attack_state();
 }
 
+bool Character::hurt() const {
+    return animator.key == animation::AnimationKey::Hurt && animator.action != animator::ActionKind::Free &&
+           !animator.interruptible;
+}
+
 } // namespace zoomfray::character

@@ -408,6 +408,7 @@ void ground_rules(Character &c, Step &step) {
 } // namespace movement
 
 void Character::step_physics(const world::World &world, const input::Input &input, float dt) {
+    last_mode = mode;
     movement::Step step{.world = world, .input = input, .dt = dt};
     if (const auto *layer = world.layer_at(state.layer)) {
         step.terrain.emplace(layer->objects);

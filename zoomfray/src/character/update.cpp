@@ -85,10 +85,8 @@ void Character::update(const world::World &world, const input::Input &input, flo
         }
     }
     state.stun = std::max(state.stun - dt, 0.0f);
-    const bool hurt_hold = animator.key == AnimationKey::Hurt &&
-                           animator.action != animator::ActionKind::Free && !animator.interruptible;
     const input::Input blank{};
-    step_physics(world, state.stun > 0.0f || hurt_hold ? blank : input, dt);
+    step_physics(world, state.stun > 0.0f || hurt() ? blank : input, dt);
 
     const Vector g = world.gravity_at(state.movement.transform.position);
     const auto [f, u] = facing_axes();

@@ -13,10 +13,17 @@
 
 #include <zoomfray/audio/cue.hpp>
 
+namespace zoomfray::character {
+class Character;
+} // namespace zoomfray::character
+
 namespace zoomfray::audio::motion {
 
 // What the motion sounds read of one character in one frame.
 struct Frame {
+    // The snapshot of a character after its step of length dt.
+    static Frame of(const character::Character &character, float dt);
+
     quadrel::vector::Vector up{0.0f, -1.0f};
     quadrel::vector::Vector velocity{0.0f, 0.0f};
     float dt = 0.0f;

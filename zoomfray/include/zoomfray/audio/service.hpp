@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <zoomfray/audio/cue.hpp>
 #include <zoomfray/audio/music.hpp>
+#include <zoomfray/audio/played.hpp>
 
 namespace zoomfray::character {
 class Character;
@@ -38,6 +40,8 @@ public:
     virtual void set_music(std::optional<music::Music> music) = 0;
     // One step of the motion sounds of the listed characters.
     virtual void update(float dt, std::span<const Listener> listeners) = 0;
+    // The cues a recording instance kept since the last call, leaving none; empty for one that plays.
+    virtual std::vector<Played> take_recorded() = 0;
 };
 
 } // namespace zoomfray::audio

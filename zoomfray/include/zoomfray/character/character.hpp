@@ -71,6 +71,7 @@ public:
     float landing_timer = 0.0f;   // seconds, 0.1 after touching down
     float wall_jump_timer = 0.0f; // seconds, 0.3 after a wall jump
     MovementMode mode = MovementMode::Stand;
+    MovementMode last_mode = MovementMode::Stand; // the mode before the last movement step
     bool mode_left = false;
     side::Side air_side = side::Side::Right; // the facing while point 0 is free
     bool braking = false;
@@ -160,6 +161,8 @@ public:
     // Breathes in place: the animator's update with the resting motion.
     void animate_only(float dt);
     std::optional<animator::AttackState> attack_state() const;
+    // While the hurt animation holds the body: its input is blanked as under stun.
+    bool hurt() const;
 
     // Draws the character: up to `ghosts` of the six trail ghosts along its velocity (oldest first),
     // then the figure in its display pose, squashed by the animation rate; with show_points a dot per
