@@ -1,5 +1,6 @@
 // demo-plans [CAPTURE OPTIONS]: the clip plans a capture with these options would play (without
-// --capture-demo), one line per plan, resolved against the fighters and arenas of the working directory.
+// --capture-demo), one line per plan, resolved against the catalog of a capture director in the working
+// directory.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,7 @@
 #include <string>
 #include <variant>
 #include <vector>
-#include <zoomfray/demo/content.hpp>
+#include <zoomfray/demo/director.hpp>
 #include <zoomfray/demo/options.hpp>
 #include <zoomfray/demo/plan.hpp>
 #include <zoomfray/demo/scenario.hpp>
@@ -136,17 +137,18 @@ int main(int argc, char **argv) {
     }
     const auto &options = std::get<demo::options::Capture>(*parsed).options;
 
-    const auto catalog = demo::load_catalog();
-    if (!catalog) {
-        return fail(catalog.error());
+    const auto director = demo::director::Director::create(options);
+    if (!director) {
+        return fail(director.error());
     }
-    const auto plans = plans_of(options, *catalog);
+    const auto catalog = director->catalog();
+    const auto plans = plans_of(options, catalog);
     if (!plans) {
         return fail(plans.error());
     }
     std::string out;
     for (std::size_t i = 0; i < plans->size(); ++i) {
-        out += plan_line(i, (*plans)[i], *catalog) + "\n";
+        out += plan_line(i, (*plans)[i], catalog) + "\n";
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
         return fail(fmt::format("writing the plans failed: {}", std::strerror(errno)));

@@ -9,6 +9,7 @@
 #include <keepsake/printable.hpp>
 
 #include <zoomfray/demo/content.hpp>
+#include <zoomfray/demo/director.hpp>
 #include <zoomfray/demo/options.hpp>
 
 namespace {
@@ -27,13 +28,17 @@ int print_usage() {
     return 0;
 }
 
-// The fighters and arenas a capture may name.
+// The fighters and arenas a capture may name, from a capture director built with the list's options.
 int print_list() {
-    const auto catalog = zoomfray::demo::load_catalog();
-    if (!catalog) {
-        return fail(catalog.error());
+    const zoomfray::demo::options::Options options; // the defaults, with no output directory
+    std::string text;
+    {
+        const auto director = zoomfray::demo::director::Director::create(options);
+        if (!director) {
+            return fail(director.error());
+        }
+        text = zoomfray::demo::list_text(director->catalog());
     }
-    const std::string text = zoomfray::demo::list_text(*catalog);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         return fail(fmt::format("writing the demo list failed: {}", std::strerror(errno)));
     }

@@ -41,18 +41,6 @@ scenario::Catalog catalog_of(std::span<const shell::Fighter> fighters, const cam
     return catalog;
 }
 
-std::expected<scenario::Catalog, std::string> load_catalog(const FighterReport &report) {
-    auto content = load_content(report);
-    if (!content) {
-        return std::unexpected(std::move(content.error()));
-    }
-    auto arenas = campaign::Campaign::load(std::filesystem::path(arenas_directory));
-    if (!arenas || arenas->empty()) {
-        return std::unexpected(fmt::format("no arenas found in {}", arenas_directory));
-    }
-    return catalog_of(content->fighters, *arenas, content->levels);
-}
-
 std::string list_text(const scenario::Catalog &catalog) {
     std::string arenas;
     for (const scenario::Arena &arena : catalog.arenas) {

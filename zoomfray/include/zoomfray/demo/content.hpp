@@ -28,10 +28,6 @@ std::expected<Content, std::string> load_content(const FighterReport &report = r
 scenario::Catalog catalog_of(std::span<const shell::Fighter> fighters, const campaign::Campaign &arenas,
                              const campaign::Campaign &levels);
 
-// The catalog of the game in the working directory: the content, then the arenas of "assets/arenas";
-// none there (or a directory that cannot be listed) is "no arenas found in assets/arenas".
-std::expected<scenario::Catalog, std::string> load_catalog(const FighterReport &report = report_to_stderr);
-
 // "fighters: {ids}\narenas:\n" with one "  {name}  ({key})\n" line per arena.
 std::string list_text(const scenario::Catalog &catalog);
 
