@@ -179,4 +179,53 @@ TEST(SoundSystem, WithoutADeviceEverythingIsSilent) {
     system.stop_ambient();
 }
 
+TEST(SoundSystem, AHandPulledOutputGivesTheMixClampedAndOnlyWhenAsked) {
+    auto system = sys::SoundSystem::pulled_by_hand();
+    ASSERT_TRUE(system.has_backend());
+    EXPECT_EQ(system.output_latency().count(), 0.0);
+    EXPECT_EQ(system.backend()->config().device.rate, 44100u);
+    EXPECT_EQ(system.backend()->config().device.channels, 2u);
+    auto sink = system.create_sink();
+    ASSERT_TRUE(sink);
+    // 0.25 on both channels, then a second song at 0.9 on top: the sum is clamped to 1.
+    Song quiet = song_of_frames(100);
+    sink->append(std::move(quiet.mix));
+    std::vector<float> out(2 * 150, -7.0f);
+    ASSERT_TRUE(system.pull(std::span(out).first(2 * 50)));
+    for (std::size_t i = 0; i < 2 * 50; ++i) {
+        ASSERT_EQ(out[i], 0.25f) << i;
+    }
+    // Nothing moves between pulls: the next pull goes on from frame 50.
+    ASSERT_TRUE(system.pull(std::span(out).subspan(2 * 50)));
+    for (std::size_t i = 2 * 50; i < out.size(); ++i) {
+        ASSERT_EQ(out[i], i < 2 * 100 ? 0.25f : 0.0f) << i;
+    }
+    // A device's own thread pulls it; a silent system has nothing to pull.
+    auto silent = sys::SoundSystem::silent();
+    EXPECT_FALSE(silent.pull(out));
+    AudioDriver driver("dummy");
+    auto dummy = sys::SoundSystem::try_new();
+    ASSERT_TRUE(dummy.has_value());
+    out.assign(4, -7.0f);
+    EXPECT_FALSE(dummy->pull(out));
+    EXPECT_EQ(out, std::vector<float>(4, -7.0f));
+}
+
+TEST(SoundSystem, AHandPulledOutputClampsTheSum) {
+    auto system = sys::SoundSystem::pulled_by_hand();
+    auto a = system.create_sink();
+    auto b = system.create_sink();
+    a->set_volume(4.0f);
+    Song one = song_of_frames(10);
+    Song two = song_of_frames(10);
+    a->append(std::move(one.mix));
+    b->append(std::move(two.mix));
+    std::vector<float> out(2 * 10);
+    ASSERT_TRUE(system.pull(out));
+    // 4 × 0.25 + 0.25 is past full scale: the device gets 1.
+    for (const float sample : out) {
+        EXPECT_EQ(sample, 1.0f);
+    }
+}
+
 } // namespace

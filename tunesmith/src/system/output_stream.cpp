@@ -1,6 +1,7 @@
 #include "output_stream.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 #include <SDL2/SDL.h>
@@ -32,7 +33,7 @@ std::expected<std::unique_ptr<OutputStream>, std::string> OutputStream::open() {
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 2;
     wanted.samples = requested_buffer;
-    wanted.callback = &OutputStream::fill;
+    wanted.callback = &OutputStream::callback;
     wanted.userdata = stream.get();
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device =
@@ -68,14 +69,26 @@ OutputStream::~OutputStream() {
     }
 }
 
-void OutputStream::fill(void *self, unsigned char *stream, int length) {
-    auto *output = static_cast<OutputStream *>(self);
-    const std::span<std::uint8_t> bytes(stream, length > 0 ? static_cast<std::size_t>(length) : 0);
-    if (!output->converter_) {
+std::unique_ptr<OutputStream> OutputStream::by_hand() {
+    std::unique_ptr<OutputStream> stream(new OutputStream());
+    stream->by_hand_ = true;
+    const SampleFormat native_float{32, true, true, std::endian::native == std::endian::big};
+    stream->config = StreamConfig{DeviceFormat{DeviceMixer::rate, 2, native_float}, std::nullopt};
+    stream->converter_ = std::make_unique<OutputConverter>(stream->mixer, stream->config.device);
+    return stream;
+}
+
+void OutputStream::fill(std::span<std::uint8_t> bytes) {
+    if (!converter_) {
         std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
         return;
     }
-    output->converter_->fill(bytes);
+    converter_->fill(bytes);
+}
+
+void OutputStream::callback(void *self, unsigned char *stream, int length) {
+    static_cast<OutputStream *>(self)->fill(
+        std::span<std::uint8_t>(stream, length > 0 ? static_cast<std::size_t>(length) : 0));
 }
 
 } // namespace tunesmith::system

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <tunesmith/system/device_format.hpp>
@@ -15,20 +16,27 @@ class OutputStream {
 public:
     // Initialises SDL audio, opens and starts the default device; the error is SDL's text.
     static std::expected<std::unique_ptr<OutputStream>, std::string> open();
+    // A stream of native 32-bit float stereo at 44100 with no device and no thread: its owner calls `fill`.
+    static std::unique_ptr<OutputStream> by_hand();
     ~OutputStream();
     OutputStream(const OutputStream &) = delete;
     OutputStream &operator=(const OutputStream &) = delete;
+
+    // What the device callback does: the next device buffer from the mixer.
+    void fill(std::span<std::uint8_t> bytes);
+    bool pulled_by_hand() const { return by_hand_; }
 
     DeviceMixer mixer;
     StreamConfig config;
 
 private:
     OutputStream() = default;
-    static void fill(void *self, unsigned char *stream, int length);
+    static void callback(void *self, unsigned char *stream, int length);
 
     std::unique_ptr<OutputConverter> converter_;
     std::uint32_t device_ = 0;
     bool audio_initialised_ = false;
+    bool by_hand_ = false;
 };
 
 } // namespace tunesmith::system

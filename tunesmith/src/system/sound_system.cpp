@@ -24,6 +24,19 @@ std::expected<std::unique_ptr<Backend>, SoundSystemError> Backend::create() {
     return std::unique_ptr<Backend>(new Backend(std::move(*stream)));
 }
 
+std::unique_ptr<Backend> Backend::by_hand() {
+    return std::unique_ptr<Backend>(new Backend(OutputStream::by_hand()));
+}
+
+bool Backend::pull(std::span<float> stereo) const {
+    if (!stream_->pulled_by_hand()) {
+        return false;
+    }
+    stream_->fill(
+        std::span<std::uint8_t>(reinterpret_cast<std::uint8_t *>(stereo.data()), stereo.size_bytes()));
+    return true;
+}
+
 const DeviceMixer &Backend::mixer() const {
     return stream_->mixer;
 }
@@ -71,6 +84,10 @@ void SoundSystem::set_ambient_volume(float volume) {
     if (backend_) {
         backend_->ambient().set_volume(volume);
     }
+}
+
+bool SoundSystem::pull(std::span<float> stereo) const {
+    return backend_ && backend_->pull(stereo);
 }
 
 Seconds SoundSystem::output_latency() const {

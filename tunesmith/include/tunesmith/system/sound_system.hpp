@@ -5,6 +5,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <fmt/format.h>
@@ -38,6 +39,9 @@ class Backend {
 public:
     // Opens the default device and starts it; the error carries the output library's text.
     static std::expected<std::unique_ptr<Backend>, SoundSystemError> create();
+    // A backend without a device or output thread, in native 32-bit float stereo at 44100 Hz with the
+    // device default buffer: its owner pulls the output with `pull`.
+    static std::unique_ptr<Backend> by_hand();
     ~Backend();
     Backend(const Backend &) = delete;
     Backend &operator=(const Backend &) = delete;
@@ -47,6 +51,9 @@ public:
     Sink &ambient() { return ambient_; }
     // A fixed buffer's frames over the sample rate; zero for the device's default buffer.
     Seconds output_latency() const;
+    // A hand-pulled backend only: fills `stereo` with the next frames exactly as the device callback
+    // would. False, writing nothing, on a backend whose device thread pulls it.
+    bool pull(std::span<float> stereo) const;
 
 private:
     explicit Backend(std::unique_ptr<OutputStream> stream);
@@ -64,6 +71,8 @@ public:
     static std::expected<SoundSystem, SoundSystemError> try_new();
     // A system with no output device.
     static SoundSystem silent() { return SoundSystem(nullptr); }
+    // A system whose output nobody pulls but its owner, through `pull` (tests and benchmarks).
+    static SoundSystem pulled_by_hand() { return SoundSystem(Backend::by_hand()); }
 
     SoundSystem(SoundSystem &&) noexcept = default;
     SoundSystem &operator=(SoundSystem &&) noexcept = default;
@@ -79,6 +88,8 @@ public:
     void set_ambient_volume(float volume);
     // Zero without a backend.
     Seconds output_latency() const;
+    // The next output frames of a hand-pulled system (`Backend::pull`); false for any other.
+    bool pull(std::span<float> stereo) const;
 
 private:
     explicit SoundSystem(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
