@@ -368,3 +368,63 @@ TEST_F(SongPlayerOnDummy, TempoBindingSetsTheSpeedEveryUpdate) {
 }
 
 } // namespace
+
+namespace {
+
+// A quiet song a handing over to a quiet song b "via" a loud motif; a jump's transition is heard over the
+// start of its target whether the follower was rendered ahead (Queued) or b is entered at a's end (Enter,
+// here because the empty song a has no mixer to hand over to).
+TEST(SongPlayerHandOver, TheTransitionIsHeardOverTheTargetsStart) {
+    const std::string quiet = "# Sounds\n## soft\nsine 1\n@attack 0.01\n@decay 0.01\n@volume 0.02\n"
+                              "## loud\nsine 1\n@attack 0.001\n@volume 0.9\n"
+                              "# Motifs\n## hit\n0 12 1\n"
+                              "# Layers\n## l\nsoft 0 0 4\n";
+    struct Case {
+        const char *name;
+        std::string song_a;
+        bool rendered_ahead; // a's successor was rendering or queued before the switch
+    };
+    const Case cases[] = {
+        {"queued", "## a\n@tempo 600\n@layer l\n", true},
+        {"enter", "## a\n@tempo 600\n@length 4\n", false},
+    };
+    for (const Case &c : cases) {
+        for (const bool via : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (via ? " via" : " without via"));
+            auto program = SongProgram::from_sources(
+                "song.track",
+                {{"song.track", "# Songs\n" + c.song_a + "@jump b" + (via ? " via hit sound loud" : "") +
+                                    "\n## b\n@layer l\n" + quiet}});
+            ASSERT_TRUE(program) << to_string(program.error());
+            auto system = sys::SoundSystem::pulled_by_hand();
+            sp::SongPlayer player;
+            ASSERT_TRUE(player.play(system, std::move(*program)));
+            std::vector<float> block(2 * 735);
+            float peak_in_b = 0.0f;
+            bool ahead = false;
+            for (int step = 0; step < 120; ++step) {
+                if (player.next && player.playback->song == "a") {
+                    ahead = std::holds_alternative<sp::NextSong::Rendering>(player.next->kind) ||
+                            std::holds_alternative<sp::NextSong::Queued>(player.next->kind);
+                }
+                ASSERT_TRUE(player.update(system));
+                ASSERT_TRUE(system.pull(block));
+                if (player.playback && player.playback->song == "b") {
+                    for (const float sample : block) {
+                        peak_in_b = std::fmax(peak_in_b, std::fabs(sample));
+                    }
+                }
+            }
+            ASSERT_TRUE(player.playback);
+            EXPECT_EQ(player.playback->song, "b");
+            EXPECT_EQ(ahead, c.rendered_ahead);
+            if (via) {
+                EXPECT_GT(peak_in_b, 0.2f);
+            } else {
+                EXPECT_LT(peak_in_b, 0.05f);
+            }
+        }
+    }
+}
+
+} // namespace

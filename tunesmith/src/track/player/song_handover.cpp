@@ -94,18 +94,43 @@ NextSong SongPlayer::build_follower(Buffers buffers, Successor successor) {
                              std::move(mix.slots), end, std::move(follower_shared)}};
 }
 
-std::expected<void, PlayerError> SongPlayer::switch_to(NextSong::Queued queued) {
-    // Sent to the mixer that was playing, before the follower's channels are adopted.
-    if (queued.successor.transition) {
-        if (auto played = fire_transition(*queued.successor.transition); !played) {
-            return played;
+std::expected<void, PlayerError> SongPlayer::enter_successor(const system::SoundSystem &system,
+                                                             Successor successor) {
+    // As at a switch, the transition is heard over the start of the song it leads to; without a device
+    // nothing would play it.
+    std::vector<float> transition;
+    if (successor.transition && system.has_backend()) {
+        auto rendered = render_transition(*successor.transition);
+        if (!rendered) {
+            return std::unexpected(std::move(rendered.error()));
         }
+        transition = std::move(*rendered);
+    }
+    if (auto entered = enter_song(system, successor.target, successor.skip, successor.start_tempo);
+        !entered) {
+        return entered;
+    }
+    send_stinger_now(std::move(transition));
+    return {};
+}
+
+std::expected<void, PlayerError> SongPlayer::switch_to(NextSong::Queued queued) {
+    // Rendered with the tempo of the song that ends, and sent to the follower once its channels are
+    // adopted: the mixer that was playing has usually handed over already and dropped its receiver.
+    std::vector<float> transition;
+    if (queued.successor.transition && playback && stinger_tx && shared) {
+        auto rendered = render_transition(*queued.successor.transition);
+        if (!rendered) {
+            return std::unexpected(std::move(rendered.error()));
+        }
+        transition = std::move(*rendered);
     }
     queued.shared->set_master_volume(master_volume);
     shared = std::move(queued.shared);
     layer_slots = std::move(queued.layer_slots);
     stinger_tx = std::move(queued.stinger_tx);
     mixer_tx = std::move(queued.mixer_tx);
+    send_stinger_now(std::move(transition));
     tempo_override = queued.successor.start_tempo;
     playback->song = queued.successor.target;
     playback->end = queued.end;

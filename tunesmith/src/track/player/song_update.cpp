@@ -147,13 +147,7 @@ std::expected<void, PlayerError> SongPlayer::update(const system::SoundSystem &s
         return switch_to(std::move(*queued));
     }
     if (auto *enter = std::get_if<NextSong::Enter>(&taken.kind)) {
-        if (enter->successor.transition) {
-            if (auto played = fire_transition(*enter->successor.transition); !played) {
-                return played;
-            }
-        }
-        return enter_song(system, enter->successor.target, enter->successor.skip,
-                          enter->successor.start_tempo);
+        return enter_successor(system, std::move(enter->successor));
     }
     if (shared) {
         shared->set_expects_follower(false);

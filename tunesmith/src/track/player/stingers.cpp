@@ -21,21 +21,34 @@ song::note::Layer stinger_layer(std::string_view motif, std::string_view sound, 
 
 } // namespace
 
-std::expected<void, PlayerError> SongPlayer::fire_transition(const song::JumpTransition &transition) {
-    if (!playback || !stinger_tx || !shared) {
+std::expected<std::vector<float>, PlayerError>
+SongPlayer::render_transition(const song::JumpTransition &transition) const {
+    if (!playback) {
         return {};
     }
     const auto document = playback->document;
     const DocumentBank bank(document->sections);
-    auto samples = render_layer(stinger_layer(transition.motif, transition.sound, 0.0f), bank,
-                                playback->base_dir, tempo());
+    return render_layer(stinger_layer(transition.motif, transition.sound, 0.0f), bank, playback->base_dir,
+                        tempo());
+}
+
+void SongPlayer::send_stinger_now(std::vector<float> samples) {
+    if (!stinger_tx || !shared || samples.empty()) {
+        return;
+    }
+    // A closed channel (the mixer is gone) drops the samples.
+    (void)stinger_tx->send(mixer::PendingStinger{std::move(samples), shared->position_frames()});
+}
+
+std::expected<void, PlayerError> SongPlayer::fire_transition(const song::JumpTransition &transition) {
+    if (!playback || !stinger_tx || !shared) {
+        return {};
+    }
+    auto samples = render_transition(transition);
     if (!samples) {
         return std::unexpected(std::move(samples.error()));
     }
-    if (!samples->empty()) {
-        // A closed channel (the mixer is gone) drops the samples.
-        (void)stinger_tx->send(mixer::PendingStinger{std::move(*samples), shared->position_frames()});
-    }
+    send_stinger_now(std::move(*samples));
     return {};
 }
 

@@ -178,6 +178,14 @@ private:
     void prepare_next_song(sync::Sender<RenderResult> result, const Successor &successor) const;
     NextSong build_follower(Buffers buffers, Successor successor);
     std::expected<void, PlayerError> switch_to(NextSong::Queued queued);
+    // A transition's motif rendered with the playing song's tempo; empty without playback.
+    std::expected<std::vector<float>, PlayerError>
+    render_transition(const song::JumpTransition &transition) const;
+    // Hands samples to the mixer of `stinger_tx` at its current position; nothing without one.
+    void send_stinger_now(std::vector<float> samples);
+    // The Enter successor reached: its transition rendered first, the target entered, then the
+    // transition sent to the target's mixer.
+    std::expected<void, PlayerError> enter_successor(const system::SoundSystem &system, Successor successor);
     std::optional<float> start_tempo_of(const multisong::Jump &jump) const;
 };
 
