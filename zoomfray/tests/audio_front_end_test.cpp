@@ -59,7 +59,7 @@ TEST(AudioFrontEnd, ARecordingKeepsWhatItIsAskedToPlay) {
     EXPECT_TRUE(audio.take_recorded().empty());
 
     // The game's instance records nothing.
-    Audio game;
+    Audio game(tunesmith::system::SoundSystem::silent());
     EXPECT_FALSE(game.recording_cues());
     game.play(Cue{CueKind::Tick, 0});
     EXPECT_TRUE(game.take_recorded().empty());

@@ -3,16 +3,74 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
+#include <fmt/format.h>
+#include <tallyn/saturate.hpp>
+
+#include <tunesmith/synth/note_voices.hpp>
+#include <tunesmith/system/source.hpp>
+#include <tunesmith/track/player/sound_bank.hpp>
+
+#include "audio/cue_voice.hpp"
+#include <zoomfray/audio/sfx.hpp>
 #include <zoomfray/character/character.hpp>
 
 namespace zoomfray::audio {
 
+namespace {
+
+namespace sys = tunesmith::system;
+
+// Fades in and out take 0.6 s; a paused screen ducks the music to 0.3; music plays at 0.7 of the volume.
+constexpr float fade_seconds = 0.6f;
+constexpr float paused_duck = 0.3f;
+constexpr float music_level = 0.7f;
+
+} // namespace
+
+Device::~Device() {
+    if (scrape_voice) {
+        scrape_voice->handle.release();
+    }
+}
+
+Makers Makers::built_in() {
+    return Makers{[] { return sfx::program(); }, [](const music::Music &choice) { return choice.program(); },
+                  [](const std::string &line) { fmt::print(stderr, "{}\n", line); }};
+}
+
+Audio::Audio() : Audio(sys::SoundSystem()) {}
+
+Audio::Audio(sys::SoundSystem output, Makers makers) : makers_(std::move(makers)) {
+    if (!output.has_backend()) {
+        // No output device: silent, and nothing is said about it.
+        return;
+    }
+    device_ = std::make_unique<Device>(std::move(output));
+    if (!makers_.sfx) {
+        return;
+    }
+    if (auto program = makers_.sfx()) {
+        device_->sfx = std::move(program->document);
+    } else {
+        report(fmt::format("Error: sound effects do not load: {}", to_string(program.error())));
+    }
+}
+
+Audio::Audio(Recording) {
+    recorded_.emplace();
+}
+
 Audio Audio::recording() {
-    Audio audio;
-    audio.recorded_.emplace();
-    return audio;
+    return Audio(Recording{});
+}
+
+void Audio::report(const std::string &line) const {
+    if (makers_.report) {
+        makers_.report(line);
+    }
 }
 
 void Audio::play_scaled(Cue cue, float scale) {
@@ -22,8 +80,31 @@ void Audio::play_scaled(Cue cue, float scale) {
     }
     if (recorded_) {
         recorded_->push_back(Played{scale, cue});
+        return;
     }
-    // Without an output device nothing is heard.
+    play_on_device(cue, scale);
+}
+
+void Audio::play_on_device(Cue cue, float scale) {
+    if (!device_ || !device_->sfx) {
+        return;
+    }
+    const auto &sections = device_->sfx->sections;
+    const sys::DeviceMixer &mixer = device_->system.backend()->mixer();
+    for (const sfx::Blip &blip : sfx::recipe(cue.kind, cue.variant)) {
+        auto voice = blip_voice(sections, blip, volume_, scale);
+        if (!voice) {
+            continue;
+        }
+        if (!*voice) {
+            report(fmt::format("Error: sound '{}' does not play: {}", blip.sound, to_string(voice->error())));
+            continue;
+        }
+        // The note starts `start` seconds from now; the mixer ends it with the voice.
+        const auto delay = tallyn::saturating_cast<std::uint64_t>(
+            std::floor(blip.start * static_cast<float>(sys::DeviceMixer::rate)));
+        mixer.add(sys::delayed(sys::source_of(std::move(**voice)), delay));
+    }
 }
 
 void Audio::set_volume(float volume) {
@@ -34,8 +115,32 @@ void Audio::set_music(std::optional<music::Music> choice) {
     if (choice == music_) {
         return;
     }
-    // Kept so that a repeated choice stays a no-op; without a device no song starts.
+    // Kept so that a repeated choice stays a no-op, in a recording instance too.
     music_ = std::move(choice);
+    // At most two players: a third choice stops the one still fading out at once.
+    if (fading_) {
+        fading_->player.stop();
+        fading_.reset();
+    }
+    fading_ = std::move(current_);
+    current_.reset();
+    if (!music_ || !device_ || !makers_.music) {
+        return;
+    }
+    const std::string_view document = music_->document_name();
+    auto program = makers_.music(*music_);
+    if (!program) {
+        report(fmt::format("Error: music '{}' does not load: {}", document, to_string(program.error())));
+        return;
+    }
+    Channel channel;
+    // Renders the entry song's layers before it returns.
+    if (auto played = channel.player.play(device_->system, std::move(*program)); !played) {
+        report(fmt::format("Error: music '{}' does not play: {}", document, to_string(played.error())));
+        return;
+    }
+    channel.player.set_master_volume(0.0f);
+    current_ = std::move(channel);
 }
 
 void Audio::update(float dt, std::span<const Listener> listeners) {
@@ -66,6 +171,67 @@ void Audio::update(float dt, std::span<const Listener> listeners) {
         }
     }
     scrape_ += (target - scrape_) * std::min(18.0f * t, 1.0f);
+
+    if (current_) {
+        current_->fade = std::min(current_->fade + t / fade_seconds, 1.0f);
+    }
+    if (fading_) {
+        fading_->fade -= t / fade_seconds;
+        if (fading_->fade <= 0.0f) {
+            fading_->player.stop();
+            fading_.reset();
+        }
+    }
+    if (!device_) {
+        return;
+    }
+    update_scrape_voice();
+    update_music();
+}
+
+void Audio::update_scrape_voice() {
+    const float g = scrape_ * volume_;
+    if (g > 0.0f && !device_->scrape_voice && device_->sfx) {
+        const tunesmith::track::player::DocumentBank bank(device_->sfx->sections);
+        auto made = tunesmith::track::player::voices::sound_sustained(bank, "scrape", 0.0f);
+        if (!made) {
+            // Tried again every update, but said once until a try succeeds.
+            if (!scrape_failing_) {
+                report(fmt::format("Error: wall scrape does not play: {}", to_string(made.error())));
+            }
+            scrape_failing_ = true;
+        } else {
+            scrape_failing_ = false;
+            auto &[voice, handle] = *made;
+            handle.set_gain(0.0f);
+            if (auto sink = device_->system.create_sink()) {
+                sink->append(sys::source_of(std::move(voice)));
+                device_->scrape_voice.emplace(ScrapeVoice{std::move(*sink), handle});
+            }
+        }
+    }
+    // Never released while the device lives: at 0 it plays silently.
+    if (device_->scrape_voice) {
+        device_->scrape_voice->handle.set_gain(g);
+        device_->scrape_voice->handle.set_pitch(g * 0.4f + 0.8f);
+    }
+}
+
+void Audio::update_music() {
+    const float duck = paused_ ? paused_duck : 1.0f;
+    const float m = duck * volume_ * music_level;
+    for (std::optional<Channel> *slot : {&current_, &fading_}) {
+        if (!*slot) {
+            continue;
+        }
+        Channel &channel = **slot;
+        channel.player.set_master_volume(channel.fade * m);
+        if (auto updated = channel.player.update(device_->system); !updated) {
+            // The slot stays until its fade ends or another choice replaces it.
+            report(fmt::format("Error: music stopped: {}", to_string(updated.error())));
+            channel.player.stop();
+        }
+    }
 }
 
 std::vector<Played> Audio::take_recorded() {

@@ -2,25 +2,20 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
 #include <tallyn/saturate.hpp>
 
-#include <tunesmith/synth/note_voices.hpp>
 #include <tunesmith/track/export.hpp>
-#include <tunesmith/track/multisong/resolve.hpp>
-#include <tunesmith/track/player/sound_bank.hpp>
 
+#include "audio/cue_voice.hpp"
 #include "audio/offline_voices.hpp"
 #include <zoomfray/audio/sfx.hpp>
 
 namespace zoomfray::audio::offline {
 
 namespace {
-
-namespace voices = tunesmith::track::player::voices;
 
 // The fades: in over the first 0.1 s, out over the last 0.4 s.
 constexpr float fade_in_frames = 4410.0f;
@@ -80,28 +75,22 @@ std::expected<std::vector<PlacedVoice>, std::string>
 place_voices(std::span<const StampedCue> cues, const tunesmith::track::graph::SongProgram &sfx,
              std::size_t frames) {
     const auto &sections = sfx.document.sections;
-    const tunesmith::track::player::DocumentBank bank(sections);
     std::vector<PlacedVoice> placed;
     for (const auto &[time, played] : cues) {
         for (const auto &blip : sfx::recipe(played.cue.kind, played.cue.variant)) {
-            const auto *found = tunesmith::track::multisong::resolve_sound(sections, blip.sound);
-            if (!found) {
+            // The offline soundtrack plays its cues at the game's start volume.
+            auto voice = blip_voice(sections, blip, 0.8f, played.scale);
+            if (!voice) {
                 continue;
             }
-            auto sound = *found;
-            sound.volume = sound.volume * blip.volume * 0.8f * played.scale;
-            const float frequency = 440.0f * std::exp2(blip.transpose / 12.0f);
-            const auto duration = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::duration<double>(static_cast<double>(blip.duration)));
-            auto voice = voices::voice(bank, sound, frequency, duration);
-            if (!voice) {
+            if (!*voice) {
                 return std::unexpected(
-                    fmt::format("sound {} does not render: {}", blip.sound, to_string(voice.error())));
+                    fmt::format("sound {} does not render: {}", blip.sound, to_string(voice->error())));
             }
             // A note past the end is still built, so that its failure is reported, but never heard.
             if (const auto start = start_frame(time, blip.start, frames)) {
                 placed.push_back(
-                    PlacedVoice{*start, std::min(max_voice_frames, frames - *start), std::move(*voice)});
+                    PlacedVoice{*start, std::min(max_voice_frames, frames - *start), std::move(**voice)});
             }
         }
     }
