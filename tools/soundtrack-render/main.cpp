@@ -3,20 +3,19 @@
 // results:gold|silver|bronze) looped under the cues "TIME,KIND[,VARIANT[,SCALE]]", faded and soft-limited,
 // written as raw little-endian stereo 32-bit floats. Prints frames, peak and a 64-bit FNV-1a hash of the
 // written bytes.
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include <audioargs/audio_args.hpp>
 #include <keepsake/printable.hpp>
 #include <rawstereo/output.hpp>
 
@@ -41,94 +40,23 @@ struct Options {
     std::filesystem::path out;
 };
 
-template <class T> std::optional<T> whole(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    T value{};
-    const auto *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<float> finite(std::string_view text) {
-    float value = 0.0f;
-    const auto *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::expected<music::Music, std::string> parse_music(std::string_view text) {
-    if (text == "title") {
-        return music::Music(music::Title{});
-    }
-    if (text == "results") {
-        return music::Music(music::Results{});
-    }
-    if (text == "results:gold") {
-        return music::Music(music::Results{zoomfray::shell::Medal::Gold});
-    }
-    if (text == "results:silver") {
-        return music::Music(music::Results{zoomfray::shell::Medal::Silver});
-    }
-    if (text == "results:bronze") {
-        return music::Music(music::Results{zoomfray::shell::Medal::Bronze});
-    }
-    if (text.starts_with("level:")) {
-        if (const auto index = whole<std::size_t>(text.substr(6))) {
-            return music::Music(music::Level{*index});
-        }
-    }
-    return std::unexpected(
-        fmt::format("--music needs title, level:N, results or results:gold|silver|bronze, not '{}'", text));
-}
-
 std::expected<audio::offline::StampedCue, std::string> parse_cue(std::string_view text) {
-    std::vector<std::string_view> fields;
-    for (std::size_t from = 0;;) {
-        const std::size_t comma = text.find(',', from);
-        fields.push_back(text.substr(from, comma == std::string_view::npos ? comma : comma - from));
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        from = comma + 1;
-    }
+    const auto fields = audioargs::split_fields(text);
     const auto bad = [&](std::string_view why) {
         return std::unexpected(fmt::format("cue '{}': {}", text, why));
     };
     if (fields.size() < 2 || fields.size() > 4) {
         return bad("give TIME,KIND[,VARIANT[,SCALE]]");
     }
-    const auto time = finite(fields[0]);
+    const auto time = audioargs::finite(fields[0]);
     if (!time) {
         return bad("the time needs a number of seconds");
     }
-    const auto kind = whole<unsigned>(fields[1]);
-    if (!kind || *kind >= audio::cue_kind_count) {
-        return bad("the kind needs a whole number from 0 to 39");
+    const auto played = audioargs::parse_played(std::span(fields).subspan(1));
+    if (!played) {
+        return bad(played.error());
     }
-    audio::Played played{1.0f, audio::Cue{static_cast<audio::CueKind>(*kind), 0}};
-    if (fields.size() > 2) {
-        const auto variant = whole<unsigned>(fields[2]);
-        if (!variant || *variant > 255) {
-            return bad("the variant needs a whole number from 0 to 255");
-        }
-        played.cue.variant = static_cast<std::uint8_t>(*variant);
-    }
-    if (fields.size() > 3) {
-        const auto scale = finite(fields[3]);
-        if (!scale) {
-            return bad("the scale needs a number");
-        }
-        played.scale = *scale;
-    }
-    return audio::offline::StampedCue{*time, played};
+    return audio::offline::StampedCue{*time, *played};
 }
 
 std::expected<Options, std::string> parse_options(int argc, char **argv) {
@@ -142,13 +70,13 @@ std::expected<Options, std::string> parse_options(int argc, char **argv) {
             }
             const std::string_view value = argv[++i];
             if (arg == "--music") {
-                auto choice = parse_music(value);
+                auto choice = audioargs::parse_music(value);
                 if (!choice) {
                     return std::unexpected(choice.error());
                 }
                 options.choice = *choice;
             } else {
-                const auto frames = whole<std::uint64_t>(value);
+                const auto frames = audioargs::whole<std::uint64_t>(value);
                 if (!frames || *frames > max_frames) {
                     return std::unexpected(fmt::format("--frames needs a whole number from 0 to {}, not '{}'",
                                                        max_frames, value));
