@@ -1,9 +1,11 @@
 // One audio step with four fighters heard: each cycles through falls, hard landings, jumps, dashes,
 // wall slides and flips, offset from the others, so every update builds frames, compares them, passes
-// cues through a busy limiter and eases the scrape level.
+// cues through a busy limiter and eases the scrape level. And the output callback of the game's audio:
+// one 1024-frame device buffer with 32 one-shot voices, the scrape voice and two songs playing.
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <tunesmith/system/sound_system.hpp>
 #include <vector>
 #include <vellum/shapes.hpp>
 #include <zoomfray/audio/audio.hpp>
@@ -62,5 +64,51 @@ void BM_AudioUpdateFourListeners(benchmark::State &state) {
     benchmark::DoNotOptimize(audio.scrape());
 }
 BENCHMARK(BM_AudioUpdateFourListeners)->Unit(benchmark::kMicrosecond);
+
+void BM_OutputCallbackVoicesScrapeAndTwoSongs(benchmark::State &state) {
+    using zoomfray::audio::Cue;
+    using zoomfray::audio::CueKind;
+    zoomfray::audio::Audio audio(tunesmith::system::SoundSystem::pulled_by_hand());
+    Character body(quadrel::vector::Vector{0.0f, 0.0f}, vellum::Shapes{});
+    pose(body, 6); // sliding down a wall
+    const std::vector<zoomfray::audio::Listener> heard = {{body, 0, 1.0f}};
+    audio.set_music(zoomfray::audio::music::Title{});
+    for (int i = 0; i < 30; ++i) {
+        audio.update(dt, heard);
+    }
+    // The title fades out under the level's music; no more updates, so both keep playing.
+    audio.set_music(zoomfray::audio::music::Level{0});
+    audio.update(dt, heard);
+    const auto &system = audio.device()->system;
+    const auto &mixer = system.backend()->mixer();
+    // One-blip cues, so that the voices on the mixer are counted exactly.
+    constexpr std::array<CueKind, 5> one_blip{CueKind::Countdown, CueKind::Tick, CueKind::Swing,
+                                              CueKind::Slide, CueKind::HeavySwing};
+    // The scrape voice's sink and the two songs' sinks play besides the one-shot voices.
+    constexpr std::size_t sinks = 3;
+    constexpr std::size_t voices = 32;
+    std::vector<float> buffer(2 * 1024);
+    std::size_t next_cue = 0;
+    const auto top_up = [&] {
+        // The mixer sees voices added since the last pull at its next frame; count those as playing.
+        for (std::size_t added = 0; mixer.playing() + added < sinks + voices; ++added) {
+            audio.play(Cue{one_blip[next_cue++ % one_blip.size()], 0});
+        }
+    };
+    top_up();
+    system.pull(std::span(buffer).first(2));
+    for (auto _ : state) {
+        state.PauseTiming();
+        top_up();
+        state.ResumeTiming();
+        system.pull(buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["sources"] = static_cast<double>(mixer.playing());
+    // Device seconds filled per second of work; its inverse is the share of one core.
+    state.counters["realtime_x"] =
+        benchmark::Counter(1024.0 / 44100.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_OutputCallbackVoicesScrapeAndTwoSongs)->Unit(benchmark::kMicrosecond);
 
 } // namespace
