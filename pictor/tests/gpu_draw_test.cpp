@@ -175,6 +175,39 @@ TEST_F(Draw, AClearReplacesColourAndAlphaWhateverTheCompositeOperation) {
     EXPECT_TRUE(near(pixels.at(1, 1), {255, 255, 255, 255}));
 }
 
+TEST_F(Draw, AScissorTakenInTheTransformClipsFillsStrokesAndImagesUntilRestore) {
+    const testkit::Pixels pixels = render(64, 64, [](Canvas &c) {
+        white(c, 64);
+        c.save();
+        // A 20 x 20 square about (32, 32), turned by a quarter of a right angle.
+        c.translate(32, 32);
+        c.rotate(std::numbers::pi_v<float> / 8);
+        c.scissor(-10, -10, 20, 20);
+        c.reset_transform(); // the scissor stays
+        Path all = rect(0, 0, 64, 64);
+        c.fill_path(all, Paint::color(Color::rgb(1, 0, 0)));
+        c.restore();
+        // After the restore the scissor is gone.
+        Path corner = rect(0, 0, 8, 8);
+        c.fill_path(corner, Paint::color(Color::rgb(0, 0, 1)));
+        // A negative size clips everything away.
+        c.save();
+        c.scissor(40, 40, -5, 10);
+        Path late = rect(40, 40, 24, 24);
+        c.fill_path(late, Paint::color(Color::rgb(0, 1, 0)));
+        c.restore();
+    });
+    EXPECT_TRUE(near(pixels.at(32, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixels.at(32, 24), {255, 0, 0, 255}));
+    // Turned, the square's corner (10, 10) points down at (37.4, 45.1): just left of it the square
+    // reaches below its unturned side, while the same depth on the other side of the centre is out.
+    EXPECT_TRUE(near(pixels.at(36, 43), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixels.at(27, 43), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(pixels.at(41, 41), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(pixels.at(4, 4), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixels.at(50, 50), {255, 255, 255, 255}));
+}
+
 TEST_F(Draw, LighterAddsColours) {
     const testkit::Pixels pixels = render(16, 16, [](Canvas &c) {
         c.clear_rect(0, 0, 16, 16, Color::rgb(0.25f, 0.0f, 0.5f));

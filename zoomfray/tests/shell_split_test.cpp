@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <zoomfray/shell/split.hpp>
+#include <zoomfray/shell/versus/session.hpp>
 
 namespace {
 
@@ -177,6 +178,62 @@ TEST(SplitView, PaneHeightIsTheViewsHeightOverItsShorterSide) {
     EXPECT_EQ(pane_height(4, wide), 0.5f);
     EXPECT_NEAR(pane_height(2, {720, 1280}), 1280.0f / 720.0f, 1e-6f);
     EXPECT_TRUE(std::isfinite(pane_height(2, {0, 0})));
+}
+
+TEST(SplitView, ShotHasOnePanePerFighterInPlayWithAPaneCamera) {
+    Match match = match_of({{"gummet", -3000}, {"pip", 3000}, {"gummet", 0}, {"pip", 20}});
+    match.fighters[1].standing = Standing::Waiting{1.0f};
+    SplitView split(4, false);
+    split.open_at_start(match, wide);
+    ASSERT_EQ(split.amount, 1.0f);
+    split.cameras[2].layer = 1.0f;
+    const zoomfray::ui::intro::shot::CameraShot base{{0, 0}, 300.0f, 0.0f};
+    const auto shot = split.shot(match, base, wide);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(shot->opened);
+    EXPECT_EQ(shot->base, base);
+    // Three in play: three vertical strips for fighters 0, 2 and 3, each with its camera's shot and layer.
+    ASSERT_EQ(shot->panes.size(), 3u);
+    const std::size_t fighters[] = {0, 2, 3};
+    for (std::size_t p = 0; p < 3; ++p) {
+        const std::size_t i = fighters[p];
+        EXPECT_EQ(shot->panes[p].fighter, i);
+        EXPECT_EQ(shot->panes[p].layer, split.cameras[i].layer);
+        EXPECT_NEAR(shot->panes[p].shot.radius, split.cameras[i].shot().radius, 1e-3f);
+    }
+    // Closed, or one fighter left in play: no panes.
+    split.amount = 0.0f;
+    EXPECT_FALSE(split.shot(match, base, wide));
+    split.amount = 1.0f;
+    match.fighters[2].standing = Standing::Out{};
+    match.fighters[3].standing = Standing::Out{};
+    EXPECT_FALSE(split.shot(match, base, wide));
+}
+
+TEST(VersusSession, SplitShotAndViewGiveWayToTheIntroAndTheOutro) {
+    zoomfray::shell::versus::VersusSession session{
+        match_of({{"gummet", -1000}, {"pip", 1000}}), {}, SplitView(2, false), {}, {}, {}, {}};
+    session.split.open_at_start(session.match, wide);
+    session.camera.translation = {0.5f, 0.0f};
+    ASSERT_TRUE(session.split_shot(wide));
+    EXPECT_EQ(session.split_shot(wide)->base, session.camera.shot());
+    EXPECT_EQ(session.view(), session.camera.shot());
+
+    session.intro = zoomfray::ui::intro::MatchIntro::versus({}, {});
+    EXPECT_FALSE(session.split_shot(wide));
+    EXPECT_FALSE(session.view());
+
+    // The outro frames the match even while an intro is still present.
+    zoomfray::ui::intro::outro::Outro outro;
+    outro.focus = {40.0f, -10.0f};
+    outro.clock = 0.45f;
+    session.outro = outro;
+    EXPECT_FALSE(session.split_shot(wide));
+    ASSERT_TRUE(session.view());
+    EXPECT_EQ(*session.view(), outro.camera(session.camera.shot()));
+    EXPECT_NEAR(session.view()->center.x, 40.0f, 1e-3f);
+    session.intro.reset();
+    EXPECT_FALSE(session.split_shot(wide));
 }
 
 } // namespace

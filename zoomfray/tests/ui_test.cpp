@@ -5,8 +5,13 @@
 #include <limits>
 #include <numbers>
 
+#include <zoomfray/camera/camera.hpp>
 #include <zoomfray/character/character.hpp>
+#include <zoomfray/scene/cull.hpp>
 #include <zoomfray/ui/fonts.hpp>
+#include <zoomfray/ui/intro/layout.hpp>
+#include <zoomfray/ui/intro/live_split.hpp>
+#include <zoomfray/ui/intro/shot.hpp>
 #include <zoomfray/ui/screens/frame.hpp>
 #include <zoomfray/ui/screens/kit.hpp>
 #include <zoomfray/ui/speed.hpp>
@@ -442,3 +447,261 @@ TEST(Slash, DrawingSkipsShortAndInvisiblePieces) {
 }
 
 } // namespace
+
+namespace split_geometry {
+
+namespace layout = zoomfray::ui::intro::layout;
+namespace shot = zoomfray::ui::intro::shot;
+using quadrel::vector::Vector;
+using zoomfray::ui::intro::live_split;
+using zoomfray::ui::intro::LiveShot;
+
+constexpr Vector wide{1280.0f, 720.0f};
+constexpr Vector centre{640.0f, 360.0f};
+
+void expect_near(Vector p, Vector q, float tolerance = 1e-3f) {
+    EXPECT_NEAR(p.x, q.x, tolerance);
+    EXPECT_NEAR(p.y, q.y, tolerance);
+}
+
+// The signed distance of p from the split line through the centre, tilted by the slant: the line
+// x' = u in the slanted frame.
+float across(Vector p) {
+    const Vector d = p - centre;
+    return d.x * std::cos(layout::slant) + d.y * std::sin(layout::slant);
+}
+
+const shot::CameraShot base{{0.0f, -40.0f}, 192.0f, 0.0f};
+const std::vector<LiveShot> two{{0, {{-600.0f, 0.0f}, 100.0f, 0.1f}, 0.0f}, {1, {{600.0f, 0.0f}, 120.0f, 0.0f}, 1.0f}};
+
+TEST(LiveSplit, FullyOpenTwoPanesSplitByTheSlantedLineWithTheirFightersShots) {
+    const shot::Shot result = live_split(wide, base, two, 1.0f);
+    const auto *split = std::get_if<shot::Split>(&result);
+    ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(split->opened); // the base is not drawn
+    EXPECT_EQ(split->base, base);
+    expect_near(split->center, centre);
+    EXPECT_EQ(split->slant, 0.22f);
+    ASSERT_EQ(split->panes.size(), 2u);
+    const float gap = 0.012f * 720.0f;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const shot::PaneShot &pane = split->panes[i];
+        EXPECT_EQ(pane.fighter, i);
+        EXPECT_EQ(pane.layer, two[i].layer);
+        EXPECT_EQ(pane.shot.center, two[i].shot.center);
+        EXPECT_NEAR(pane.shot.radius, two[i].shot.radius, 1e-3f);
+        EXPECT_NEAR(pane.shot.roll, two[i].shot.roll, 1e-6f);
+        const std::vector<Vector> polygon = pane.pane.polygon(split->center, split->slant, wide);
+        expect_near(pane.anchor, layout::centroid(polygon));
+        // Every corner of a pane lies at least half the gap off the split line, the inner ones exactly.
+        float nearest = INFINITY;
+        for (const Vector p : polygon) {
+            const float u = across(p) * (i == 0 ? -1.0f : 1.0f);
+            EXPECT_GE(u, gap / 2.0f - 1e-3f);
+            nearest = std::min(nearest, u);
+        }
+        EXPECT_NEAR(nearest, gap / 2.0f, 1e-3f);
+    }
+}
+
+TEST(LiveSplit, HalfOpenPushesTheInnerEdgesAndBlendsTheCamerasTowardTheBase) {
+    const shot::Shot result = live_split(wide, base, two, 0.5f);
+    const auto &split = std::get<shot::Split>(result);
+    EXPECT_FALSE(split.opened);
+    // e = 0.5: k = 0.5 and the push 0.6 × 1280.
+    const float push = 1.2f * 1280.0f * 0.5f;
+    const float h = 0.006f * 720.0f;
+    EXPECT_EQ(split.panes[0].pane, (layout::Pane{-4096.0f, -h - push, -4096.0f, 4096.0f}));
+    EXPECT_EQ(split.panes[1].pane, (layout::Pane{h + push, 4096.0f, -4096.0f, 4096.0f}));
+    const shot::PaneShot &first = split.panes[0];
+    EXPECT_NEAR(first.shot.radius, std::sqrt(100.0f * 192.0f), 1e-3f);
+    expect_near(first.shot.center, {-300.0f, -20.0f});
+    EXPECT_NEAR(first.shot.roll, 0.05f, 1e-6f);
+    const Vector c0 = layout::centroid(layout::panes(2, wide, 0.012f * 720.0f)[0].polygon(centre, 0.22f, wide));
+    expect_near(first.anchor, (c0 + centre) * 0.5f);
+    // The middle one of three, pushed from both sides past itself, never turns inside out.
+    std::vector<LiveShot> three = two;
+    three.push_back({2, base, 0.0f});
+    const shot::Shot closing = live_split(wide, base, three, 1e-3f);
+    const layout::Pane middle = std::get<shot::Split>(closing).panes[1].pane;
+    EXPECT_GT(middle.left, 1000.0f);
+    EXPECT_EQ(middle.right, middle.left);
+}
+
+TEST(LiveSplit, OneShotOrNoAmountIsTheBaseAloneAndFiveShotsGiveTheGrid) {
+    for (float amount : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(live_split(wide, base, two, amount), shot::Shot{shot::Single{base}}) << amount;
+    }
+    EXPECT_EQ(live_split(wide, base, {two[0]}, 1.0f), shot::Shot{shot::Single{base}});
+    std::vector<LiveShot> five;
+    for (std::size_t i = 0; i < 5; ++i) {
+        five.push_back({i, {{100.0f * static_cast<float>(i), 0.0f}, 150.0f, 0.0f}, 0.0f});
+    }
+    const shot::Shot four = live_split(wide, base, five, 1.0f);
+    const auto &grid = std::get<shot::Split>(four);
+    ASSERT_EQ(grid.panes.size(), 4u);
+    EXPECT_EQ(grid.panes[3].fighter, 3u);
+    const float h = 0.006f * 720.0f;
+    EXPECT_EQ(grid.panes[0].pane, (layout::Pane{-4096.0f, -h, -4096.0f, -h}));
+    EXPECT_EQ(grid.panes[3].pane, (layout::Pane{h, 4096.0f, h, 4096.0f}));
+}
+
+TEST(LiveSplit, RollsBlendTheShortWayThroughPi) {
+    const shot::CameraShot turned{{0.0f, 0.0f}, 192.0f, -3.0f};
+    const std::vector<LiveShot> rolled{{0, {{0.0f, 0.0f}, 192.0f, 3.0f}, 0.0f}, {1, {{0.0f, 0.0f}, 192.0f, 3.0f}, 0.0f}};
+    const shot::Shot half = live_split(wide, turned, rolled, 0.5f);
+    const auto &split = std::get<shot::Split>(half);
+    // Half way from 3.0 to −3.0 the short way is π (mod 2π), not 0.
+    EXPECT_NEAR(std::cos(split.panes[0].shot.roll), -1.0f, 1e-5f);
+    EXPECT_NEAR(split.panes[0].shot.roll, 3.0f + 0.5f * (2.0f * std::numbers::pi_v<float> - 6.0f), 1e-5f);
+}
+
+TEST(PaneLayout, CountsStripsAndGridInTheSlantedFrame) {
+    EXPECT_EQ(layout::panes(1, wide, 8.64f), std::vector<layout::Pane>(1));
+    const auto three = layout::panes(3, wide, 8.64f);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_NEAR(three[1].left, -213.3333f + 4.32f, 1e-3f);
+    EXPECT_NEAR(three[1].right, 213.3333f - 4.32f, 1e-3f);
+    EXPECT_EQ(layout::panes(0, wide, 8.64f).size(), 4u);
+    EXPECT_EQ(layout::panes(9, wide, 8.64f).size(), 4u);
+    // The whole pane is the window; a pane beyond it has no polygon and the centroid (0, 0).
+    const auto full = layout::Pane{}.polygon(centre, 0.22f, wide);
+    EXPECT_EQ(full.size(), 4u);
+    expect_near(layout::centroid(full), centre);
+    const auto away = layout::Pane{5000.0f, 6000.0f, -4096.0f, 4096.0f}.polygon(centre, 0.22f, wide);
+    EXPECT_TRUE(away.empty());
+    expect_near(layout::centroid(away), {0.0f, 0.0f});
+}
+
+TEST(PaneLayout, ClipsAreFreshListsForEitherWinding) {
+    const std::vector<Vector> clockwise{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<Vector> counter(clockwise.rbegin(), clockwise.rend());
+    const std::array<Vector, 4> quad{Vector{5, -5}, Vector{15, -5}, Vector{15, 5}, Vector{5, 5}};
+    const auto a = layout::clip_convex(quad, clockwise);
+    const auto b = layout::clip_convex(quad, counter);
+    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto &points : {a, b}) {
+        for (const Vector p : points) {
+            EXPECT_TRUE(p.x >= 5 && p.x <= 10 && p.y >= 0 && p.y <= 5) << p.x << " " << p.y;
+        }
+    }
+    // Zero-length edges are skipped; no polygon leaves the quad; a disjoint one leaves nothing.
+    const std::vector<Vector> doubled{{0, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    EXPECT_EQ(layout::clip_convex(quad, doubled), a);
+    EXPECT_EQ(layout::clip_convex(quad, {}), (std::vector<Vector>(quad.begin(), quad.end())));
+    const std::vector<Vector> far{{100, 100}, {110, 100}, {110, 110}};
+    EXPECT_TRUE(layout::clip_convex(quad, far).empty());
+    // One half-plane: the crossings are added after the start point.
+    const auto half = layout::clip(clockwise, {{5, 0}, {1, 0}});
+    EXPECT_EQ(half, (std::vector<Vector>{{5, 0}, {10, 0}, {10, 10}, {5, 10}}));
+    EXPECT_TRUE(layout::clip({}, {{5, 0}, {1, 0}}).empty());
+}
+
+TEST(PaneLayout, InsideByAndRayStop) {
+    const std::vector<Vector> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    EXPECT_FALSE(layout::inside_by({}, {0, 0}, 0));
+    EXPECT_TRUE(layout::inside_by(square, {50, 50}, 50));
+    EXPECT_FALSE(layout::inside_by(square, {50, 50}, 50.01f));
+    EXPECT_TRUE(layout::inside_by(square, {90, 50}, 10));
+    EXPECT_FALSE(layout::inside_by(square, {90, 50}, 14));
+    EXPECT_FALSE(layout::inside_by(square, {150, 50}, 0));
+    const Vector stop = layout::ray_stop(square, {50, 50}, {1, 0}, 28);
+    EXPECT_NEAR(stop.x - 50.0f, 22.0f, 1e-3f);
+    EXPECT_EQ(stop.y, 50.0f);
+    // From outside, pointing away: the origin; a zero direction stays where it is.
+    EXPECT_EQ(layout::ray_stop(square, {150, 50}, {1, 0}, 0), (Vector{150, 50}));
+    EXPECT_EQ(layout::ray_stop(square, {50, 50}, {0, 0}, 0), (Vector{50, 50}));
+    EXPECT_EQ(layout::ray_stop({}, {50, 50}, {1, 0}, 0), (Vector{50, 50}));
+}
+
+TEST(CameraShots, ViewOfShotRoundTripsAndCameraLooksThroughIt) {
+    const shot::CameraShot s{{120.0f, -35.0f}, 150.0f, 0.4f};
+    const kinema::transform::Transform view = s.view();
+    const kinema::transform::Transform again = shot::CameraShot::of_view(view).view();
+    EXPECT_NEAR(again.position.x, view.position.x, 1e-6f);
+    EXPECT_NEAR(again.position.y, view.position.y, 1e-6f);
+    EXPECT_NEAR(again.rotor.s, view.rotor.s, 1e-7f);
+    EXPECT_NEAR(again.rotor.b, view.rotor.b, 1e-7f);
+    const zoomfray::camera::Camera camera = s.camera(1.5f, 0.25f);
+    EXPECT_EQ(camera.translation, view.position);
+    EXPECT_EQ(camera.rotor, view.rotor);
+    EXPECT_EQ(camera.layer, 1.5f);
+    EXPECT_EQ(camera.perspective, 0.25f);
+    EXPECT_EQ(camera.radius, zoomfray::camera::Camera{}.radius);
+    // A zero radius is raised to the floor, never a division by zero.
+    const auto tiny = shot::CameraShot{{1.0f, 1.0f}, 0.0f, 0.0f}.view();
+    EXPECT_TRUE(std::isfinite(tiny.rotor.s) && std::isfinite(tiny.position.x));
+}
+
+// What the scene step saw on each call.
+struct Seen {
+    zoomfray::camera::Camera camera;
+    pictor::geometry::Transform2D transform;
+    zoomfray::cull::Rect reach;
+    bool scissored;
+    std::size_t depth;
+};
+
+std::vector<Seen> draw_recorded(const shot::Shot &s, pictor::Canvas &canvas) {
+    std::vector<Seen> seen;
+    shot::draw_shot(canvas, wide, s, 2.0f, 0.5f, [&](pictor::Canvas &c, const zoomfray::camera::Camera &cam) {
+        seen.push_back({cam, c.state().transform, zoomfray::cull::reach(c), c.state().scissor.has_value(),
+                        c.state_count()});
+    });
+    return seen;
+}
+
+TEST(DrawShot, ASingleViewIsDrawnAboutTheWindowCentre) {
+    auto canvas = scene_test::make_canvas();
+    canvas.translate(3.0f, -2.0f); // a shake
+    const std::size_t depth = canvas.state_count();
+    const auto seen = draw_recorded(shot::Single{base}, canvas);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].transform.e, 643.0f);
+    EXPECT_EQ(seen[0].transform.f, 358.0f);
+    EXPECT_EQ(seen[0].camera.layer, 2.0f);
+    EXPECT_EQ(seen[0].camera.perspective, 0.5f);
+    EXPECT_EQ(seen[0].camera.rotor, base.view().rotor);
+    EXPECT_FALSE(seen[0].scissored);
+    EXPECT_EQ(seen[0].reach, (zoomfray::cull::Rect{0, 0, 1280, 720}));
+    EXPECT_EQ(canvas.state_count(), depth);
+    EXPECT_EQ(canvas.state().transform.e, 3.0f);
+}
+
+TEST(DrawShot, PanesAreScissoredCulledAndDrawnAboutTheirAnchorsAfterTheBase) {
+    auto canvas = scene_test::make_canvas();
+    const std::size_t depth = canvas.state_count();
+    const shot::Shot half = live_split(wide, base, two, 0.5f);
+    const auto &split = std::get<shot::Split>(half);
+    const auto seen = draw_recorded(half, canvas);
+    ASSERT_EQ(seen.size(), 3u);
+    // The base first, unscissored, then each pane.
+    EXPECT_FALSE(seen[0].scissored);
+    EXPECT_EQ(seen[0].camera.rotor, base.view().rotor);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Seen &pane = seen[i + 1];
+        EXPECT_TRUE(pane.scissored);
+        EXPECT_EQ(pane.transform.a, 1.0f); // back to the call's transform, moved to the anchor
+        EXPECT_EQ(pane.transform.e, split.panes[i].anchor.x);
+        EXPECT_EQ(pane.transform.f, split.panes[i].anchor.y);
+        EXPECT_EQ(pane.camera.rotor, split.panes[i].shot.view().rotor);
+        EXPECT_EQ(pane.camera.layer, two[i].layer); // the pane's own layer replaces the default
+    }
+    // The first pane (left of its pushed edge at u = −772.3) reaches the window's left side only: its
+    // culling box is its bounding box clipped to the window.
+    const zoomfray::cull::Rect left = seen[1].reach;
+    EXPECT_EQ(left[0], 0.0f);
+    EXPECT_EQ(left[1], 0.0f);
+    EXPECT_EQ(left[3], 720.0f);
+    const float edge = split.panes[0].pane.right;
+    EXPECT_NEAR(left[2], 640.0f + edge * std::cos(0.22f) + 4096.0f * std::sin(0.22f), 0.05f);
+    EXPECT_EQ(canvas.state_count(), depth);
+    EXPECT_FALSE(canvas.state().scissor);
+    EXPECT_EQ(zoomfray::cull::reach(canvas), (zoomfray::cull::Rect{0, 0, 1280, 720}));
+    // Fully open: no base view.
+    EXPECT_EQ(draw_recorded(live_split(wide, base, two, 1.0f), canvas).size(), 2u);
+}
+
+} // namespace split_geometry
+

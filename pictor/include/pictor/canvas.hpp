@@ -65,6 +65,9 @@ public:
     // Multiplies m into the current transform; it never replaces it.
     void set_transform(const geometry::Transform2D &m);
     void reset_transform();
+    // Discards drawing outside the rectangle taken in the current transform until the state is
+    // restored; a negative width or height counts as 0.
+    void scissor(float x, float y, float width, float height);
 
     const State &state() const { return states_.back(); }
     std::size_t state_count() const { return states_.size(); }

@@ -128,6 +128,16 @@ void Canvas::reset_transform() {
     states_.back().transform = geometry::Transform2D::identity();
 }
 
+void Canvas::scissor(float x, float y, float width, float height) {
+    const float w = std::fmax(width, 0.0f);
+    const float h = std::fmax(height, 0.0f);
+    State &state = states_.back();
+    geometry::Transform2D centre = state.transform;
+    centre.e += centre.a * (x + 0.5f * w) + centre.c * (y + 0.5f * h);
+    centre.f += centre.b * (x + 0.5f * w) + centre.d * (y + 0.5f * h);
+    state.scissor = renderer::Scissor{centre, {0.5f * w, 0.5f * h}};
+}
+
 std::expected<image::ImageId, error::ErrorKind> Canvas::create_image(const image::ImageInfo &info) {
     return images_.alloc(*renderer_, info);
 }

@@ -105,7 +105,8 @@ void Canvas::emit_fill(PathCache &cache, const geometry::Transform2D &transform,
     paint::PaintFlavor paint = given;
     paint.multiply_alpha(state().alpha);
 
-    if (may_blit_image(paint, anti_alias)) {
+    // The blit ignores the scissor, so a scissored image is filled as a path.
+    if (may_blit_image(paint, anti_alias) && !state().scissor) {
         if (const auto rect = cache.path_fill_is_rect()) {
             const float tw = static_cast<float>(width());
             const float th = static_cast<float>(height());
@@ -141,7 +142,7 @@ void Canvas::emit_fill(PathCache &cache, const geometry::Transform2D &transform,
 void Canvas::record_fill(const PathCache &cache, const geometry::Transform2D &transform,
                          const paint::PaintFlavor &paint, bool anti_alias, FillRule fill_rule, std::size_t s,
                          std::size_t m) {
-    const Params fill_params(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt,
+    const Params fill_params(images_, transform, paint, renderer::GlyphTexture::none(), state().scissor,
                              fringe_width_, fringe_width_, -1.0f);
     const bool convex =
         cache.contours.size() == 1 && cache.contours[0].convexity == path::cache::Convexity::Convex;
@@ -231,7 +232,7 @@ void Canvas::emit_stroke(PathCache &cache, const geometry::Transform2D &transfor
 
 void Canvas::record_stroke(const geometry::Transform2D &transform, const paint::PaintFlavor &paint,
                            float width, bool stencil_strokes, std::size_t s) {
-    const Params first(images_, transform, paint, renderer::GlyphTexture::none(), std::nullopt, width,
+    const Params first(images_, transform, paint, renderer::GlyphTexture::none(), state().scissor, width,
                        fringe_width_, -1.0f);
     // The same block with the other threshold: the threshold feeds no other field.
     Params second = first;
@@ -320,7 +321,7 @@ void Canvas::clear_rect(float x, float y, float w, float h, color::Color color) 
 
 void Canvas::render_triangles(std::span<const Vertex> vertices, const geometry::Transform2D &transform,
                               const paint::PaintFlavor &paint, renderer::GlyphTexture glyph_texture) {
-    const Params params(images_, transform, paint, glyph_texture, std::nullopt, 1.0f, 1.0f, -1.0f);
+    const Params params(images_, transform, paint, glyph_texture, state().scissor, 1.0f, 1.0f, -1.0f);
     Command command(renderer::kind::Triangles{params});
     command.composite = state().composite;
     command.image = paint_image(paint);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 #include <zoomfray/shell/split.hpp>
+#include <zoomfray/ui/intro/live_split.hpp>
 
 namespace zoomfray::shell::split {
 
@@ -148,6 +149,24 @@ void SplitView::update(const Match &match, const camera::Camera &main, Vector vi
             shadow(pane, main);
         }
     }
+}
+
+std::optional<ui::intro::shot::Split>
+SplitView::shot(const Match &match, const ui::intro::shot::CameraShot &base, Vector view_size) const {
+    if (amount <= 0.0f) {
+        return std::nullopt;
+    }
+    std::vector<ui::intro::LiveShot> shots;
+    for (std::size_t i = 0; i < cameras.size() && i < match.fighters.size(); ++i) {
+        if (in_play(match.fighters[i])) {
+            shots.push_back({i, cameras[i].shot(), cameras[i].layer});
+        }
+    }
+    ui::intro::shot::Shot out = ui::intro::live_split(view_size, base, shots, amount);
+    if (auto *split = std::get_if<ui::intro::shot::Split>(&out)) {
+        return std::move(*split);
+    }
+    return std::nullopt;
 }
 
 } // namespace zoomfray::shell::split

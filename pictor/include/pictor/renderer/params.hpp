@@ -32,10 +32,12 @@ struct GlyphTexture {
     }
 };
 
-// A scissor rectangle: its transform and half extent. The canvas never sets one.
+// A scissor rectangle: the transform of its centre and its half extent.
 struct Scissor {
     geometry::Transform2D transform;
     std::array<float, 2> extent{};
+
+    friend bool operator==(const Scissor &, const Scissor &) = default;
 };
 
 namespace params {

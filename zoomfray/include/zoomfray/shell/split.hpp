@@ -3,9 +3,11 @@
 // layers, the screen splits into one pane per fighter, each with its own follow camera. Decides when
 // to open and close and eases the split amount between 0 and 1.
 #include <cstddef>
+#include <optional>
 #include <quadrel/vector.hpp>
 #include <vector>
 #include <zoomfray/camera/camera.hpp>
+#include <zoomfray/ui/intro/shot.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 
 namespace zoomfray::shell::split {
@@ -36,6 +38,12 @@ struct SplitView {
     // One step: opening, closing, the amount and the pane cameras.
     void update(const zoomfray::versus::battle::Match &match, const camera::Camera &main, Vector view_size,
                 float dt);
+
+    // The panes of the fighters in play that have a pane camera, opened by `amount` out of the base
+    // shot; none while the amount is 0 or fewer than two such fighters are in play.
+    std::optional<ui::intro::shot::Split> shot(const zoomfray::versus::battle::Match &match,
+                                               const ui::intro::shot::CameraShot &base,
+                                               Vector view_size) const;
 
     // Fighters Fighting or Hovering count; each adds its position and the point 32 above it.
     static Spread measure(const std::vector<zoomfray::versus::battle::Fighter> &fighters, Vector view_size);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <zoomfray/camera/camera.hpp>
 #include <zoomfray/ui/intro/shot.hpp>
 #include <zoomfray/utils.hpp>
 
@@ -28,6 +29,16 @@ CameraShot CameraShot::of_view(const kinema::transform::Transform &view) {
     const float tx = view.position.x;
     const float ty = view.position.y;
     return {{-(c * tx + s * ty) / length, -(c * ty - s * tx) / length}, 1.0f / length, roll};
+}
+
+camera::Camera CameraShot::camera(float layer, float falloff) const {
+    const kinema::transform::Transform v = view();
+    camera::Camera out;
+    out.translation = v.position;
+    out.rotor = v.rotor;
+    out.layer = layer;
+    out.perspective = falloff;
+    return out;
 }
 
 } // namespace zoomfray::ui::intro::shot

@@ -22,6 +22,13 @@ struct VersusSession {
     std::optional<ui::intro::outro::Outro> outro; // from the step that finds the match finished
     camera::Camera camera;                        // the match's shared follow camera
     Flashes flashes{};                            // the versus HUD reads them
+
+    // The split view's panes over the main camera's shot; none while the intro or the outro runs or
+    // the split is closed.
+    std::optional<ui::intro::shot::Split> split_shot(quadrel::vector::Vector view_size) const;
+    // The single shot of the match: the outro's framing of the main camera's shot while it runs; none
+    // during the intro, which frames the match itself; else the main camera's shot.
+    std::optional<ui::intro::shot::CameraShot> view() const;
 };
 
 } // namespace zoomfray::shell::versus

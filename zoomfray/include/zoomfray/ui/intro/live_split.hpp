@@ -1,0 +1,25 @@
+#pragma once
+// The split view of a running match as drawn: the slanted panes open out of the shared view, each
+// growing from its outer window edge while its camera slides from the base view to its fighter's.
+#include <cstddef>
+#include <vector>
+
+#include <quadrel/vector.hpp>
+#include <zoomfray/ui/intro/shot.hpp>
+
+namespace zoomfray::ui::intro {
+
+// One pane's input, in pane order: the fighter, its pane camera's shot and viewed layer.
+struct LiveShot {
+    std::size_t fighter = 0;
+    shot::CameraShot shot;
+    float layer = 0.0f;
+};
+
+// The shot of a running match at the split amount (0 closed, 1 open; NaN counts as 0): `Single` with
+// the base for fewer than two shots or an amount of 0 or below, else `Split` with one pane per shot
+// (at most four) slanted about the window centre.
+shot::Shot live_split(quadrel::vector::Vector size, const shot::CameraShot &base,
+                      const std::vector<LiveShot> &shots, float amount);
+
+} // namespace zoomfray::ui::intro
