@@ -4,6 +4,7 @@
 #include <ui_gallery/screens_scenes.hpp>
 
 #include <ui_gallery/combat_view.hpp>
+#include <ui_gallery/panes_view.hpp>
 
 #include <array>
 #include <cstring>
@@ -140,6 +141,7 @@ std::vector<Scene> make_scenes() {
                           }
                           draw_combat_view(canvas, *view);
                       }}}});
+    list.push_back(panes_scene());
     return list;
 }
 

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <zoomfray/render/arrows.hpp>
+#include <zoomfray/ui/intro/layout.hpp>
+#include <zoomfray/ui/intro/live_split.hpp>
 #include <zoomfray/ui/screens/card.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 #include <zoomfray/ui/screens/kit.hpp>
@@ -21,6 +24,37 @@ namespace theme = zoomfray::ui::theme;
 
 std::string bytes(theme::Packed c) {
     return fmt::format("{} {} {} {}", theme::red(c), theme::green(c), theme::blue(c), theme::alpha(c));
+}
+
+// The split pane geometry, the edge marker and the arrow head.
+void split_values(std::vector<std::string> &lines) {
+    namespace layout = zoomfray::ui::intro::layout;
+    namespace shot = zoomfray::ui::intro::shot;
+    const quadrel::vector::Vector wide{1280, 720};
+    const auto three = layout::panes(3, wide, 0.012f * 720);
+    lines.push_back(fmt::format("panes 3 1280 720 = {:.4f} {:.4f}", three[1].left, three[1].right));
+
+    const shot::CameraShot base{{0, 0}, 192, 0};
+    const std::vector<zoomfray::ui::intro::LiveShot> two{{0, {{-400, 0}, 100, 0}, 0},
+                                                         {1, {{400, 0}, 120, 0}, 0}};
+    const auto split = std::get<shot::Split>(zoomfray::ui::intro::live_split(wide, base, two, 0.5f));
+    // The push is how far the second pane's inner edge has receded from half the gap.
+    const float push = split.panes[1].pane.left - 0.006f * 720;
+    const shot::PaneShot &first = split.panes[0];
+    lines.push_back(fmt::format("live_split 1280 720 0.5 = {} {:.4f} {:.4f} {:.4f} {:.4f}",
+                                split.panes.size(), push, first.anchor.x, first.anchor.y, first.shot.radius));
+
+    const std::vector<quadrel::vector::Vector> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const auto stop = layout::ray_stop(square, {50, 50}, {1, 0}, 28);
+    lines.push_back(fmt::format("ray_stop 28 = {:.4f}", stop.x - 50));
+
+    const auto marker = zoomfray::render::edge_marker(base, wide, 720, {100000, 0});
+    lines.push_back(fmt::format("marker 1280 720 = {:.4f} {:.4f} {:.4f}", marker ? marker->position.x : 0.0f,
+                                marker ? marker->position.y : 0.0f, marker ? marker->angle : 0.0f));
+
+    const quadrel::vector::Vector at{30, 40};
+    const auto tip = zoomfray::render::arrow_points(at, 0.6f, 0.75f)[0];
+    lines.push_back(fmt::format("arrow 0.75 = {:.4f}", std::hypot(tip.x - at.x, tip.y - at.y)));
 }
 
 } // namespace
@@ -46,6 +80,7 @@ std::vector<std::string> values() {
         lines.push_back(
             fmt::format("format_time {} = {}", text, zoomfray::ui::screens::format_time(seconds)));
     }
+    split_values(lines);
     return lines;
 }
 

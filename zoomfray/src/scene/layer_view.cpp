@@ -14,4 +14,9 @@ world::view::ViewTransform layer_view(const camera::Camera &camera, float s, flo
     return view;
 }
 
+ScreenPoint screen_position(const camera::Camera &camera, float s, const world::markers::Marker &marker) {
+    const world::view::ViewTransform view = layer_view(camera, s, static_cast<float>(marker.layer));
+    return {view.apply(marker.position), view.scale()};
+}
+
 } // namespace zoomfray::scene

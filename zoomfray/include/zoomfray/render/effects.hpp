@@ -1,0 +1,16 @@
+#pragma once
+// The game's effect state behind the shell's effects service, for the frame's world effects.
+namespace zoomfray::fx {
+class Fx;
+}
+namespace zoomfray::shell {
+class Shell;
+}
+
+namespace zoomfray::render {
+
+// The shell's effects when they are the game's effect state; none for any other service (a test's
+// recording double draws no effects).
+const fx::Fx *effect_state(const shell::Shell &shell);
+
+} // namespace zoomfray::render
