@@ -1,12 +1,17 @@
-// demo-plans [CAPTURE OPTIONS]: the clip plans a capture with these options would play (without
+// demo-plans [--play] [CAPTURE OPTIONS]: the clip plans a capture with these options would play (without
 // --capture-demo), one line per plan, resolved against the catalog of a capture director in the working
-// directory.
+// directory; with --play, each plan played by that director into a sink that only records, and the
+// record's line and a digest of its sounds printed instead.
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <expected>
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
 #include <keepsake/read_capped.hpp>
+#include <pictor/text/hash.hpp>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,9 +26,10 @@ namespace demo = zoomfray::demo;
 namespace scenario = zoomfray::demo::scenario;
 
 constexpr std::string_view usage =
-    "Usage: demo-plans [--capture-script FILE] [--demo-fighters IDS] [--demo-arena NAME]\n"
+    "Usage: demo-plans [--play] [--capture-script FILE] [--demo-fighters IDS] [--demo-arena NAME]\n"
     "                  [--demo-seed N] [--demo-matches N] [--demo-seconds S] ...\n"
-    "  prints one line per clip plan that a capture with these options would play\n";
+    "  prints one line per clip plan that a capture with these options would play;\n"
+    "  --play plays them without drawing and prints each clip's record and sounds\n";
 
 int fail(std::string_view message) {
     fmt::print(stderr, "Error: {}\n", message);
@@ -115,12 +121,59 @@ std::expected<std::vector<scenario::ClipPlan>, std::string> plans_of(const demo:
     return resolved;
 }
 
+// The little-endian bytes of a float.
+void write_f32(pictor::text::hash::Fnv1a &hash, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) {
+        hash.write_u8(static_cast<std::uint8_t>(bits >> shift));
+    }
+}
+
+// "sounds=N fnv1a64=H": the count, and FNV-1a 64 over each sound's time, scale, cue kind and variant.
+std::string sounds_line(const demo::director::Record &record) {
+    pictor::text::hash::Fnv1a hash;
+    for (const auto &[time, played] : record.sounds) {
+        write_f32(hash, time);
+        write_f32(hash, played.scale);
+        hash.write_u8(static_cast<std::uint8_t>(played.cue.kind));
+        hash.write_u8(played.cue.variant);
+    }
+    return fmt::format("sounds={} fnv1a64={:016x}", record.sounds.size(), hash.finish());
+}
+
+// Each plan played in order, frames numbered on across clips: "clip I: LINE" and its sounds line.
+std::expected<void, std::string> play_all(demo::director::Director &director,
+                                          const std::vector<scenario::ClipPlan> &plans, std::string &out) {
+    demo::director::RecordingSink sink;
+    std::uint32_t frames = 0;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const auto clip = static_cast<std::uint32_t>(i);
+        auto record = director.play(sink, clip, frames, plans[i]);
+        if (!record) {
+            return std::unexpected(std::move(record.error()));
+        }
+        frames += record->frames;
+        sink.frames.clear();
+        out += fmt::format("clip {}: {}\n{}\n", clip, record->line(), sounds_line(*record));
+    }
+    return {};
+}
+
+bool write_out(const std::string &out) {
+    return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     std::vector<std::string> arguments = {"--capture-demo", "."};
+    bool play = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--play") {
+            play = true;
+            continue;
+        }
         if (argument == "--capture-demo" || argument == "--capture-menu-tour" || argument == "--demo-list") {
             return fail(
                 fmt::format("{} is not taken here: demo-plans reads the other capture options", argument));
@@ -137,7 +190,7 @@ int main(int argc, char **argv) {
     }
     const auto &options = std::get<demo::options::Capture>(*parsed).options;
 
-    const auto director = demo::director::Director::create(options);
+    auto director = demo::director::Director::create(options);
     if (!director) {
         return fail(director.error());
     }
@@ -147,10 +200,17 @@ int main(int argc, char **argv) {
         return fail(plans.error());
     }
     std::string out;
+    if (play) {
+        const auto played = play_all(*director, *plans, out);
+        if (!write_out(out)) {
+            return fail(fmt::format("writing the records failed: {}", std::strerror(errno)));
+        }
+        return played ? 0 : fail(played.error());
+    }
     for (std::size_t i = 0; i < plans->size(); ++i) {
         out += plan_line(i, (*plans)[i], catalog) + "\n";
     }
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    if (!write_out(out)) {
         return fail(fmt::format("writing the plans failed: {}", std::strerror(errno)));
     }
     return 0;

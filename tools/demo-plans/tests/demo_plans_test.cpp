@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <testkit/command.hpp>
 #include <testkit/paths.hpp>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,54 @@ TEST(DemoPlans, FailuresAreTheCaptureRoadsMessages) {
         const Outcome run = demo_plans(c.args);
         EXPECT_EQ(run.status, 1) << c.args;
         EXPECT_EQ(run.out, c.out) << c.args;
+    }
+}
+
+TEST(DemoPlans, PlayPrintsEachClipsRecordAndItsSounds) {
+    const Outcome run = demo_plans("--play --demo-seconds 2 --demo-matches 2 --demo-fps 30");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::istringstream lines(run.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) {
+        got.push_back(line);
+    }
+    ASSERT_EQ(got.size(), 4u) << run.out;
+    EXPECT_EQ(got[0], "clip 0: clip=0 first_frame=0 frames=60 seed=1 bot_seed=3627514485 arena=4-spire-tower "
+                      "fighters=gummet,hoodwren levels=hard,hard result=unfinished");
+    EXPECT_EQ(got[2], "clip 1: clip=1 first_frame=60 frames=60 seed=1 bot_seed=3629989694 arena=5-gale-deck "
+                      "fighters=quillo,strider levels=normal,normal result=unfinished");
+    const std::regex sounds("sounds=[1-9][0-9]* fnv1a64=[0-9a-f]{16}");
+    EXPECT_TRUE(std::regex_match(got[1], sounds)) << got[1];
+    EXPECT_TRUE(std::regex_match(got[3], sounds)) << got[3];
+    // Nothing reads a clock: a second run prints the same.
+    EXPECT_EQ(demo_plans("--play --demo-seconds 2 --demo-matches 2 --demo-fps 30").out, run.out);
+}
+
+TEST(DemoPlans, PlayACardAndRefuseWhatIsNotAvailableYet) {
+    const std::string card = write_script("card.txt", "clip card\ntitle Hi\nseconds 1.5\n");
+    const Outcome run = demo_plans("--play --demo-fps 30 --capture-script " + card);
+    EXPECT_EQ(run.status, 0) << run.out;
+    // No sounds: FNV-1a 64 of nothing is its offset basis.
+    EXPECT_EQ(run.out,
+              "clip 0: clip=0 first_frame=0 frames=45 seed=1 bot_seed=0 arena=card fighters= levels= "
+              "result=card\nsounds=0 fnv1a64=cbf29ce484222325\n");
+
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"clip showcase\nstage spire tower\nfighter Wisp\ndo wait 1\n",
+         "Error: clip 1: not available yet: showcase clips\n"},
+        {"clip versus\nfighters pip, wisp\nflee pip\n", "Error: clip 1: not available yet: scripted runs\n"},
+    };
+    for (const Case &c : cases) {
+        const std::string script = write_script("later.txt", "clip card\ntitle Hi\nseconds 1\n" + c.script);
+        const Outcome refused = demo_plans("--play --capture-script " + script);
+        EXPECT_EQ(refused.status, 1) << refused.out;
+        // The clips before it were played and printed.
+        EXPECT_TRUE(refused.out.starts_with("clip 0: clip=0 first_frame=0 frames=60 ")) << refused.out;
+        EXPECT_TRUE(refused.out.ends_with(c.error)) << refused.out;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <zoomfray/audio/audio.hpp>
 #include <zoomfray/demo/content.hpp>
 #include <zoomfray/fx/fx.hpp>
@@ -25,6 +28,42 @@ std::expected<Director, std::string> Director::create(const options::Options &op
 
 scenario::Catalog Director::catalog() const {
     return catalog_of(shell.fighters, shell.arenas, shell.levels);
+}
+
+std::optional<std::string> unavailable(std::uint32_t clip, const scenario::ClipPlan &plan) {
+    std::vector<std::string_view> missing;
+    if (plan.kind == scenario::ClipKind::Showcase && plan.showcase) {
+        missing.push_back("showcase clips");
+    } else {
+        if (!plan.runs.empty()) {
+            missing.push_back("scripted runs");
+        }
+        if (plan.boost) {
+            missing.push_back("the boost");
+        }
+        if (plan.camera == scenario::CameraMode::Cinematic) {
+            missing.push_back("the cinematic camera");
+        }
+    }
+    if (missing.empty()) {
+        return std::nullopt;
+    }
+    return fmt::format("clip {}: not available yet: {}", clip, fmt::join(missing, ", "));
+}
+
+std::expected<Record, std::string> Director::play(FrameSink &sink, std::uint32_t clip,
+                                                  std::uint32_t first_frame, const scenario::ClipPlan &plan) {
+    if (plan.kind == scenario::ClipKind::Card && plan.title) {
+        Record record;
+        record.clip = clip;
+        record.first_frame = first_frame;
+        record.seed = options.seed;
+        return play_card(sink, std::move(record), plan);
+    }
+    if (auto why = unavailable(clip, plan)) {
+        return std::unexpected(std::move(*why));
+    }
+    return play_versus(sink, clip, first_frame, plan);
 }
 
 } // namespace zoomfray::demo::director

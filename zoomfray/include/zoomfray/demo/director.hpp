@@ -1,12 +1,16 @@
 #pragma once
-// The director of headless clips: the real game shell built for capture, without a window.
+// The director of headless clips: the real game shell built for capture, without a window, playing one
+// clip plan at a time into a frame sink.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <zoomfray/demo/options.hpp>
 #include <zoomfray/demo/plan.hpp>
+#include <zoomfray/demo/record.hpp>
+#include <zoomfray/demo/sink.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/versus/device.hpp>
 
@@ -21,6 +25,20 @@ public:
     // What a script may name: the shell's fighters, arenas and campaign levels.
     scenario::Catalog catalog() const;
 
+    // Plays one plan as clip `clip` whose first frame is numbered `first_frame`: a card clip, or a versus
+    // clip. Each captured frame goes to the sink; the first failure (the sink's included) is the error.
+    std::expected<Record, std::string> play(FrameSink &sink, std::uint32_t clip, std::uint32_t first_frame,
+                                            const scenario::ClipPlan &plan);
+
+    // The start of a versus clip: the stage and entrants, the match begun with the plan's bot seed, gap,
+    // HUD, intro and skip applied. The record has everything but its frames, sounds and result.
+    std::expected<Record, std::string> start_plan(std::uint32_t clip, std::uint32_t first_frame,
+                                                  const scenario::ClipPlan &plan);
+
+    // One captured frame's shell steps of a versus clip, from shell step `start_step` of the clip: confirm
+    // pressed on the first step when `first` is set; the recorded cues go to the record's sounds.
+    void advance(std::uint32_t start_step, bool first, Record &record);
+
     shell::Shell shell;
     std::vector<versus::device::Level> cpu_levels; // the current versus clip's CPU level per slot
     options::Options options;
@@ -29,6 +47,22 @@ public:
 private:
     Director(shell::Shell built, options::Options copied)
         : shell(std::move(built)), options(std::move(copied)) {}
+
+    std::expected<Record, std::string> play_card(FrameSink &sink, Record record,
+                                                 const scenario::ClipPlan &plan);
+    std::expected<Record, std::string> play_versus(FrameSink &sink, std::uint32_t clip,
+                                                   std::uint32_t first_frame, const scenario::ClipPlan &plan);
+    // The fighters' landing when the intro is off: at most 180 frames until every fighter in play
+    // stands on something.
+    void land_fighters();
 };
+
+// How the shell's versus match ended: "unfinished" without a session or before its finished stage,
+// "draw", or "winner:" with the roster id of the winning team's first fighter ("winner:unknown" when no
+// fighter has that team).
+std::string clip_result(const shell::Shell &shell);
+
+// Why a plan cannot be played yet, as "clip N: not available yet: …"; none when it can.
+std::optional<std::string> unavailable(std::uint32_t clip, const scenario::ClipPlan &plan);
 
 } // namespace zoomfray::demo::director

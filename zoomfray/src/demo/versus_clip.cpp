@@ -1,0 +1,89 @@
+// A versus clip's captured frames: the caption and fade of each frame, the split view held shut when the
+// plan says so, one frame of shell steps after each capture until the clip's length or the match's end.
+#include <zoomfray/demo/director.hpp>
+
+#include <variant>
+
+#include <zoomfray/demo/clock.hpp>
+#include <zoomfray/demo/scenario.hpp>
+
+namespace zoomfray::demo::director {
+
+namespace {
+
+namespace battle = zoomfray::versus::battle;
+
+// The plan's caption on a frame at clip time t: from `caption_at` until `caption_for` later, or until
+// the clip's seconds.
+void caption_at(Overlay &overlay, const scenario::ClipPlan &plan, float t) {
+    if (!plan.caption) {
+        return;
+    }
+    const float end = plan.caption_for ? plan.caption_at + *plan.caption_for : plan.seconds;
+    const float since = t - plan.caption_at;
+    const float left = end - t;
+    if (since >= 0.0f && left > 0.0f) {
+        overlay.caption = *plan.caption;
+        overlay.since = since;
+        overlay.left = left;
+    }
+}
+
+} // namespace
+
+std::string clip_result(const shell::Shell &shell) {
+    if (!shell.versus) {
+        return "unfinished";
+    }
+    const battle::Match &match = shell.versus->match;
+    const auto *finished = std::get_if<battle::Stage::Finished>(&match.stage.value);
+    if (finished == nullptr) {
+        return "unfinished";
+    }
+    if (finished->draw) {
+        return "draw";
+    }
+    for (const battle::Fighter &fighter : match.fighters) {
+        if (fighter.team == finished->winner) {
+            return "winner:" + fighter.id;
+        }
+    }
+    return "winner:unknown";
+}
+
+std::expected<Record, std::string> Director::play_versus(FrameSink &sink, std::uint32_t clip,
+                                                         std::uint32_t first_frame,
+                                                         const scenario::ClipPlan &plan) {
+    auto started = start_plan(clip, first_frame, plan);
+    if (!started) {
+        return started;
+    }
+    Record record = std::move(*started);
+    const std::uint32_t n = frame_count(plan.seconds, options.fps);
+    const std::uint32_t steps = sub_steps(options.fps);
+    const auto fps = static_cast<float>(options.fps);
+    while (record.frames < n) {
+        const std::uint32_t i = record.frames;
+        Overlay overlay;
+        caption_at(overlay, plan, static_cast<float>(i) / fps);
+        overlay.fade = scenario::fade_alpha(i, n, fps, plan.fade_in, plan.fade_out);
+        if (plan.split == scenario::Split::Off && shell.versus) {
+            shell.versus->split.open = false;
+            shell.versus->split.amount = 0.0f;
+        }
+        if (auto sent = sink.frame(*this, record.first_frame + i, overlay); !sent) {
+            return std::unexpected(std::move(sent.error()));
+        }
+        ++record.frames;
+        if (record.frames < n) {
+            advance(i * steps, false, record);
+            if (shell.screen != shell::Screen::VersusPlay) {
+                break;
+            }
+        }
+    }
+    record.result = clip_result(shell);
+    return record;
+}
+
+} // namespace zoomfray::demo::director

@@ -1,0 +1,508 @@
+// The capture director playing clips into sinks that only record: card clips, versus clips on the
+// committed arenas and on small fixture arenas, the plan's switches, the errors and determinism.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+#include <testkit/paths.hpp>
+#include <zoomfray/camera/camera.hpp>
+#include <zoomfray/demo/clock.hpp>
+#include <zoomfray/demo/director.hpp>
+#include <zoomfray/demo/scenario.hpp>
+#include <zoomfray/fx/fx.hpp>
+#include <zoomfray/shell/versus/tracking.hpp>
+
+namespace {
+
+namespace director = zoomfray::demo::director;
+namespace scenario = zoomfray::demo::scenario;
+namespace battle = zoomfray::versus::battle;
+namespace sv = zoomfray::shell::versus;
+using director::Director;
+using director::Record;
+using director::RecordingSink;
+using quadrel::vector::Vector;
+using zoomfray::audio::CueKind;
+using zoomfray::demo::Overlay;
+using zoomfray::shell::Screen;
+using zoomfray::versus::device::Level;
+
+using Frame =
+    std::function<std::expected<void, std::string>(const Director &, std::uint32_t, const Overlay &)>;
+
+// A sink that hands each frame to a test's function.
+class Probe final : public director::FrameSink {
+public:
+    explicit Probe(Frame f) : f_(std::move(f)) {}
+    std::expected<void, std::string> frame(const Director &d, std::uint32_t number,
+                                           const Overlay &o) override {
+        return f_(d, number, o);
+    }
+
+private:
+    Frame f_;
+};
+
+Director make_director(std::uint32_t fps) {
+    zoomfray::demo::options::Options options;
+    options.width = 640;
+    options.height = 360;
+    options.fps = fps;
+    auto made = Director::create(options);
+    EXPECT_TRUE(made) << made.error();
+    return std::move(*made);
+}
+
+// One director per frame rate for the tests that do not need a fresh shell.
+Director &shared(std::uint32_t fps) {
+    static std::map<std::uint32_t, std::unique_ptr<Director>> directors;
+    auto &slot = directors[fps];
+    if (!slot) {
+        slot = std::make_unique<Director>(make_director(fps));
+    }
+    return *slot;
+}
+
+std::size_t fighter_index(const Director &d, std::string_view id) {
+    const auto ids = d.catalog().fighters;
+    return static_cast<std::size_t>(std::ranges::find(ids, id) - ids.begin());
+}
+
+scenario::ClipPlan versus_plan(const Director &d, std::vector<std::string_view> ids, float seconds) {
+    scenario::ClipPlan plan;
+    plan.arena = 0;
+    for (const std::string_view id : ids) {
+        plan.fighters.push_back(fighter_index(d, id));
+        plan.levels.push_back(Level::Hard);
+    }
+    plan.bot_seed = 1234;
+    plan.seconds = seconds;
+    return plan;
+}
+
+float fx_time(const Director &d) {
+    return dynamic_cast<const zoomfray::fx::Fx &>(*d.shell.fx).time;
+}
+
+bool grounded(const battle::Fighter &f) {
+    const auto &points = f.character.state.points;
+    return !points.empty() && points.front().ground() != nullptr;
+}
+
+// Shell steps since a clock reading.
+long steps_since(const Director &d, float clock) {
+    return std::lround((d.shell.clock - clock) * 60.0f);
+}
+
+TEST(PlayCard, TheSameCardOverAMovingBackdropWhileTheShellStandsStill) {
+    Director &d = shared(30);
+    scenario::ClipPlan plan;
+    plan.kind = scenario::ClipKind::Card;
+    plan.title = "Hi";
+    plan.subtitle = "there";
+    plan.seconds = 1.5f;
+    plan.fade_in = 0.5f;
+    plan.fade_out = 0.25f;
+    const Screen screen = d.shell.screen;
+    const float clock = d.shell.clock;
+    const float effects = fx_time(d);
+    d.shell.audio->take_recorded();
+
+    RecordingSink sink;
+    const auto record = d.play(sink, 3, 100, plan);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->line(),
+              "clip=3 first_frame=100 frames=45 seed=1 bot_seed=0 arena=card fighters= levels= result=card");
+    EXPECT_TRUE(record->sounds.empty());
+    EXPECT_EQ(record->music, zoomfray::audio::music::Music(zoomfray::audio::music::Title{}));
+    ASSERT_EQ(sink.frames.size(), 45u);
+    for (std::uint32_t i = 0; i < 45; ++i) {
+        const auto &f = sink.frames[i];
+        EXPECT_EQ(f.number, 100 + i);
+        EXPECT_EQ(f.title, "Hi");
+        EXPECT_EQ(f.subtitle, "there");
+        EXPECT_EQ(f.card_time, static_cast<float>(i) / 30.0f);
+        EXPECT_FALSE(f.caption);
+        EXPECT_EQ(f.fade, scenario::fade_alpha(i, 45, 30.0f, 0.5f, 0.25f)) << i;
+        EXPECT_EQ(f.screen, screen);
+    }
+    EXPECT_EQ(sink.frames.front().fade, 1.0f);
+    EXPECT_EQ(sink.frames.back().fade, 1.0f);
+    // Two effect steps per frame; the shell itself never stepped.
+    EXPECT_NEAR(fx_time(d) - effects, 90.0f / 60.0f, 1e-4f);
+    EXPECT_EQ(d.shell.clock, clock);
+    EXPECT_EQ(d.shell.screen, screen);
+
+    // A sink error ends the clip with that error.
+    std::uint32_t calls = 0;
+    Probe failing([&](const Director &, std::uint32_t, const Overlay &) -> std::expected<void, std::string> {
+        return ++calls == 3 ? std::unexpected(std::string("disk full")) : std::expected<void, std::string>{};
+    });
+    EXPECT_EQ(d.play(failing, 0, 0, plan), std::unexpected(std::string("disk full")));
+    EXPECT_EQ(calls, 3u);
+}
+
+// Frames, shell steps per frame and the times of the recorded cues at a frame rate.
+void expect_clock(std::uint32_t fps, float seconds) {
+    Director &d = shared(fps);
+    const scenario::ClipPlan plan = versus_plan(d, {"gummet", "darkelf"}, seconds);
+    const std::uint32_t n = director::frame_count(seconds, fps);
+    const std::uint32_t per_frame = 60 / fps;
+    std::vector<float> clocks;
+    Probe probe(
+        [&](const Director &at, std::uint32_t number, const Overlay &) -> std::expected<void, std::string> {
+            EXPECT_EQ(number, 7 + clocks.size());
+            clocks.push_back(at.shell.clock);
+            return {};
+        });
+    const auto record = d.play(probe, 1, 7, plan);
+    ASSERT_TRUE(record) << record.error();
+    ASSERT_EQ(record->frames, n);
+    ASSERT_EQ(clocks.size(), n);
+    for (std::size_t i = 1; i < clocks.size(); ++i) {
+        ASSERT_NEAR(clocks[i] - clocks[i - 1], static_cast<float>(per_frame) / 60.0f, 1e-4f) << i;
+    }
+    // Cues are stamped with the shell step they were played in, (frame × steps + sub-step) / 60.
+    ASSERT_FALSE(record->sounds.empty());
+    EXPECT_EQ(record->sounds.front().first, 0.0f);
+    EXPECT_EQ(record->sounds.front().second.cue.kind, CueKind::Start); // the match's own start cue
+    bool odd_step = false;
+    float last = 0.0f;
+    for (const auto &[time, played] : record->sounds) {
+        const long step = std::lround(time * 60.0f);
+        EXPECT_EQ(time, director::clip_time(static_cast<std::uint32_t>(step)));
+        EXPECT_LT(step, static_cast<long>((n - 1) * per_frame));
+        EXPECT_GE(time, last);
+        last = time;
+        odd_step = odd_step || step % 2 == 1;
+    }
+    EXPECT_TRUE(odd_step); // every shell step of a frame is heard, not only its first
+}
+
+TEST(PlayVersus, TwentySecondsAtThirtyAreSixHundredFramesOfTwoSteps) {
+    expect_clock(30, 20.0f);
+}
+
+TEST(PlayVersus, AtSixtyEachFrameIsOneStep) {
+    expect_clock(60, 3.0f);
+}
+
+TEST(PlayVersus, TheRecordNamesTheStageFightersLevelsAndMusic) {
+    Director &d = shared(30);
+    scenario::ClipPlan plan = versus_plan(d, {"pip", "wisp", "gummet"}, 1.0f);
+    plan.arena = 3;
+    plan.levels = {Level::Easy, Level::Normal, Level::Hard};
+    plan.index = 6;
+    plan.bot_seed = 99;
+    RecordingSink sink;
+    const auto record = d.play(sink, 5, 40, plan);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->line(),
+              "clip=5 first_frame=40 frames=30 seed=1 bot_seed=99 arena=" + d.shell.arenas[3].key +
+                  " fighters=pip,wisp,gummet levels=easy,normal,hard result=unfinished");
+    EXPECT_EQ(record->music, zoomfray::audio::music::Music(zoomfray::audio::music::Level{6}));
+    EXPECT_EQ(d.bot_seed, 99u);
+    EXPECT_EQ(d.cpu_levels, plan.levels);
+    ASSERT_TRUE(d.shell.versus);
+    // The bots are the plan's, whatever the shell's clock was.
+    EXPECT_TRUE(d.shell.devices.empty());
+    for (const auto &f : d.shell.versus->match.fighters) {
+        EXPECT_EQ(f.control.kind, zoomfray::versus::device::Device::Kind::Computer);
+    }
+    // The shorter of the fighter and level lists decides the entrants.
+    plan.levels.pop_back();
+    const auto two = d.play(sink, 6, 70, plan);
+    ASSERT_TRUE(two) << two.error();
+    EXPECT_EQ(two->fighters, (std::vector<std::string>{"pip", "wisp"}));
+    EXPECT_EQ(d.shell.versus->match.fighters.size(), 2u);
+}
+
+TEST(PlayVersus, TheHudSwitchAndTheCaptionFollowThePlan) {
+    Director &d = shared(30);
+    for (const bool hud : {false, true}) {
+        scenario::ClipPlan plan = versus_plan(d, {"pip", "wisp"}, 2.0f);
+        plan.hud = hud;
+        plan.caption = "Go!";
+        plan.caption_at = 0.5f;
+        if (hud) {
+            plan.caption_for = 1.0f;
+        }
+        plan.fade_out = 0.5f;
+        RecordingSink sink;
+        ASSERT_TRUE(d.play(sink, 0, 0, plan));
+        ASSERT_EQ(sink.frames.size(), 60u);
+        for (std::uint32_t i = 0; i < 60; ++i) {
+            const auto &f = sink.frames[i];
+            EXPECT_EQ(f.hud, hud);
+            EXPECT_FALSE(f.title);
+            EXPECT_EQ(f.fade, scenario::fade_alpha(i, 60, 30.0f, 0.0f, 0.5f));
+            const float t = static_cast<float>(i) / 30.0f;
+            const float end = hud ? 1.5f : 2.0f;
+            if (t - 0.5f >= 0.0f && end - t > 0.0f) {
+                EXPECT_EQ(f.caption, "Go!") << i;
+                EXPECT_EQ(f.since, t - 0.5f);
+                EXPECT_EQ(f.left, end - t);
+            } else {
+                EXPECT_FALSE(f.caption) << i;
+            }
+        }
+        EXPECT_EQ(d.shell.overlay, hud);
+    }
+}
+
+TEST(PlayVersus, AGapLinesFightersUpFromTheFirstAndTheCameraFramesThem) {
+    Director &d = shared(30);
+    scenario::ClipPlan plan = versus_plan(d, {"pip", "wisp", "gummet", "blitz"}, 1.0f / 30.0f);
+    plan.gap = 100.0f;
+    bool seen = false;
+    Probe probe([&](const Director &at, std::uint32_t, const Overlay &) -> std::expected<void, std::string> {
+        seen = true;
+        const auto &match = at.shell.versus->match;
+        const Vector origin = match.fighters[0].character.state.movement.transform.position;
+        EXPECT_EQ(origin, match.arena.spawn(0).position);
+        for (std::size_t k = 1; k < 4; ++k) {
+            const auto &c = match.fighters[k].character;
+            EXPECT_EQ(c.state.movement.transform.position, (Vector{origin.x + 100.0f * k, origin.y})) << k;
+            EXPECT_EQ(c.state.movement.movement.velocity, (Vector{0.0f, 0.0f}));
+            EXPECT_FALSE(grounded(match.fighters[k]));
+        }
+        const auto expected = sv::opening_camera(match, at.shell.view_size);
+        EXPECT_EQ(at.shell.versus->camera.translation, expected.translation);
+        EXPECT_EQ(at.shell.versus->camera.rotor, expected.rotor);
+        return {};
+    });
+    const auto record = d.play(probe, 0, 0, plan);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->frames, 1u);
+    EXPECT_TRUE(seen);
+}
+
+TEST(PlayVersus, IntroOffStartsInPlayOnTheGroundOrAfterTheLandingFrames) {
+    Director &d = shared(30);
+    long shortest = 180;
+    for (std::size_t arena = 0; arena < d.shell.arenas.size(); ++arena) {
+        scenario::ClipPlan plan = versus_plan(d, {"pip", "wisp", "gummet", "blitz"}, 0.5f);
+        plan.arena = arena;
+        plan.intro = scenario::Intro::Off;
+        const float clock = d.shell.clock;
+        long landing = -1;
+        Probe probe([&](const Director &at, std::uint32_t,
+                        const Overlay &) -> std::expected<void, std::string> {
+            if (landing >= 0) {
+                return {};
+            }
+            landing = steps_since(at, clock) / 2;
+            const auto &session = *at.shell.versus;
+            EXPECT_FALSE(session.intro);
+            EXPECT_TRUE(std::holds_alternative<battle::Stage::Fight>(session.match.stage.value));
+            const bool all_down = std::ranges::all_of(session.match.fighters, [](const battle::Fighter &f) {
+                return !sv::in_play(f) || grounded(f);
+            });
+            EXPECT_TRUE(all_down || landing == 180) << arena << " after " << landing;
+            return {};
+        });
+        const auto record = d.play(probe, 0, 0, plan);
+        ASSERT_TRUE(record) << record.error();
+        EXPECT_GT(landing, 0) << arena;
+        EXPECT_LE(landing, 180) << arena;
+        shortest = std::min(shortest, landing);
+        // What the landing played is not in the clip: no start cue, the countdown skipped.
+        for (const auto &[time, played] : record->sounds) {
+            EXPECT_NE(played.cue.kind, CueKind::Start);
+            EXPECT_NE(played.cue.kind, CueKind::Countdown);
+        }
+    }
+    EXPECT_LT(shortest, 180); // the landing stops once everyone is down
+}
+
+TEST(PlayVersus, SplitOffKeepsTheBlendAtZeroOnEveryFrame) {
+    Director &d = shared(30);
+    float widest = 0.0f;
+    for (const auto split : {scenario::Split::Auto, scenario::Split::Off}) {
+        // Spread over the arena, the fighters split the view before the first frame.
+        scenario::ClipPlan plan = versus_plan(d, {"pip", "wisp", "gummet", "blitz"}, 1.0f);
+        plan.gap = 150.0f;
+        plan.intro = scenario::Intro::Off;
+        plan.split = split;
+        RecordingSink sink;
+        ASSERT_TRUE(d.play(sink, 0, 0, plan));
+        for (const auto &f : sink.frames) {
+            if (split == scenario::Split::Off) {
+                EXPECT_EQ(f.split_blend, 0.0f);
+            }
+            widest = std::max(widest, f.split_blend);
+        }
+        if (split == scenario::Split::Auto) {
+            ASSERT_GT(widest, 0.0f) << "the fighters never spread enough to split the view";
+        }
+    }
+}
+
+TEST(PlayVersus, ASkipIsPlayedBeforeTheFirstCapturedFrame) {
+    Director &d = shared(30);
+    scenario::ClipPlan plan = versus_plan(d, {"pip", "wisp"}, 1.0f);
+    plan.skip = 1.5f;
+    const float clock = d.shell.clock;
+    long before_first = -1;
+    Probe probe([&](const Director &at, std::uint32_t, const Overlay &) -> std::expected<void, std::string> {
+        if (before_first < 0) {
+            before_first = steps_since(at, clock);
+        }
+        return {};
+    });
+    const auto record = d.play(probe, 0, 0, plan);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(before_first, 90); // 45 frames of two steps
+    EXPECT_EQ(record->frames, 30u);
+    for (const auto &[time, played] : record->sounds) {
+        EXPECT_NE(played.cue.kind, CueKind::Start); // played in the skip, not in the clip
+    }
+}
+
+// Arenas written for one test: no ground at all, so every fighter falls out of the blast zone from its
+// spawn, which is also its respawn.
+zoomfray::campaign::LevelEntry fall_arena(const std::filesystem::path &dir, const std::string &key,
+                                          std::vector<zoomfray::world::markers::Marker> spawns) {
+    zoomfray::world::World world;
+    world.layers = {zoomfray::world::GroundLayer{}, zoomfray::world::GroundLayer{}};
+    world.arena.spawns = spawns;
+    world.arena.respawns = spawns;
+    world.arena.blast_bounds = zoomfray::versus::arena::Bounds{{-4000.0f, 4000.0f}, {-4000.0f, 200.0f}};
+    const auto path = dir / (key + ".world");
+    const auto bytes = world.store();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return {key, "Fall", path, 0};
+}
+
+// A director whose arenas are the fixtures: 0 the winner's (fighter 0 falls much further each time),
+// 1 the draw's (two fighters on two layers falling alike), 2 a missing file, 3 a file that is no world;
+// its one campaign level is that file too.
+Director fixture_director() {
+    Director d = make_director(30);
+    const auto dir = testkit::scratch_dir("demo_play_fixture_arenas");
+    zoomfray::campaign::Campaign arenas;
+    arenas.levels.push_back(fall_arena(dir, "fall-winner", {{{-300.0f, -600.0f}, 0}, {{300.0f, 150.0f}, 0}}));
+    arenas.levels.push_back(fall_arena(dir, "fall-draw", {{{0.0f, 0.0f}, 0}, {{0.0f, 0.0f}, 1}}));
+    arenas.levels.push_back({"missing", "Missing", dir / "missing.world", 0});
+    std::ofstream(dir / "junk.world") << "not a world";
+    arenas.levels.push_back({"junk", "Junk", dir / "junk.world", 0});
+    d.shell.arenas = arenas;
+    d.shell.levels.levels = {{"junk-level", "Junk Level", dir / "junk.world", 0}};
+    return d;
+}
+
+TEST(PlayVersus, AMatchThatEndsEarlyEndsTheClipWithItsResult) {
+    Director d = fixture_director();
+    struct Case {
+        std::size_t arena;
+        Level level;
+        std::string_view second;
+        std::string result;
+    };
+    // Two easy players of one fighter on layers of their own see no one and never try to recover: they
+    // fall alike.
+    const Case cases[] = {{0, Level::Hard, "wisp", "winner:pip"}, {1, Level::Easy, "pip", "draw"}};
+    for (const Case &c : cases) {
+        scenario::ClipPlan plan = versus_plan(d, {"pip", c.second}, 120.0f);
+        plan.arena = c.arena;
+        plan.levels = {c.level, c.level};
+        RecordingSink sink;
+        const auto record = d.play(sink, 0, 0, plan);
+        ASSERT_TRUE(record) << record.error();
+        EXPECT_EQ(record->result, c.result);
+        EXPECT_LT(record->frames, 3600u);
+        EXPECT_EQ(sink.frames.size(), record->frames);
+        EXPECT_NE(d.shell.screen, Screen::VersusPlay);
+        EXPECT_EQ(sink.frames.back().screen, Screen::VersusPlay);
+    }
+}
+
+TEST(PlayErrors, EveryFailureOfAPlanIsItsText) {
+    Director d = fixture_director();
+    const std::string junk = d.shell.arenas[3].load().error().message();
+    const std::string missing = d.shell.arenas[2].load().error().message();
+    // How long the winner's match lasts with the intro off: the skip of that length fails on its last frame.
+    scenario::ClipPlan falling = versus_plan(d, {"pip", "wisp"}, 120.0f);
+    falling.intro = scenario::Intro::Off;
+    RecordingSink sink;
+    const auto full = d.play(sink, 0, 0, falling);
+    ASSERT_TRUE(full) << full.error();
+    ASSERT_LT(full->frames, 3600u);
+
+    struct Case {
+        std::function<void(scenario::ClipPlan &)> change;
+        std::string error;
+    };
+    const Case cases[] = {
+        {[](auto &p) { p.arena = 4; }, "the script chose an arena that does not exist"},
+        {[](auto &p) { p.level = 1; }, "the script chose a level that does not exist"},
+        {[](auto &p) { p.fighters[1] = 14; }, "the script chose a fighter that does not exist"},
+        {[](auto &p) { p.level = 0; }, "loading level Junk Level failed: " + junk},
+        {[](auto &p) { p.arena = 3; },
+         "loading arena " + d.shell.arenas[3].path.string() + " failed: " + junk},
+        {[](auto &p) { p.arena = 2; },
+         "loading arena " + d.shell.arenas[2].path.string() + " failed: " + missing},
+        {[](auto &p) {
+             p.runs = {{1, scenario::RunKind::Chase}};
+         },
+         "clip 3: not available yet: scripted runs"},
+        {[](auto &p) { p.camera = scenario::CameraMode::Cinematic; },
+         "clip 3: not available yet: the cinematic camera"},
+        {[](auto &p) {
+             p.kind = scenario::ClipKind::Showcase;
+             p.showcase = scenario::Showcase{};
+         },
+         "clip 3: not available yet: showcase clips"},
+        {[](auto &p) { p.skip = 120.0f; }, fmt::format("clip 3: the match ended {} seconds into the skip",
+                                                       static_cast<float>(full->frames - 1) / 30.0f)},
+    };
+    for (const Case &c : cases) {
+        scenario::ClipPlan plan = falling;
+        c.change(plan);
+        const auto record = d.play(sink, 3, 0, plan);
+        ASSERT_FALSE(record) << c.error;
+        EXPECT_EQ(record.error(), c.error);
+    }
+}
+
+TEST(PlayVersus, TheSamePlansGiveTheSameRecordsAndShells) {
+    std::vector<std::string> lines[2];
+    std::vector<std::vector<zoomfray::audio::offline::StampedCue>> sounds[2];
+    std::vector<Vector> positions[2];
+    for (int run = 0; run < 2; ++run) {
+        Director d = make_director(30);
+        zoomfray::demo::options::Options options = d.options;
+        options.seconds = 3.0f;
+        options.matches = 2;
+        const auto plans = zoomfray::demo::clip_plans(options, d.catalog());
+        ASSERT_TRUE(plans) << plans.error();
+        RecordingSink sink;
+        std::uint32_t frames = 0;
+        for (std::uint32_t i = 0; i < plans->size(); ++i) {
+            const auto record = d.play(sink, i, frames, (*plans)[i]);
+            ASSERT_TRUE(record) << record.error();
+            frames += record->frames;
+            lines[run].push_back(record->line());
+            sounds[run].push_back(record->sounds);
+        }
+        for (const auto &f : d.shell.versus->match.fighters) {
+            positions[run].push_back(f.character.state.movement.transform.position);
+        }
+        positions[run].push_back({d.shell.clock, fx_time(d)});
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(sounds[0], sounds[1]);
+    EXPECT_EQ(positions[0], positions[1]);
+}
+
+} // namespace
