@@ -1,6 +1,7 @@
 // The capture director playing clips into sinks that only record: card clips, versus clips on the
 // committed arenas and on small fixture arenas, the plan's switches, the errors and determinism.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <zoomfray/demo/scenario.hpp>
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/shell/versus/tracking.hpp>
+#include <zoomfray/versus/bot.hpp>
 
 namespace {
 
@@ -213,7 +215,6 @@ TEST(PlayVersus, TheRecordNamesTheStageFightersLevelsAndMusic) {
     EXPECT_EQ(d.bot_seed, 99u);
     EXPECT_EQ(d.cpu_levels, plan.levels);
     ASSERT_TRUE(d.shell.versus);
-    // The bots are the plan's, whatever the shell's clock was.
     EXPECT_TRUE(d.shell.devices.empty());
     for (const auto &f : d.shell.versus->match.fighters) {
         EXPECT_EQ(f.control.kind, zoomfray::versus::device::Device::Kind::Computer);
@@ -275,6 +276,12 @@ TEST(PlayVersus, AGapLinesFightersUpFromTheFirstAndTheCameraFramesThem) {
             EXPECT_EQ(c.state.movement.movement.velocity, (Vector{0.0f, 0.0f}));
             EXPECT_FALSE(grounded(match.fighters[k]));
         }
+        // The bots are seeded from the plan, not from the shell's clock.
+        EXPECT_EQ(at.shell.versus->bots.bots,
+                  zoomfray::versus::bot::Bots::for_match(match, plan.bot_seed).bots);
+        EXPECT_NE(
+            at.shell.versus->bots.bots,
+            zoomfray::versus::bot::Bots::for_match(match, std::bit_cast<std::uint32_t>(at.shell.clock)).bots);
         const auto expected = sv::opening_camera(match, at.shell.view_size);
         EXPECT_EQ(at.shell.versus->camera.translation, expected.translation);
         EXPECT_EQ(at.shell.versus->camera.rotor, expected.rotor);
@@ -425,6 +432,20 @@ TEST(PlayVersus, AMatchThatEndsEarlyEndsTheClipWithItsResult) {
         EXPECT_NE(d.shell.screen, Screen::VersusPlay);
         EXPECT_EQ(sink.frames.back().screen, Screen::VersusPlay);
     }
+}
+
+TEST(PlayVersus, AFighterWithoutARosterDefinitionIsTheDefaultFighter) {
+    Director d = fixture_director();
+    const auto &pip = d.shell.fighters[fighter_index(d, "pip")];
+    d.shell.fighters.push_back({"loose", "Loose", pip.shapes, nullptr});
+    scenario::ClipPlan plan = versus_plan(d, {"pip"}, 1.0f);
+    plan.fighters.insert(plan.fighters.begin(), d.shell.fighters.size() - 1);
+    plan.levels.push_back(Level::Hard);
+    RecordingSink sink;
+    const auto record = d.play(sink, 0, 0, plan);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->fighters, (std::vector<std::string>{"gummet", "pip"}));
+    EXPECT_EQ(d.shell.versus->match.fighters[0].id, "gummet");
 }
 
 TEST(PlayErrors, EveryFailureOfAPlanIsItsText) {

@@ -68,7 +68,7 @@ void spread_out(battle::Match &match, float gap) {
 
 std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std::uint32_t first_frame,
                                                         const scenario::ClipPlan &plan) {
-    // 1. The stage.
+    // The stage.
     const campaign::LevelEntry *entry = nullptr;
     if (plan.level) {
         if (*plan.level >= shell.levels.size()) {
@@ -90,7 +90,7 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
                                      cause));
     }
 
-    // 2. The entrants, CPU players in slot order.
+    // The entrants, CPU players in slot order.
     const std::size_t count = std::min(plan.fighters.size(), plan.levels.size());
     std::vector<std::pair<battle::Entrant, character::Character>> entrants;
     Record record;
@@ -108,14 +108,14 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
         record.levels.push_back(level_name(level));
     }
 
-    // 3.–5. The match, on no devices; its shell-seeded bots are replaced below.
+    // The match, on no devices; its shell-seeded bots are replaced below.
     cpu_levels = plan.levels;
     bot_seed = plan.bot_seed;
     shell.devices.clear();
     const battle::Rules rules{std::nullopt, battle::Mode::Stock{3}, false, false};
     shell.begin_match(std::move(*world), rules, std::move(entrants), entry->name);
 
-    // 6. The session: the plan's bots, the gap and the opening shot.
+    // The session: the plan's bots, the gap and the opening shot.
     if (shell.versus) {
         shell::versus::VersusSession &session = *shell.versus;
         session.bots = zoomfray::versus::bot::Bots::for_match(session.match, bot_seed);
@@ -129,7 +129,7 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
                             opening_perspective);
     }
 
-    // 7.–8. The record and the HUD switch.
+    // The record and the HUD switch.
     record.clip = clip;
     record.first_frame = first_frame;
     record.seed = options.seed;
@@ -138,7 +138,7 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
     record.music = audio::music::Music(audio::music::Level{static_cast<std::size_t>(plan.index)});
     shell.overlay = plan.hud;
 
-    // 10. No intro: straight into the fight once everyone has landed.
+    // No intro: straight into the fight once everyone has landed.
     if (plan.intro == scenario::Intro::Off) {
         // The capture shell's effect state is always the game's own (built by create).
         if (auto *effects = dynamic_cast<fx::Fx *>(shell.fx.get())) {
@@ -152,7 +152,7 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
         land_fighters();
     }
 
-    // 11. The skipped seconds, played but not captured.
+    // The skipped seconds, played but not captured.
     if (plan.skip > 0.0f) {
         const std::uint32_t steps = sub_steps(options.fps);
         const std::uint32_t skipped = frame_count(plan.skip, options.fps);
