@@ -61,7 +61,7 @@ Director make_director(std::uint32_t fps) {
     options.fps = fps;
     auto made = Director::create(options);
     EXPECT_TRUE(made) << made.error();
-    return std::move(*made);
+    return std::move(made).value(); // throws, failing the test, without the content
 }
 
 // One director per frame rate for the tests that do not need a fresh shell.
