@@ -6,6 +6,7 @@
 #include <pictor/canvas.hpp>
 #include <pictor/renderer/discarding.hpp>
 #include <testkit/services.hpp>
+#include <testkit/shell.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/ui/screens/select/versus.hpp>
@@ -15,14 +16,7 @@ namespace {
 namespace battle = zoomfray::versus::battle;
 
 std::unique_ptr<zoomfray::shell::Shell> versus_shell() {
-    std::vector<zoomfray::shell::Fighter> fighters;
-    for (std::size_t i = 0; i < 4; ++i) {
-        fighters.push_back(zoomfray::shell::Fighter::create(zoomfray::roster::ROSTER[i], vellum::Shapes{}));
-    }
-    auto shell = std::make_unique<zoomfray::shell::Shell>(
-        std::move(fighters), zoomfray::campaign::Campaign{}, std::nullopt,
-        std::make_unique<testkit::RecordingAudio>(), std::make_unique<testkit::RecordingEffects>(),
-        zoomfray::editor::EditorFactory{});
+    auto shell = testkit::recording_shell(testkit::roster_fighters(4)).shell;
     std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
     for (std::uint8_t i = 0; i < 4; ++i) {
         entrants.emplace_back(battle::Entrant{std::string(zoomfray::roster::ROSTER[i].id), i,

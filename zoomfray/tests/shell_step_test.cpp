@@ -4,6 +4,7 @@
 
 #include <testkit/paths.hpp>
 #include <testkit/services.hpp>
+#include <testkit/shell.hpp>
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,6 @@ using zoomfray::world::markers::Marker;
 namespace music = zoomfray::audio::music;
 namespace fs = std::filesystem;
 
-std::vector<Fighter> roster_fighters(std::size_t n) {
-    std::vector<Fighter> fighters;
-    for (std::size_t i = 0; i < n; ++i) {
-        fighters.push_back(Fighter::create(ROSTER[i], vellum::Shapes{}));
-    }
-    return fighters;
-}
-
 // A flat Solid floor, the spawn at (0, −1) and a goal far to the right.
 World flat_level(float goal_x = 100000.0f) {
     World world;
@@ -83,14 +76,12 @@ struct ShellStep : testing::Test {
     }
     void TearDown() override { fs::current_path(previous); }
 
-    Shell &make(std::vector<Fighter> fighters = roster_fighters(4)) {
-        auto recording_audio = std::make_unique<RecordingAudio>();
-        auto recording_effects = std::make_unique<RecordingEffects>();
-        audio = recording_audio.get();
-        effects = recording_effects.get();
-        shell = std::make_unique<Shell>(
-            std::move(fighters), zoomfray::campaign::Campaign::load("assets/levels").value(), std::nullopt,
-            std::move(recording_audio), std::move(recording_effects), zoomfray::editor::EditorFactory{});
+    Shell &make(std::vector<Fighter> fighters = testkit::roster_fighters(4)) {
+        auto made = testkit::recording_shell(std::move(fighters),
+                                             zoomfray::campaign::Campaign::load("assets/levels").value());
+        audio = made.audio;
+        effects = made.effects;
+        shell = std::move(made.shell);
         return *shell;
     }
 };

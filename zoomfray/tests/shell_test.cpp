@@ -2,6 +2,7 @@
 
 #include <testkit/paths.hpp>
 #include <testkit/services.hpp>
+#include <testkit/shell.hpp>
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,6 @@ namespace fs = std::filesystem;
 
 const Vector hd{1280.0f, 720.0f};
 
-std::vector<Fighter> roster_fighters(std::size_t n, std::size_t from = 0) {
-    std::vector<Fighter> fighters;
-    for (std::size_t i = from; i < from + n; ++i) {
-        fighters.push_back(Fighter::create(ROSTER[i], vellum::Shapes{}));
-    }
-    return fighters;
-}
-
 zoomfray::campaign::Campaign some_levels(std::size_t n) {
     zoomfray::campaign::Campaign campaign;
     for (std::size_t i = 0; i < n; ++i) {
@@ -70,16 +63,14 @@ struct ShellTest : testing::Test {
     void SetUp() override { fs::current_path(dir); }
     void TearDown() override { fs::current_path(previous); }
 
-    Shell &make(std::vector<Fighter> fighters = roster_fighters(4), std::size_t levels = 3,
+    Shell &make(std::vector<Fighter> fighters = testkit::roster_fighters(4), std::size_t levels = 3,
                 std::optional<fs::path> save_dir = std::nullopt, bool with_editor = true) {
-        auto recording_audio = std::make_unique<RecordingAudio>();
-        auto recording_effects = std::make_unique<RecordingEffects>();
-        audio = recording_audio.get();
-        effects = recording_effects.get();
-        shell = std::make_unique<Shell>(std::move(fighters), some_levels(levels), std::move(save_dir),
-                                        std::move(recording_audio), std::move(recording_effects),
-                                        with_editor ? testkit::recording_editor_factory(editors)
-                                                    : zoomfray::editor::EditorFactory{});
+        auto made = testkit::recording_shell(std::move(fighters), some_levels(levels), std::move(save_dir),
+                                             with_editor ? testkit::recording_editor_factory(editors)
+                                                         : zoomfray::editor::EditorFactory{});
+        audio = made.audio;
+        effects = made.effects;
+        shell = std::move(made.shell);
         return *shell;
     }
 
@@ -120,7 +111,7 @@ TEST_F(ShellTest, ANewShellWithoutSaveDirectoryOrArenasSaysNothing) {
 
 TEST_F(ShellTest, TheSavedSettingsAndFighterAreTaken) {
     write_save("volume 0.3\neffects Medium\nfighter numbrix\n");
-    Shell &s = make(roster_fighters(4), 3, dir / "save");
+    Shell &s = make(testkit::roster_fighters(4), 3, dir / "save");
     EXPECT_EQ(s.fighters[s.fighter].id, "numbrix");
     EXPECT_EQ(s.lobby.current, s.fighter);
     EXPECT_FLOAT_EQ(audio->volume(), 0.3f);
@@ -133,16 +124,16 @@ TEST_F(ShellTest, TheSavedSettingsAndFighterAreTaken) {
     for (const Case c : {Case{"Low", Quality::Low}, Case{"low", Quality::High}, Case{"medium", Quality::High},
                          Case{"", Quality::High}}) {
         write_save(std::string("effects ") + c.effects + "\n");
-        make(roster_fighters(4), 3, dir / "save");
+        make(testkit::roster_fighters(4), 3, dir / "save");
         EXPECT_EQ(effects->quality(), c.quality) << c.effects;
     }
 }
 
 TEST_F(ShellTest, AnUnknownSavedFighterFallsBackToTheDefaultThenTheFirst) {
     write_save("fighter nobody\n");
-    EXPECT_EQ(make(roster_fighters(4), 3, dir / "save").fighter, 0u);
-    auto without_gummet = roster_fighters(3, 1);
-    auto with_gummet_later = roster_fighters(2, 1);
+    EXPECT_EQ(make(testkit::roster_fighters(4), 3, dir / "save").fighter, 0u);
+    auto without_gummet = testkit::roster_fighters(3, 1);
+    auto with_gummet_later = testkit::roster_fighters(2, 1);
     with_gummet_later.push_back(Fighter::create(ROSTER[0], vellum::Shapes{}));
     EXPECT_EQ(make(std::move(with_gummet_later), 3, dir / "save").fighter, 2u);
     EXPECT_EQ(make(std::move(without_gummet), 3, dir / "save").fighter, 0u);
@@ -171,7 +162,7 @@ TEST_F(ShellTest, VolumeStepsByTenthsWithinZeroAndOne) {
 }
 
 TEST_F(ShellTest, SettingsAreWrittenWhenTheyChange) {
-    Shell &s = make(roster_fighters(4), 3, dir / "save");
+    Shell &s = make(testkit::roster_fighters(4), 3, dir / "save");
     s.save.volume = 0.8f;
     s.adjust(Item::Volume, 1);
     EXPECT_NE(read_file(dir / "save/save.txt").find("volume 0.9"), std::string::npos);
@@ -215,7 +206,7 @@ TEST_F(ShellTest, FullscreenEitherWayTogglesAndAsksTheWindow) {
 
 TEST_F(ShellTest, AFailedSaveToastsAndKeepsTheSetting) {
     std::ofstream(dir / "file") << "not a directory";
-    Shell &s = make(roster_fighters(4), 3, dir / "file" / "save");
+    Shell &s = make(testkit::roster_fighters(4), 3, dir / "file" / "save");
     s.adjust(Item::ShowDebug, 1);
     EXPECT_TRUE(s.save.debug);
     ASSERT_TRUE(s.toast);
@@ -299,7 +290,7 @@ TEST_F(ShellTest, SettingsReturnsWhereItWasOpened) {
 }
 
 TEST_F(ShellTest, ResumeLevelSelectTitleScreenAndTheLastLevel) {
-    Shell &s = make(roster_fighters(4), 3);
+    Shell &s = make(testkit::roster_fighters(4), 3);
     const std::pair<Screen, Screen> resumes[] = {{Screen::VersusPaused, Screen::VersusPlay},
                                                  {Screen::EditorTestPaused, Screen::Editor},
                                                  {Screen::LevelPaused, Screen::LevelPlay}};
@@ -352,7 +343,7 @@ TEST_F(ShellTest, TheLevelEditorRowMakesOneEditorOnThePlayersFighter) {
 }
 
 TEST_F(ShellTest, WithoutAnEditorFactoryTheLevelEditorRowChangesNothing) {
-    Shell &s = make(roster_fighters(4), 3, std::nullopt, false);
+    Shell &s = make(testkit::roster_fighters(4), 3, std::nullopt, false);
     s.menu_cursor = 3;
     EXPECT_EQ(s.activate(Item::LevelEditor), Request::None);
     EXPECT_EQ(s.screen, Screen::Title);
@@ -411,7 +402,7 @@ TEST_F(ShellTest, TheEditorsHandOff) {
 }
 
 TEST_F(ShellTest, FighterNamesShownFightersAndBestTimes) {
-    std::vector<Fighter> fighters = roster_fighters(2);
+    std::vector<Fighter> fighters = testkit::roster_fighters(2);
     fighters.push_back(Fighter{"loose", "Loose", vellum::Shapes{}, nullptr});
     Shell &s = make(std::move(fighters), 3);
     EXPECT_EQ(s.fighter_name("darkelf"), "Quorrin");
@@ -458,7 +449,7 @@ TEST_F(ShellTest, APressOnAMenuRowHighlightsAndConfirmsIt) {
 }
 
 TEST_F(ShellTest, TheLevelListAndTheArenaCards) {
-    Shell &s = make(roster_fighters(4), 10);
+    Shell &s = make(testkit::roster_fighters(4), 10);
     s.go_to(Screen::StageSelect);
     s.menu_cursor = 9;
     EXPECT_EQ(s.pointer_target(hd, {436.0f, 270.0f}), 4u); // rows 3 to 9 show
@@ -476,7 +467,7 @@ TEST_F(ShellTest, TheLevelListAndTheArenaCards) {
 }
 
 TEST_F(ShellTest, TheMouseMovesOnlyTheArrowKeysPlayersFighter) {
-    Shell &s = make(roster_fighters(8));
+    Shell &s = make(testkit::roster_fighters(8));
     s.go_to(Screen::FighterSelect);
     const auto shown = s.shown_fighters();
     ASSERT_GE(shown.size(), 2u);
@@ -503,7 +494,7 @@ TEST_F(ShellTest, TheMouseMovesOnlyTheArrowKeysPlayersFighter) {
 }
 
 TEST_F(ShellTest, ClicksOnTheFighterGridAndTheCategoryArrows) {
-    Shell &s = make(roster_fighters(14));
+    Shell &s = make(testkit::roster_fighters(14));
     s.go_to(Screen::FighterSelect);
     ASSERT_EQ(s.categories.size(), 2u);
     const auto page0 = s.shown_fighters();
@@ -527,7 +518,7 @@ TEST_F(ShellTest, ClicksOnTheFighterGridAndTheCategoryArrows) {
     EXPECT_EQ(s.pointer_pressed(hd, {5.0f, 5.0f}), MenuNav{});
 
     // One page only: the arrows do nothing, silently.
-    Shell &single = make(roster_fighters(1));
+    Shell &single = make(testkit::roster_fighters(1));
     single.go_to(Screen::FighterSelect);
     EXPECT_EQ(single.pointer_pressed(hd, right_arrow), MenuNav{});
     EXPECT_EQ(audio->take_cues(), "-");

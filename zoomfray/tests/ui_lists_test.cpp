@@ -8,6 +8,7 @@
 
 #include <testkit/paths.hpp>
 #include <testkit/services.hpp>
+#include <testkit/shell.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
@@ -39,11 +40,7 @@ Frame frame_at(float screen_time = 1.0f, float time = 0.0f, float w = 1280, floa
 }
 
 std::unique_ptr<Shell> make_shell(zoomfray::campaign::Campaign levels = {}) {
-    std::vector<zoomfray::shell::Fighter> fighters;
-    fighters.push_back(zoomfray::shell::Fighter::create(zoomfray::roster::ROSTER[0], vellum::Shapes{}));
-    return std::make_unique<Shell>(
-        std::move(fighters), std::move(levels), std::nullopt, std::make_unique<testkit::RecordingAudio>(),
-        std::make_unique<testkit::RecordingEffects>(), zoomfray::editor::EditorFactory{});
+    return testkit::recording_shell(testkit::roster_fighters(1), std::move(levels)).shell;
 }
 
 // A world whose course has these par times.

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include <testkit/services.hpp>
+#include <testkit/shell.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/screens/select/results.hpp>
 #include <zoomfray/ui/screens/select/versus.hpp>
@@ -28,14 +29,9 @@ Frame fontless(float screen_time = 1.0f, float time = 0.0f) {
 
 // A shell with two roster fighters and one without a definition.
 std::unique_ptr<Shell> make_shell() {
-    std::vector<zoomfray::shell::Fighter> fighters;
-    fighters.push_back(zoomfray::shell::Fighter::create(zoomfray::roster::ROSTER[1], vellum::Shapes{}));
-    fighters.push_back(zoomfray::shell::Fighter::create(zoomfray::roster::ROSTER[2], vellum::Shapes{}));
+    auto fighters = testkit::roster_fighters(2, 1);
     fighters.push_back(zoomfray::shell::Fighter{"plain", "Plain", vellum::Shapes{}, nullptr});
-    return std::make_unique<Shell>(std::move(fighters), zoomfray::campaign::Campaign{}, std::nullopt,
-                                   std::make_unique<testkit::RecordingAudio>(),
-                                   std::make_unique<testkit::RecordingEffects>(),
-                                   zoomfray::editor::EditorFactory{});
+    return testkit::recording_shell(std::move(fighters)).shell;
 }
 
 battle::Match four_fighters(battle::Rules rules = {}) {

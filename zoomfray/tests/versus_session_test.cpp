@@ -12,6 +12,7 @@
 
 #include <testkit/paths.hpp>
 #include <testkit/services.hpp>
+#include <testkit/shell.hpp>
 #include <zoomfray/character/animator_pose_source.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/roster/roster.hpp>
@@ -356,13 +357,10 @@ struct VersusShell : testing::Test {
             }
             fighters.push_back(Fighter::create(def, std::move(document)));
         }
-        auto recording_audio = std::make_unique<testkit::RecordingAudio>();
-        auto recording_effects = std::make_unique<testkit::RecordingEffects>();
-        audio = recording_audio.get();
-        effects = recording_effects.get();
-        shell = std::make_unique<Shell>(std::move(fighters), zoomfray::campaign::Campaign{},
-                                        std::move(save_dir), std::move(recording_audio),
-                                        std::move(recording_effects), zoomfray::editor::EditorFactory{});
+        auto made = testkit::recording_shell(std::move(fighters), {}, std::move(save_dir));
+        audio = made.audio;
+        effects = made.effects;
+        shell = std::move(made.shell);
         shell->arenas.levels = {committed("1-meadow-stage"), committed("2-twin-isles")};
         return *shell;
     }
