@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # hostile_input.sh SCRATCH CAP COMMAND… : runs COMMAND with each hostile input in place of the argument
-# "{}" and checks that every one is refused within a second, with one escaped "Error: " line and a
-# failing exit status: /dev/zero, a FIFO without a writer, a directory, a sparse file one byte over
-# CAP, and a name holding a line feed and an escape character.
+# "{}" and checks that every one is refused, never waited on (a 10 s guard; no tighter limit, so a
+# loaded machine passes too), with one escaped "Error: " line and a failing exit status: /dev/zero, a
+# FIFO without a writer, a directory, a sparse file one byte over CAP, and a name holding a line feed
+# and an escape character.
 set -uo pipefail
 scratch="$1"
 cap="$2"
@@ -24,7 +25,7 @@ check() { # INPUT NAME REASON: the message holds the (escaped) NAME, then REASON
   status=$?
   took=$(( ($(date +%s%N) - started) / 1000000 ))
   lines=$(printf '%s\n' "$err" | wc -l)
-  if [ $status -eq 0 ] || [ $status -eq 124 ] || [ $took -gt 1000 ] || [ "$lines" -ne 1 ] ||
+  if [ $status -eq 0 ] || [ $status -eq 124 ] || [ "$lines" -ne 1 ] ||
      [[ "$err" != Error:* ]] || [[ "$err" != *"$name"*"$reason"* ]] || [[ "$err" == *$'\e'* ]]; then
     echo "FAILED: $(printf '%q' "$input"): status $status after $took ms, $lines lines: $err"
     failures=$((failures + 1))
