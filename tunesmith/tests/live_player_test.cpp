@@ -333,10 +333,14 @@ TEST_F(SongPlayerOnDummy, AFailedBackgroundRenderLetsTheSongPlayOut) {
     ASSERT_TRUE(player.play(system, program_of("# Songs\n## a\n@tempo 600\n@layer l\n@jump b\n"
                                                "## b\n@layer broken\n"
                                                "# Layers\n## l\ntone 0 0 4\n## broken\nnoise 0 0 1\n")));
-    ASSERT_TRUE(player.update(system));
-    ASSERT_TRUE(player.next);
-    ASSERT_TRUE(mix_reaches(player, 0.4));
+    // The follower renders in the background, so its failure reaches whichever update first finds the
+    // render done: the first one when the thread was quick, otherwise the one after the jump.
     auto failed = player.update(system);
+    if (failed) {
+        ASSERT_TRUE(player.next);
+        ASSERT_TRUE(mix_reaches(player, 0.4));
+        failed = player.update(system);
+    }
     ASSERT_FALSE(failed);
     EXPECT_EQ(to_string(failed.error()), "unknown sound 'noise'");
     EXPECT_FALSE(player.next);
