@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <toolcli/toolcli.hpp>
 #include <utility>
 #include <vector>
 #include <zoomfray/audio/audio.hpp>
@@ -24,7 +25,6 @@
 #include <zoomfray/shell/versus/feedback.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 #include <zoomfray/versus/bot.hpp>
-#include <zoomfray/world/world_file.hpp>
 
 #include "entrant.hpp"
 #include "fighters.hpp"
@@ -45,11 +45,6 @@ constexpr std::string_view usage =
     "  --cap STEPS  stop after this many steps if the match has not ended (default 11000)\n"
     "  --log        print every match event\n"
     "  --cues       print every cue a recording audio heard: STEP motion|event KIND VARIANT SCALE\n";
-
-int fail(std::string_view message) {
-    fmt::print(stderr, "Error: {}\n", message);
-    return 1;
-}
 
 struct Options {
     std::string_view arena;
@@ -168,35 +163,29 @@ std::vector<zoomfray::audio::Listener> listeners_of(const battle::Match &match) 
 } // namespace
 
 int main(int argc, char **argv) {
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (first == "-h" || first == "--help") {
-        std::fputs(usage.data(), stdout);
+    if (toolcli::answered_help(argc, argv, usage)) {
         return 0;
     }
     const auto options = parse_options(argc, argv);
     if (!options) {
-        if (options.error() == usage) {
-            std::fputs(usage.data(), stderr);
-            return 1;
-        }
-        return fail(options.error());
+        return options.error() == usage ? toolcli::usage_error(usage) : toolcli::fail(options.error());
     }
-    auto world = zoomfray::world::read_world_file(std::string(options->arena));
+    auto world = toolcli::load_world(options->arena);
     if (!world) {
-        return fail(keepsake::printable(fmt::format("Loading {} failed: {}", options->arena, world.error())));
+        return toolcli::fail(world.error());
     }
     std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
     for (std::size_t i = 0; i < options->fighters.size(); ++i) {
         const matchrun::FighterEntry &e = options->fighters[i];
         const auto *def = zoomfray::roster::find(e.id);
         if (def == nullptr) {
-            return fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(e.id)));
+            return toolcli::fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(e.id)));
         }
         auto made =
             matchrun::entrant(*def, static_cast<std::uint8_t>(i),
                               zoomfray::versus::device::Device::computer(e.level.value_or(Level::Normal)));
         if (!made) {
-            return fail(made.error());
+            return toolcli::fail(made.error());
         }
         entrants.push_back(std::move(*made));
     }

@@ -8,6 +8,7 @@
 #include <levelrun/run_report.hpp>
 #include <string>
 #include <string_view>
+#include <toolcli/toolcli.hpp>
 #include <vector>
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
@@ -16,31 +17,30 @@
 #include <zoomfray/input/script.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/run/run.hpp>
-#include <zoomfray/world/world_file.hpp>
 
 namespace {
 
 constexpr std::string_view usage = "Usage: level-run --course WORLD\n"
                                    "       level-run WORLD FIGHTER SCRIPT\n";
 
+// The whole message escaped: it may repeat names from the command line.
 int fail(std::string_view message) {
-    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
-    return 1;
+    return toolcli::fail(keepsake::printable(message));
 }
 
 int print_course(const char *world_path) {
-    const auto world = zoomfray::world::read_world_file(world_path);
+    const auto world = toolcli::load_world(world_path);
     if (!world) {
-        return fail(fmt::format("Loading {} failed: {}", world_path, world.error()));
+        return toolcli::fail(world.error());
     }
     std::fputs(levelrun::course_report(zoomfray::course::Course::of(*world)).c_str(), stdout);
     return 0;
 }
 
 int play(const char *world_path, std::string_view fighter_id, const char *script_path) {
-    auto world = zoomfray::world::read_world_file(world_path);
+    auto world = toolcli::load_world(world_path);
     if (!world) {
-        return fail(fmt::format("Loading {} failed: {}", world_path, world.error()));
+        return toolcli::fail(world.error());
     }
     const zoomfray::roster::CharacterDef *def = zoomfray::roster::find(fighter_id);
     if (def == nullptr) {
@@ -88,17 +88,15 @@ int play(const char *world_path, std::string_view fighter_id, const char *script
 } // namespace
 
 int main(int argc, char **argv) {
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (first == "-h" || first == "--help") {
-        std::fputs(usage.data(), stdout);
+    if (toolcli::answered_help(argc, argv, usage)) {
         return 0;
     }
+    const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "--course" && argc == 3) {
         return print_course(argv[2]);
     }
     if (argc == 4 && !first.starts_with("--")) {
         return play(argv[1], argv[2], argv[3]);
     }
-    std::fputs(usage.data(), stderr);
-    return 1;
+    return toolcli::usage_error(usage);
 }

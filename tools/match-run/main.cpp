@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <toolcli/toolcli.hpp>
 #include <utility>
 #include <vector>
 #include <zoomfray/character/character.hpp>
@@ -18,7 +19,6 @@
 #include <zoomfray/input/script.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/versus/battle/match.hpp>
-#include <zoomfray/world/world_file.hpp>
 
 #include "entrant.hpp"
 #include "report.hpp"
@@ -34,12 +34,6 @@ constexpr std::string_view usage =
     "  --stocks N   stocks per fighter, 0 to 255 (default 3; 0 counts as 1)\n"
     "  --time S     a time limit of S seconds of fight (default none)\n"
     "  --impact-ko  knock-outs by impacts on walls and ceilings\n";
-
-// The message is printable already: outside text in it is escaped where it is quoted.
-int fail(std::string_view message) {
-    fmt::print(stderr, "Error: {}\n", message);
-    return 1;
-}
 
 struct Options {
     std::vector<std::string_view> positional;
@@ -88,39 +82,35 @@ std::expected<Options, std::string> parse_options(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (first == "-h" || first == "--help") {
-        std::fputs(usage.data(), stdout);
+    if (toolcli::answered_help(argc, argv, usage)) {
         return 0;
     }
     const auto options = parse_options(argc, argv);
     if (!options) {
-        return fail(options.error());
+        return toolcli::fail(options.error());
     }
     if (options->positional.size() != 3) {
-        std::fputs(usage.data(), stderr);
-        return 1;
+        return toolcli::usage_error(usage);
     }
-    const std::string_view world_path = options->positional[0];
-    auto world = zoomfray::world::read_world_file(std::string(world_path));
+    auto world = toolcli::load_world(options->positional[0]);
     if (!world) {
-        return fail(keepsake::printable(fmt::format("Loading {} failed: {}", world_path, world.error())));
+        return toolcli::fail(world.error());
     }
     const auto ids = zoomfray::demo::scenario::parse_fighter_list(options->positional[1], 1);
     if (!ids) {
-        return fail(ids.error()); // quoted and escaped already
+        return toolcli::fail(ids.error()); // quoted and escaped already
     }
     std::vector<const zoomfray::roster::CharacterDef *> defs;
     for (const std::string &id : *ids) {
         const auto *def = zoomfray::roster::find(id);
         if (def == nullptr) {
-            return fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(id)));
+            return toolcli::fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(id)));
         }
         defs.push_back(def);
     }
     const auto steps = script::read(std::string(options->positional[2]), script::Form::match(defs.size()));
     if (!steps) {
-        return fail(steps.error().message);
+        return toolcli::fail(steps.error().message);
     }
 
     std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
@@ -128,7 +118,7 @@ int main(int argc, char **argv) {
         const auto team = static_cast<std::uint8_t>(i);
         auto made = matchrun::entrant(*defs[i], team, zoomfray::versus::device::Device::gamepad(team));
         if (!made) {
-            return fail(made.error());
+            return toolcli::fail(made.error());
         }
         entrants.push_back(std::move(*made));
     }

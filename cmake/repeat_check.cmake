@@ -2,7 +2,7 @@
 foreach(run IN ITEMS first second)
     execute_process(COMMAND ${TOOL} ${ARGS} OUTPUT_VARIABLE ${run} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "match-run failed: ${rc}")
+        message(FATAL_ERROR "${TOOL} failed: ${rc}")
     endif()
 endforeach()
 if(first STREQUAL "" OR NOT first STREQUAL second)
