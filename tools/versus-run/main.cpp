@@ -15,15 +15,15 @@
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
 #include <testkit/services.hpp>
+#include <toolcli/toolcli.hpp>
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/shell.hpp>
-#include <zoomfray/world/world_file.hpp>
 
 #include "fighters.hpp"
-#include "lines.hpp"
+#include <versusrun/lines.hpp>
 
 namespace {
 
@@ -40,11 +40,6 @@ constexpr std::string_view usage =
 
 constexpr float step_length = 1.0f / 60.0f;
 constexpr std::uint64_t max_steps = 100'000'000;
-
-int fail(std::string_view message) {
-    fmt::print(stderr, "Error: {}\n", message);
-    return 1;
-}
 
 struct Options {
     std::string_view arena;
@@ -107,22 +102,16 @@ Device human_device(std::size_t k) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (first == "-h" || first == "--help") {
-        std::fputs(usage.data(), stdout);
+    if (toolcli::answered_help(argc, argv, usage)) {
         return 0;
     }
     const auto options = parse_options(argc, argv);
     if (!options) {
-        if (options.error() == usage) {
-            std::fputs(usage.data(), stderr);
-            return 1;
-        }
-        return fail(options.error());
+        return options.error() == usage ? toolcli::usage_error(usage) : toolcli::fail(options.error());
     }
-    auto world = zoomfray::world::read_world_file(std::string(options->arena));
+    auto world = toolcli::load_world(options->arena);
     if (!world) {
-        return fail(keepsake::printable(fmt::format("Loading {} failed: {}", options->arena, world.error())));
+        return toolcli::fail(world.error());
     }
 
     // Each fighter named once, with its own document.
@@ -130,15 +119,16 @@ int main(int argc, char **argv) {
     for (const matchrun::FighterEntry &entry : options->fighters) {
         const auto *def = zoomfray::roster::find(entry.id);
         if (def == nullptr) {
-            return fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(entry.id)));
+            return toolcli::fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(entry.id)));
         }
         if (std::ranges::find(fighters, def->id, &zoomfray::shell::Fighter::id) != fighters.end()) {
             continue;
         }
         auto shapes = vellum::Shapes::load(def->shapes_path(), zoomfray::assets::shapes_source);
         if (!shapes) {
-            return fail(fmt::format("loading character {} failed: {}",
-                                    keepsake::printable(def->shapes_path().string()), shapes.error()));
+            return toolcli::fail(fmt::format("loading character {} failed: {}",
+                                             keepsake::printable(def->shapes_path().string()),
+                                             shapes.error()));
         }
         fighters.push_back(zoomfray::shell::Fighter::create(*def, std::move(*shapes)));
     }

@@ -5,7 +5,7 @@
 #include <testkit/command.hpp>
 #include <vector>
 
-#include "lines.hpp"
+#include <versusrun/lines.hpp>
 
 namespace {
 

@@ -58,15 +58,14 @@ std::optional<std::uint64_t> decimal(std::string_view text) {
 }
 
 std::expected<Line, std::string> parse_line(const std::vector<std::string_view> &fields, const Form &form) {
-    const auto steps = decimal(fields[0]);
-    if (!steps || *steps < 1 || *steps > max_line_steps) {
-        return std::unexpected(
-            fmt::format("step count {} is not a number from 1 to {}", quoted(fields[0]), max_line_steps));
+    const auto steps = parse_steps(fields[0]);
+    if (!steps) {
+        return std::unexpected(steps.error());
     }
     if (fields.size() < 2) {
         return std::unexpected(std::string("missing actions"));
     }
-    Line line{static_cast<std::uint32_t>(*steps), {}};
+    Line line{*steps, {}};
     if (!form.fighters) {
         if (fields.size() > 2) {
             return std::unexpected(fmt::format("unexpected field {} after the actions", quoted(fields[2])));
@@ -160,10 +159,17 @@ std::expected<HeldMask, std::string> parse_actions(std::string_view text) {
     }
 }
 
-std::expected<Script, ScriptError> parse(std::string_view text, Form form) {
-    Script script;
-    script.fighters = form.fighters.value_or(1);
-    std::uint64_t total = 0;
+std::expected<std::uint32_t, std::string> parse_steps(std::string_view text) {
+    const auto steps = decimal(text);
+    if (!steps || *steps < 1 || *steps > max_line_steps) {
+        return std::unexpected(
+            fmt::format("step count {} is not a number from 1 to {}", quoted(text), max_line_steps));
+    }
+    return static_cast<std::uint32_t>(*steps);
+}
+
+std::vector<FieldLine> field_lines(std::string_view text) {
+    std::vector<FieldLine> lines;
     std::size_t number = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -176,29 +182,46 @@ std::expected<Script, ScriptError> parse(std::string_view text, Form form) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        const auto fields = fields_of(line);
-        if (fields.empty()) {
-            continue;
+        auto fields = fields_of(line);
+        if (!fields.empty()) {
+            lines.push_back({number, std::move(fields)});
         }
-        auto parsed = parse_line(fields, form);
+    }
+    return lines;
+}
+
+std::expected<Script, ScriptError> parse(std::string_view text, Form form) {
+    Script script;
+    script.fighters = form.fighters.value_or(1);
+    std::uint64_t total = 0;
+    for (const FieldLine &line : field_lines(text)) {
+        auto parsed = parse_line(line.fields, form);
         if (!parsed) {
-            return std::unexpected(ScriptError{fmt::format("line {}: {}", number, parsed.error())});
+            return std::unexpected(ScriptError{fmt::format("line {}: {}", line.number, parsed.error())});
         }
         total += parsed->steps;
         if (total > max_total_steps) {
-            return std::unexpected(
-                ScriptError{fmt::format("line {}: the script runs past {} steps", number, max_total_steps)});
+            return std::unexpected(ScriptError{
+                fmt::format("line {}: the script runs past {} steps", line.number, max_total_steps)});
         }
         script.lines.push_back(std::move(*parsed));
     }
     return script;
 }
 
-std::expected<Script, ScriptError> read(const std::filesystem::path &path, Form form) {
-    const auto text = keepsake::read_capped(path, keepsake::max_document_bytes);
+std::expected<std::string, ScriptError> read_text(const std::filesystem::path &path) {
+    auto text = keepsake::read_capped(path, keepsake::max_document_bytes);
     if (!text) {
         return std::unexpected(ScriptError{fmt::format(
             "reading {} failed: {}", keepsake::printable(path.string()), keepsake::reason(text.error()))});
+    }
+    return std::move(*text);
+}
+
+std::expected<Script, ScriptError> read(const std::filesystem::path &path, Form form) {
+    const auto text = read_text(path);
+    if (!text) {
+        return std::unexpected(text.error());
     }
     return parse(*text, form);
 }

@@ -53,6 +53,20 @@ std::string_view action_name(Action action);
 
 // "-" or names joined by "+".
 std::expected<HeldMask, std::string> parse_actions(std::string_view text);
+// A line's step count: a decimal number from 1 to max_line_steps.
+std::expected<std::uint32_t, std::string> parse_steps(std::string_view text);
+
+// One line that holds fields: its 1-based number and its fields split at spaces and tabs, the comment
+// and a closing carriage return dropped.
+struct FieldLine {
+    std::size_t number = 0;
+    std::vector<std::string_view> fields;
+};
+// The lines of a script's text that hold fields, in order; they view the text.
+std::vector<FieldLine> field_lines(std::string_view text);
+// The text of a script file (a regular file within the document cap).
+std::expected<std::string, ScriptError> read_text(const std::filesystem::path &path);
+
 std::expected<Script, ScriptError> parse(std::string_view text, Form form);
 std::expected<Script, ScriptError> read(const std::filesystem::path &path, Form form);
 

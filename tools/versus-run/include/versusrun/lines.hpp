@@ -14,6 +14,11 @@ namespace versusrun {
 std::string step_line(std::uint64_t step, const zoomfray::shell::Shell &shell, std::string_view cues);
 // "end step N screen=NAME".
 std::string end_line(std::uint64_t step, const zoomfray::shell::Shell &shell);
+// "end step N screen=NAME volume=V effects=Q fullscreen=yes|no debug=yes|no fighter=ID": the end with the
+// settings and the player's fighter.
+std::string end_line_with_settings(std::uint64_t step, const zoomfray::shell::Shell &shell);
+// "step N request=NAME" for a request other than None; empty for None.
+std::string request_line(std::uint64_t step, zoomfray::shell::Request request);
 
 // The menu actions pressed in one step.
 struct Press {
@@ -22,7 +27,10 @@ struct Press {
     friend constexpr bool operator==(Press, Press) = default;
 };
 
-// "K:A+B…": a step number and one or more of Up, Down, Left, Right, Confirm, Back, Pause joined by "+".
+// "A+B…": one or more of Up, Down, Left, Right, Confirm, Back, Pause joined by "+"; the message names
+// the text, escaped.
+std::expected<zoomfray::ui::nav::MenuNav, std::string> parse_nav(std::string_view text);
+// "K:A+B…": a step number and menu actions as parse_nav reads them.
 std::expected<Press, std::string> parse_press(std::string_view text);
 
 } // namespace versusrun
