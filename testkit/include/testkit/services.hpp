@@ -110,6 +110,17 @@ public:
     void track_bolts(std::span<const zoomfray::fx::Sighting> projectiles) override {
         bolts.emplace_back(projectiles.begin(), projectiles.end());
     }
+
+    // Drops what was recorded so far; the quality, the tint and the casters stay.
+    void forget() {
+        events.clear();
+        updates.clear();
+        tracked.clear();
+        dodging.clear();
+        charge_calls = 0;
+        spell_calls.clear();
+        bolts.clear();
+    }
 };
 
 // What happened to an editor, kept apart from it so that a test still reads it after the shell dropped
