@@ -43,6 +43,16 @@ float ease_in_out(float t) {
     return 1.0f - 0.5f * b * b * b;
 }
 
+float back_out(float t) {
+    const float a = unit(t) - 1.0f;
+    return 1.0f + 2.70158f * a * a * a + 1.70158f * a * a;
+}
+
+float expo_out(float t) {
+    const float a = unit(t);
+    return a >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * a);
+}
+
 float segment(float t, float start, float end) {
     t = or_zero(t);
     start = or_zero(start);
@@ -58,6 +68,16 @@ theme::Packed mix(theme::Packed a, theme::Packed b, float t) {
     return theme::pack(channel(theme::red(a), theme::red(b), k), channel(theme::green(a), theme::green(b), k),
                        channel(theme::blue(a), theme::blue(b), k),
                        channel(theme::alpha(a), theme::alpha(b), k));
+}
+
+float hash_unit(std::uint32_t x) {
+    x ^= 0x5bd1e995u;
+    x ^= x >> 15;
+    x *= 0x2c1b3c6du;
+    x ^= x >> 12;
+    x *= 0x297a2d39u;
+    x ^= x >> 15;
+    return float(x & 0xffffu) / 65535.0f;
 }
 
 void fill_circle(pictor::Canvas &canvas, quadrel::vector::Vector centre, float radius, theme::Packed color) {

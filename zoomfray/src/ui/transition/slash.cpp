@@ -14,6 +14,7 @@ namespace zoomfray::ui::transition {
 namespace {
 
 using quadrel::vector::Vector;
+using motion::hash_unit;
 using theme::pack;
 
 constexpr int band_count = 7;
@@ -22,17 +23,6 @@ constexpr theme::Packed paper = pack(242, 240, 255);
 
 float unit(float t) {
     return t > 0.0f ? std::min(t, 1.0f) : 0.0f;
-}
-
-// The streaks' hash: the low 16 bits of a 32-bit mix, as a fraction of 65535.
-float hash_unit(std::uint32_t x) {
-    x ^= 0x5bd1e995u;
-    x ^= x >> 15;
-    x *= 0x2c1b3c6du;
-    x ^= x >> 12;
-    x *= 0x297a2d39u;
-    x ^= x >> 15;
-    return float(x & 0xffffu) / 65535.0f;
 }
 
 float side(float v) {
