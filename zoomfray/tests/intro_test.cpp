@@ -2,10 +2,12 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
 #include <zoomfray/ui/intro/intro.hpp>
+#include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/outro.hpp>
 
 namespace {
@@ -144,6 +146,146 @@ TEST(MatchIntro, BeatsFallOnTheStepsTheFloatClockReaches) {
     EXPECT_EQ(end_step, 235);
 }
 
+MatchIntro at_clock(MatchIntro intro, float clock) {
+    intro.clock = clock;
+    return intro;
+}
+
+zoomfray::ui::intro::shot::Split split_of(const zoomfray::ui::intro::shot::Shot &shot) {
+    return std::get<zoomfray::ui::intro::shot::Split>(shot);
+}
+
+TEST(MatchIntro, CloseUpsSitHalfAFighterAboveTheSpawnUnderTheWideRoll) {
+    MatchIntro intro = intro_of(2);
+    const CameraShot level = intro.close(1, 42.0f);
+    EXPECT_EQ(level.center, (Vector{50.0f, 10.0f - 16.0f}));
+    EXPECT_EQ(level.radius, 42.0f);
+    EXPECT_EQ(level.roll, 0.0f);
+    // Rolled a quarter turn, "up" on the window is −x in the world.
+    intro.stage.wide.roll = std::numbers::pi_v<float> / 2;
+    const CameraShot rolled = intro.close(0, 10.0f);
+    EXPECT_NEAR(rolled.center.x, -16.0f, 1e-5f);
+    EXPECT_NEAR(rolled.center.y, 10.0f, 1e-5f);
+    EXPECT_EQ(rolled.roll, intro.stage.wide.roll);
+    // An entrant without a spawn looks at the wide shot's centre.
+    const CameraShot missing = intro.close(7, 10.0f);
+    EXPECT_NEAR(missing.center.x, -16.0f, 1e-5f);
+    EXPECT_NEAR(missing.center.y, -20.0f, 1e-5f);
+}
+
+TEST(MatchIntro, CameraFromCloseUpThroughPanesToTheWideView) {
+    namespace shot = zoomfray::ui::intro::shot;
+    const MatchIntro intro = intro_of(2);
+    const Vector size{1280, 720};
+    const float R = intro.stage.wide.radius;
+
+    // Behind the card: the first entrant's close-up.
+    for (const float clock : {0.0f, 1.0f, 1.49f, nan, -2.0f}) {
+        const shot::Shot s = at_clock(intro, clock).camera(size);
+        ASSERT_TRUE(std::holds_alternative<shot::Single>(s)) << clock;
+        EXPECT_EQ(std::get<shot::Single>(s).shot, intro.close(0, 0.3f * R)) << clock;
+    }
+
+    // At 2.0 s fully open: each pane its entrant's tightening close-up, anchored at its centroid.
+    const shot::Split open = split_of(at_clock(intro, 2.0f).camera(size));
+    EXPECT_TRUE(open.opened);
+    EXPECT_EQ(open.slant, 0.22f);
+    EXPECT_EQ(open.center, (Vector{640, 360}));
+    ASSERT_EQ(open.panes.size(), 2u);
+    const float q = (2.0f - 1.5f) / 0.7f;
+    const float near = 0.3f * R * (1.0f - 0.18f * (1.0f - std::pow(1.0f - q, 3.0f)));
+    const auto panes = zoomfray::ui::intro::layout::panes(2, size, 0.012f * 720);
+    for (std::size_t j = 0; j < 2; ++j) {
+        const shot::PaneShot &pane = open.panes[j];
+        EXPECT_EQ(pane.fighter, j);
+        EXPECT_FALSE(pane.layer.has_value());
+        EXPECT_EQ(pane.pane, panes[j]);
+        EXPECT_EQ(pane.shot.center, intro.close(j, 1).center);
+        EXPECT_NEAR(pane.shot.radius, near, 1e-3f);
+        const auto c0 = zoomfray::ui::intro::layout::centroid(panes[j].polygon({640, 360}, 0.22f, size));
+        EXPECT_NEAR(pane.anchor.x, c0.x, 1e-3f);
+        EXPECT_NEAR(pane.anchor.y, c0.y, 1e-3f);
+    }
+
+    // Half-way through the merge: the inner edges pushed back 0.6 × max(W, H), the cameras half-way
+    // (geometrically in extent) toward the wide shot, which is drawn beneath.
+    const shot::Split half = split_of(at_clock(intro, 2.45f).camera(size));
+    EXPECT_FALSE(half.opened);
+    EXPECT_NEAR(half.panes[0].pane.right, -0.006f * 720 - 768.0f, 1e-2f);
+    EXPECT_NEAR(half.panes[1].pane.left, 0.006f * 720 + 768.0f, 1e-2f);
+    const float wide = R * (1.1f - 0.1f * (1.0f - std::pow(1.0f - 0.25f, 3.0f)));
+    EXPECT_NEAR(half.base.radius, wide, 1e-3f);
+    EXPECT_NEAR(half.panes[1].shot.radius, std::sqrt(0.3f * R * 0.82f * wide), 1e-2f);
+    EXPECT_NEAR(half.panes[1].shot.center.x, (intro.close(1, 1).center.x + 0.0f) / 2, 1e-3f);
+
+    // From 2.7 s the wide view alone, easing in to R by the fight.
+    for (const auto &[clock, radius] : {std::pair{2.7f, R * (1.1f - 0.1f * 0.875f)}, {3.0f, R * 1.0008f},
+                                        {3.2f, R}, {9.0f, R}}) {
+        const shot::Shot s = at_clock(intro, clock).camera(size);
+        ASSERT_TRUE(std::holds_alternative<shot::Single>(s)) << clock;
+        EXPECT_NEAR(std::get<shot::Single>(s).shot.radius, radius, 1e-3f) << clock;
+        EXPECT_EQ(std::get<shot::Single>(s).shot.center, intro.stage.wide.center);
+    }
+}
+
+TEST(MatchIntro, CameraPanesFollowTheEntrantCount) {
+    // Five given, four panes; none at all, still one pane on the wide shot's centre.
+    EXPECT_EQ(split_of(at_clock(intro_of(5), 1.8f).camera({1280, 720})).panes.size(), 4u);
+    const auto lone = split_of(at_clock(intro_of(0), 1.8f).camera({1280, 720}));
+    ASSERT_EQ(lone.panes.size(), 1u);
+    EXPECT_NEAR(lone.panes[0].shot.center.y, -20.0f - 16.0f, 1e-4f);
+}
+
+TEST(MatchIntro, OverlayValuesAlongTheClock) {
+    using zoomfray::ui::intro::Phase;
+    const MatchIntro intro = intro_of(2);
+    const auto at = [&](float clock) { return at_clock(intro, clock).overlay(); };
+
+    const auto start = at(0.0f);
+    EXPECT_TRUE(start.card);
+    EXPECT_FALSE(start.slash || start.tags || start.fighting);
+    EXPECT_EQ(start.phase, Phase::Intro);
+    EXPECT_EQ(start.flash, 0.0f);
+    EXPECT_EQ(start.shake, (Vector{0, 0}));
+    EXPECT_EQ(at(nan), start);
+    EXPECT_EQ(at(-1.0f), start);
+
+    // The slam: flash 0.6 and a shake of amplitude 0.022 in a direction fixed by the 60th of a second.
+    const auto slam = at(0.5f);
+    EXPECT_FLOAT_EQ(slam.flash, 0.6f);
+    EXPECT_NEAR(slam.shake.x, 0.022f * std::sin(12.9898f * 30), 1e-6f);
+    EXPECT_NEAR(slam.shake.y, 0.022f * std::sin(78.233f * 30 + 1), 1e-6f);
+    const Vector later = at(0.501f).shake; // the same sixtieth: the same direction, a little weaker
+    EXPECT_NEAR(later.x * slam.shake.y - later.y * slam.shake.x, 0.0f, 1e-9f);
+    EXPECT_LT(std::hypot(later.x, later.y), std::hypot(slam.shake.x, slam.shake.y));
+    EXPECT_NEAR(at(0.57f).flash, 0.0f, 1e-6f);
+
+    const auto slash = at(1.4f);
+    EXPECT_TRUE(slash.slash && slash.card);
+    EXPECT_NEAR(slash.slash_progress, 0.25f, 1e-5f);
+    EXPECT_FALSE(at(1.7f).slash);
+
+    const auto tags = at(1.7f);
+    EXPECT_FALSE(tags.card);
+    EXPECT_TRUE(tags.tags);
+    EXPECT_NEAR(tags.tags_time, 0.05f, 1e-5f);
+    EXPECT_FALSE(at(1.6f).tags);
+
+    const auto ready = at(2.9f);
+    EXPECT_FALSE(ready.tags);
+    EXPECT_EQ(ready.phase, Phase::Ready);
+    EXPECT_NEAR(ready.phase_time, 0.2f, 1e-5f);
+    EXPECT_EQ(ready.shake, (Vector{0, 0})); // the ready shake has died down
+
+    const auto fight = at(3.2f);
+    EXPECT_EQ(fight.phase, Phase::Fight);
+    EXPECT_EQ(fight.phase_time, 0.0f);
+    EXPECT_EQ(fight.flash, 1.0f);
+    EXPECT_TRUE(fight.fighting);
+    EXPECT_NEAR(std::hypot(fight.shake.x / std::sin(12.9898f * 192), fight.shake.y / std::sin(78.233f * 192 + 1)),
+                0.016f * std::sqrt(2.0f), 1e-5f);
+}
+
 Outro outro_at(float clock) {
     Outro outro{"P1", {100, 40}, 0, 0xff4840e0u, 0.0f};
     outro.clock = clock;
@@ -208,6 +350,25 @@ TEST(Outro, BeatsInOrderAndSkipHandsOutTheRest) {
     Outro fresh = outro_at(0.0f);
     EXPECT_EQ(fresh.update(0.0f, true),
               (std::vector<OutroBeat>{OutroBeat::Freeze, OutroBeat::Banner, OutroBeat::Finish}));
+}
+
+TEST(Outro, OverlayFlashVignetteAndBanner) {
+    const auto start = outro_at(0.0f).overlay();
+    EXPECT_FLOAT_EQ(start.flash, 0.7f);
+    EXPECT_EQ(start.vignette, 0.0f);
+    EXPECT_FALSE(start.banner);
+    EXPECT_EQ(outro_at(nan).overlay(), start);
+
+    const auto early = outro_at(0.06f).overlay();
+    EXPECT_NEAR(early.flash, 0.175f, 1e-6f);
+    EXPECT_NEAR(early.vignette, 0.75f, 1e-6f);
+
+    const auto banner = outro_at(0.45f).overlay();
+    EXPECT_TRUE(banner.banner);
+    EXPECT_EQ(banner.banner_time, 0.0f);
+    EXPECT_EQ(banner.flash, 0.0f);
+    EXPECT_EQ(banner.vignette, 1.0f);
+    EXPECT_FALSE(outro_at(0.449f).overlay().banner);
 }
 
 TEST(Outro, StepsThatAreNotFinitePositiveAreIgnored) {

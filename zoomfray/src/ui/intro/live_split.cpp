@@ -16,7 +16,18 @@ using quadrel::vector::Vector;
 constexpr float gap_share = 0.012f; // of the window height
 constexpr float push_share = 1.2f;  // of the longer window side
 
-// Inner edges recede from their split lines by `push`; the rectangle never turns inside out.
+// d wrapped into [−π, π).
+float wrapped(float d) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    float m = std::fmod(d + pi, 2.0f * pi);
+    if (m < 0.0f) {
+        m += 2.0f * pi;
+    }
+    return m - pi;
+}
+
+} // namespace
+
 layout::Pane pushed(layout::Pane p, float push) {
     if (p.left > -far_edge) {
         p.left += push;
@@ -35,17 +46,6 @@ layout::Pane pushed(layout::Pane p, float push) {
     return p;
 }
 
-// d wrapped into [−π, π).
-float wrapped(float d) {
-    constexpr float pi = std::numbers::pi_v<float>;
-    float m = std::fmod(d + pi, 2.0f * pi);
-    if (m < 0.0f) {
-        m += 2.0f * pi;
-    }
-    return m - pi;
-}
-
-// The shot k of the way from `own` back to `base`; the radius blends geometrically.
 shot::CameraShot blended(const shot::CameraShot &own, const shot::CameraShot &base, float k) {
     const float rs = std::max(own.radius, layout::epsilon);
     const float rb = std::max(base.radius, layout::epsilon);
@@ -53,8 +53,6 @@ shot::CameraShot blended(const shot::CameraShot &own, const shot::CameraShot &ba
             std::exp(std::log(rs) + k * (std::log(rb) - std::log(rs))),
             own.roll + k * wrapped(base.roll - own.roll)};
 }
-
-} // namespace
 
 shot::Shot live_split(Vector size, const shot::CameraShot &base, const std::vector<LiveShot> &shots,
                       float amount) {

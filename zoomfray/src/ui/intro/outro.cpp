@@ -47,4 +47,11 @@ shot::CameraShot Outro::camera(const shot::CameraShot &base) const {
     return {base.center + (focus - base.center) * t, std::exp(from + t * (to - from)), base.roll};
 }
 
+OutroOverlay Outro::overlay() const {
+    const float c = reading(clock);
+    const float fade = 1.0f - std::min(c / 0.12f, 1.0f);
+    return {c >= banner_at, c - banner_at, 0.7f * fade * fade,
+            transition::motion::expo_out(std::min(c / 0.3f, 1.0f))};
+}
+
 } // namespace zoomfray::ui::intro::outro

@@ -60,6 +60,25 @@ struct TimedBeat {
     friend constexpr bool operator==(TimedBeat, TimedBeat) = default;
 };
 
+enum class Phase : std::uint8_t { Intro = 0, Ready = 1, Fight = 2 };
+
+// What the overlay drawing needs of one frame.
+struct IntroOverlay {
+    bool card = false;          // the versus card is shown
+    float clock = 0.0f;         // the intro clock of this frame
+    bool slash = false;         // the slash is running
+    float slash_progress = 0.0f; // 0 to 1, read only while `slash` is set
+    bool tags = false;          // the entrant tags are shown
+    float tags_time = 0.0f;     // seconds since they appeared, read only while `tags` is set
+    Phase phase = Phase::Intro;
+    float phase_time = 0.0f;    // seconds since the phase began (the clock for `Intro`)
+    float flash = 0.0f;         // the full-window flash, 0 to 1
+    quadrel::vector::Vector shake; // offset as fractions of the window width and height
+    bool fighting = false;      // the clock has reached the fight time
+
+    friend bool operator==(const IntroOverlay &, const IntroOverlay &) = default;
+};
+
 struct MatchIntro {
     static constexpr std::size_t max_entrants = 4;
 
@@ -87,6 +106,15 @@ struct MatchIntro {
     // reached, in order, each once. A skip below the fight time first jumps to it, passing over the
     // beats before `Fight` without returning them.
     std::vector<Beat> update(float step, bool skip);
+
+    // The close-up of an entrant, half a fighter height above its spawn point (straight up under the
+    // wide shot's roll), at the radius; an index without a spawn looks at the wide shot's centre.
+    shot::CameraShot close(std::size_t entrant, float radius) const;
+    // The frame's shot: the first entrant's close-up behind the card, one pane per entrant from the
+    // split time, the panes closing into the wide view from the merge time, then the wide view alone.
+    shot::Shot camera(quadrel::vector::Vector size) const;
+    // The overlay values of this frame. Both read the clock as at least 0, and as 0 when not finite.
+    IntroOverlay overlay() const;
 
     friend bool operator==(const MatchIntro &, const MatchIntro &) = default;
 };

@@ -28,6 +28,19 @@ inline constexpr std::array<OutroBeatTime, 3> beat_table{
 // The outro's length: the shell shows the results once the clock reaches it.
 inline constexpr float finish_at = 2.0f;
 
+// When the banners appear.
+inline constexpr float banner_at = 0.45f;
+
+// The values drawn in one frame.
+struct OutroOverlay {
+    bool banner = false;      // the banners are shown
+    float banner_time = 0.0f; // seconds since they appeared
+    float flash = 0.0f;       // 0.7 as the match ends, gone after 0.12 s
+    float vignette = 0.0f;    // 0 to 1, how far the edge darkening has come
+
+    friend bool operator==(const OutroOverlay &, const OutroOverlay &) = default;
+};
+
 struct Outro {
     std::optional<std::string> winner; // the winner's tag, "P{}" or "CPU {}"; none after a draw
     quadrel::vector::Vector focus;     // world point the camera closes in on
@@ -44,6 +57,8 @@ struct Outro {
     // The outro's framing, given the shot the match view would have without it: it eases within 0.45 s
     // onto the focus at half the base extent, then tightens to 0.42 of it by 2 s; the roll is the base's.
     shot::CameraShot camera(const shot::CameraShot &base) const;
+    // The overlay values of this frame; a clock that is not finite counts as 0.
+    OutroOverlay overlay() const;
 
     friend bool operator==(const Outro &, const Outro &) = default;
 };
