@@ -9,6 +9,8 @@
 #include <zoomfray/render/arrows.hpp>
 #include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/live_split.hpp>
+#include <zoomfray/ui/intro/intro.hpp>
+#include <zoomfray/ui/intro/outro.hpp>
 #include <zoomfray/ui/screens/card.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 #include <zoomfray/ui/screens/kit.hpp>
@@ -57,6 +59,29 @@ void split_values(std::vector<std::string> &lines) {
     lines.push_back(fmt::format("arrow 0.75 = {:.4f}", std::hypot(tip.x - at.x, tip.y - at.y)));
 }
 
+namespace intro = zoomfray::ui::intro;
+
+intro::MatchIntro two_entrants() {
+    intro::Stage stage{{{-200, 0}, {200, 0}}, {{0, -40}, 192, 0}, 32};
+    return intro::MatchIntro::versus({{"P1", "Gummet", theme::player_color(0), std::nullopt},
+                                      {"CPU 2", "Quillo", theme::player_color(1), std::nullopt}},
+                                     std::move(stage));
+}
+
+// The shot kind, then radius / R of a Single, or h and the push at 1280x720 of a Split (from its first
+// pane's inner edge, which recedes from the split line by the push).
+std::string intro_camera(float clock) {
+    intro::MatchIntro match = two_entrants();
+    match.clock = clock;
+    const intro::shot::Shot shot = match.camera({1280, 720});
+    if (const auto *single = std::get_if<intro::shot::Single>(&shot)) {
+        return fmt::format("Single {:.4f}", single->shot.radius / match.stage.wide.radius);
+    }
+    const auto &split = std::get<intro::shot::Split>(shot);
+    const float push = split.panes.empty() ? 0.0f : -0.006f * 720 - split.panes[0].pane.right;
+    return fmt::format("Split {:.4f} {:.4f}", push / (1.2f * 1280), push);
+}
+
 } // namespace
 
 std::vector<std::string> values() {
@@ -81,6 +106,23 @@ std::vector<std::string> values() {
             fmt::format("format_time {} = {}", text, zoomfray::ui::screens::format_time(seconds)));
     }
     split_values(lines);
+    for (const auto &[text, clock] : {std::pair{"1.0", 1.0f}, std::pair{"2.0", 2.0f},
+                                      std::pair{"2.45", 2.45f}, std::pair{"3.0", 3.0f}}) {
+        lines.push_back(fmt::format("intro_camera {} = {}", text, intro_camera(clock)));
+    }
+    for (const auto &[text, clock] : {std::pair{"0.5", 0.5f}, std::pair{"3.2", 3.2f}}) {
+        intro::MatchIntro match = two_entrants();
+        match.clock = clock;
+        const intro::IntroOverlay o = match.overlay();
+        lines.push_back(
+            fmt::format("intro_overlay {} = {:.4f} {:.4f} {:.4f}", text, o.flash, o.shake.x, o.shake.y));
+    }
+    intro::outro::Outro outro{"P1", {100, 0}, 0, theme::player_color(0), 1.2f};
+    const intro::shot::CameraShot base{{0, 0}, 192, 0};
+    lines.push_back(fmt::format("outro_camera 1.2 = {:.4f}", outro.camera(base).radius / base.radius));
+    outro.clock = 0.06f;
+    const intro::outro::OutroOverlay o = outro.overlay();
+    lines.push_back(fmt::format("outro_overlay 0.06 = {:.4f} {:.4f}", o.flash, o.vignette));
     return lines;
 }
 

@@ -77,6 +77,14 @@ TEST(UiGallery, ProbeValues) {
                                         "ray_stop 28 = 22.0000",
                                         "marker 1280 720 = 1252.0000 360.0000 0.0000",
                                         "arrow 0.75 = 12.0000",
+                                        "intro_camera 1.0 = Single 0.3000",
+                                        "intro_camera 2.0 = Split 0.0000 0.0000",
+                                        "intro_camera 2.45 = Split 0.5000 768.0000",
+                                        "intro_camera 3.0 = Single 1.0008",
+                                        "intro_overlay 0.5 = 0.6000 0.0030 -0.0207",
+                                        "intro_overlay 3.2 = 1.0000 -0.0060 -0.0156",
+                                        "outro_camera 1.2 = 0.4613",
+                                        "outro_overlay 0.06 = 0.1750 0.7500",
                                     }));
 }
 
