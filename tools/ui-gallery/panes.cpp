@@ -7,6 +7,8 @@
 #include <zoomfray/render/arrows.hpp>
 #include <zoomfray/render/match.hpp>
 #include <zoomfray/scene/world_scene.hpp>
+#include <zoomfray/ui/fonts.hpp>
+#include <zoomfray/ui/intro/draw.hpp>
 #include <zoomfray/ui/intro/shot.hpp>
 
 namespace ui_gallery {
@@ -39,6 +41,11 @@ void draw_view(pictor::Canvas &canvas, const Match &match, const shot::Shot &fra
     const auto arrows = zoomfray::render::pane_arrows(
         split.panes, cell_size, zoomfray::render::arrow_bound(cell_size), match, view_scale, falloff);
     zoomfray::render::draw_pane_arrows(canvas, arrows);
+    zoomfray::ui::intro::draw::draw_pane_frames(canvas, cell_size, frame);
+    zoomfray::ui::Ui ui;
+    if (const auto fonts = ui.fonts(canvas)) {
+        zoomfray::ui::intro::draw::draw_pane_badges(canvas, *fonts, cell_size, frame);
+    }
 }
 
 // A cell of the fixture match under the frame shot; magenta when the fighters do not load.

@@ -4,6 +4,7 @@
 #include <ui_gallery/screens_scenes.hpp>
 
 #include <ui_gallery/combat_view.hpp>
+#include <ui_gallery/intro_view.hpp>
 #include <ui_gallery/panes_view.hpp>
 
 #include <array>
@@ -142,6 +143,8 @@ std::vector<Scene> make_scenes() {
                           draw_combat_view(canvas, *view);
                       }}}});
     list.push_back(panes_scene());
+    list.push_back(intro_scene());
+    list.push_back(outro_scene());
     return list;
 }
 

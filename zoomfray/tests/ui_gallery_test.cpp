@@ -56,6 +56,21 @@ TEST(UiGallery, TheWipeAtItsMiddleCoversTheViewWithBands) {
     expect_pixel(*pixels, 300, 10, {70, 96, 128});
 }
 
+TEST(UiGallery, TheIntroStartsInInkAndFightStartsInCream) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    auto pixels = ui_gallery::render(*harness, scene_named("intro"));
+    ASSERT_TRUE(pixels.has_value()) << pixels.error();
+    // Cell 0 (clock 0): the panels lie outside, stripes and outlines are clear, no "VS" yet. Cell 8
+    // (row 2, column 0; clock 3.2): the flash at full strength covers everything.
+    for (std::uint32_t y = 5; y < 270; y += 20) {
+        for (std::uint32_t x = 5; x < 480; x += 25) {
+            expect_pixel(*pixels, x, y, {20, 18, 36});
+            expect_pixel(*pixels, x, 540 + y, {245, 234, 217});
+        }
+    }
+}
+
 TEST(UiGallery, ProbeValues) {
     EXPECT_EQ(ui_gallery::values(), (std::vector<std::string>{
                                         "damage_color 25 = 249 224 160 255",
