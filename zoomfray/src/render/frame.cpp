@@ -1,0 +1,76 @@
+// The outline of one frame: the world pass, then (but on the editor screen, and only with the UI
+// fonts) the overlay pass and the toast, each between a save and a restore.
+#include <zoomfray/render/draw.hpp>
+
+#include <cmath>
+
+#include <pictor/canvas.hpp>
+#include <zoomfray/render/effects.hpp>
+#include <zoomfray/ui/screens/chrome.hpp>
+
+#include "passes.hpp"
+
+namespace zoomfray::render {
+
+float view_scale(Vector size) {
+    return std::isnan(size.y) ? size.x : std::fmin(size.x, size.y);
+}
+
+Overlay overlay_of(shell::Screen screen) {
+    using shell::Screen;
+    using Layer = Overlay::Layer;
+    switch (screen) {
+    case Screen::Title:
+    case Screen::FighterSelect:
+    case Screen::StageSelect:
+    case Screen::ArcadeResults:
+    case Screen::Settings:
+    case Screen::Credits:
+        return {0.25f, Layer::Menu};
+    case Screen::VersusPaused:
+    case Screen::VersusResults:
+    case Screen::LevelPaused:
+    case Screen::LevelFinished:
+    case Screen::EditorTestPaused:
+        return {0.6f, Layer::Menu};
+    case Screen::LevelPlay:
+        return {0.0f, Layer::Hud};
+    case Screen::VersusPlay:
+        return {0.0f, Layer::Versus};
+    case Screen::Editor:
+        return {0.0f, Layer::None};
+    }
+    return {};
+}
+
+Effects::Effects(const shell::Shell &shell) {
+    fx_ = effect_state(shell);
+    if (fx_ == nullptr) {
+        fresh_.emplace(shell.fx ? shell.fx->quality() : fx::Quality::High);
+        fx_ = &*fresh_;
+    }
+}
+
+void draw(pictor::Canvas &canvas, ui::Ui &ui, const shell::Shell &shell, Vector size) {
+    const Effects effects(shell);
+    canvas.save();
+    draw_world_pass(canvas, shell, *effects, size);
+    canvas.restore();
+
+    if (overlay_of(shell.screen).layer == Overlay::Layer::None) {
+        return;
+    }
+    const std::optional<ui::Fonts> fonts = ui.fonts(canvas);
+    if (!fonts) {
+        return;
+    }
+    const ui::screens::Frame frame{
+        {fonts->light, fonts->extra_bold}, size.x, size.y, shell.clock, shell.screen_clock};
+    canvas.save();
+    canvas.reset_transform();
+    draw_overlay_pass(canvas, *fonts, frame, shell);
+    ui::screens::draw_toast(canvas, frame, shell);
+    canvas.restore();
+}
+
+} // namespace zoomfray::render
