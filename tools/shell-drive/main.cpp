@@ -14,10 +14,12 @@
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
 #include <shelldrive/drive.hpp>
+#include <shelldrive/frames.hpp>
 #include <shelldrive/script.hpp>
 #include <testkit/services.hpp>
 #include <toolcli/toolcli.hpp>
 #include <zoomfray/campaign/campaign.hpp>
+#include <zoomfray/fx/fx.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/shell/shell.hpp>
 
@@ -137,9 +139,15 @@ int main(int argc, char **argv) {
     if (!script) {
         return toolcli::fail(script.error().message);
     }
+    std::optional<shelldrive::FrameWriter> writer;
     if (options->frames) {
-        return toolcli::fail("--frames: frames cannot be drawn yet: the frame renderer is not built");
+        auto made = shelldrive::FrameWriter::create(options->frames->directory, options->size);
+        if (!made) {
+            return toolcli::fail(made.error());
+        }
+        writer.emplace(std::move(*made));
     }
+
     auto fighters = zoomfray::load_fighters();
     if (fighters.empty()) {
         return toolcli::fail("no fighter could be loaded");
@@ -151,12 +159,35 @@ int main(int argc, char **argv) {
     }
 
     auto audio = std::make_unique<testkit::RecordingAudio>();
-    auto effects = std::make_unique<testkit::RecordingEffects>();
-    const shelldrive::Recorders recorders{*audio, *effects};
+    shelldrive::Recorders recorders{*audio, nullptr};
+    // Frames show the effects, so they take the game's effect state; the log is the same either way.
+    std::unique_ptr<zoomfray::fx::EffectsService> effects;
+    if (writer) {
+        effects = std::make_unique<zoomfray::fx::Fx>();
+    } else {
+        auto recording = std::make_unique<testkit::RecordingEffects>();
+        recorders.effects = recording.get();
+        effects = std::move(recording);
+    }
     // No editor can be made: an editor screen could not be left without window events.
     zoomfray::shell::Shell shell(std::move(fighters), std::move(*levels), options->save, std::move(audio),
                                  std::move(effects), zoomfray::editor::EditorFactory{});
-    shelldrive::drive(shell, recorders, *script, options->size,
-                      [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+    shelldrive::AfterStep frames;
+    if (writer) {
+        const std::uint32_t every = options->frames->every;
+        frames = [&writer, &shell, every](std::uint64_t step) -> std::expected<std::string, std::string> {
+            if (step % every != 0) {
+                return std::string();
+            }
+            return writer->write(shell, step);
+        };
+    }
+    const auto driven = shelldrive::drive(
+        shell, recorders, *script, options->size,
+        [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }, frames);
+    if (!driven) {
+        std::fflush(stdout);
+        return toolcli::fail(driven.error());
+    }
     return 0;
 }

@@ -47,8 +47,9 @@ struct Seen {
 
 } // namespace
 
-void drive(zoomfray::shell::Shell &shell, Recorders recorders, const Script &script_in,
-           quadrel::vector::Vector view, const Sink &sink) {
+std::expected<void, std::string> drive(zoomfray::shell::Shell &shell, Recorders recorders,
+                                       const Script &script_in, quadrel::vector::Vector view,
+                                       const Sink &sink, const AfterStep &after_step) {
     const float dt = step_length;
     const float view_min = std::min(view.x, view.y);
     std::array<DeviceState, device_count> devices;
@@ -94,7 +95,17 @@ void drive(zoomfray::shell::Shell &shell, Recorders recorders, const Script &scr
             }
             out += versusrun::request_line(step, request);
             recorders.audio.updates.clear();
-            recorders.effects.forget();
+            if (recorders.effects != nullptr) {
+                recorders.effects->forget();
+            }
+            if (after_step) {
+                auto line = after_step(step);
+                if (!line) {
+                    sink(out);
+                    return std::unexpected(std::move(line.error()));
+                }
+                out += *line;
+            }
             if (out.size() > (1u << 16)) {
                 sink(out);
                 out.clear();
@@ -103,6 +114,7 @@ void drive(zoomfray::shell::Shell &shell, Recorders recorders, const Script &scr
     }
     out += versusrun::end_line_with_settings(step, shell);
     sink(out);
+    return {};
 }
 
 } // namespace shelldrive

@@ -1,5 +1,6 @@
 // The shell-drive grammar and the driver's step lines, devices and pointer presses.
 #include <shelldrive/drive.hpp>
+#include <shelldrive/frames.hpp>
 #include <shelldrive/script.hpp>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include <filesystem>
+
 #include <fmt/format.h>
+#include <testkit/paths.hpp>
+#include <zoomfray/fx/fx.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/shell/lobby/lobby.hpp>
 #include <zoomfray/ui/layout/list.hpp>
@@ -173,8 +178,9 @@ struct Driven {
         const auto script = shelldrive::parse(text);
         EXPECT_TRUE(script) << script.error().message;
         std::string log;
-        shelldrive::drive(*shell, {*audio, *effects}, *script, {1280.0f, 720.0f},
-                          [&](std::string_view piece) { log += piece; });
+        const auto driven = shelldrive::drive(*shell, {*audio, effects}, *script, {1280.0f, 720.0f},
+                                              [&](std::string_view piece) { log += piece; });
+        EXPECT_TRUE(driven) << driven.error();
         return log;
     }
 };
@@ -230,6 +236,68 @@ TEST(ShellDrive, ARequestGetsItsOwnLine) {
                        "step 2 request=Windowed\nend "),
               std::string::npos)
         << log;
+}
+
+// The committed versus script from the repository root: the match begins in the StageSelect step, so
+// the first VersusPlay frame is the intro at clock 0, ink everywhere; every frame logs its line.
+TEST(ShellDriveFrames, TheFirstVersusFrameIsTheIntroAtClockZero) {
+    // The arenas are read from the working directory when the match starts.
+    struct InSourceDir {
+        std::filesystem::path previous = std::filesystem::current_path();
+        InSourceDir() { std::filesystem::current_path(testkit::source_dir()); }
+        ~InSourceDir() { std::filesystem::current_path(previous); }
+    } in_source_dir;
+    auto script = shelldrive::read("tools/shell-drive/scripts/versus-frames.txt");
+    ASSERT_TRUE(script) << script.error().message;
+    EXPECT_EQ(script->total_steps, 600u);
+    std::vector<zoomfray::shell::Fighter> fighters;
+    for (std::size_t i = 0; i < 2; ++i) {
+        fighters.push_back(zoomfray::shell::Fighter::create(zoomfray::roster::ROSTER[i], vellum::Shapes{}));
+    }
+    auto audio = std::make_unique<testkit::RecordingAudio>();
+    shelldrive::Recorders recorders{*audio, nullptr};
+    zoomfray::shell::Shell shell(std::move(fighters), zoomfray::campaign::Campaign{}, std::nullopt,
+                                 std::move(audio), std::make_unique<zoomfray::fx::Fx>(),
+                                 zoomfray::editor::EditorFactory{});
+    ASSERT_FALSE(shell.arenas.empty());
+
+    auto writer =
+        shelldrive::FrameWriter::create(testkit::scratch_dir("shell_drive_first_frame"), {320, 180});
+    ASSERT_TRUE(writer) << writer.error();
+    std::optional<std::uint64_t> first;
+    std::size_t ink = 0;
+    std::size_t pixels = 0;
+    std::string log;
+    const auto driven = shelldrive::drive(
+        shell, recorders, *script, {1280.0f, 720.0f}, [&](std::string_view piece) { log += piece; },
+        [&](std::uint64_t step) -> std::expected<std::string, std::string> {
+            if (first || shell.screen != zoomfray::shell::Screen::VersusPlay) {
+                return std::string();
+            }
+            first = step;
+            EXPECT_TRUE(shell.versus && shell.versus->intro);
+            EXPECT_FLOAT_EQ(shell.versus->intro->clock, 0.0f);
+            auto image = writer->draw(shell);
+            if (!image) {
+                return std::unexpected(image.error());
+            }
+            for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+                const auto &p = image->rgba;
+                ink +=
+                    std::abs(p[i] - 20) <= 2 && std::abs(p[i + 1] - 18) <= 2 && std::abs(p[i + 2] - 36) <= 2
+                        ? 1
+                        : 0;
+                ++pixels;
+            }
+            return writer->write(shell, step);
+        });
+    ASSERT_TRUE(driven) << driven.error();
+    ASSERT_TRUE(first);
+    EXPECT_LE(*first, 120u);
+    EXPECT_EQ(pixels, 320u * 180u);
+    EXPECT_EQ(ink, pixels);
+    EXPECT_NE(log.find(fmt::format("\nframe {:06} screen=VersusPlay\n", *first)), std::string::npos) << log;
+    EXPECT_NE(log.find("\nend step 600 screen=VersusPlay "), std::string::npos) << log;
 }
 
 } // namespace
