@@ -1,0 +1,143 @@
+// A whole versus frame mid-fight: four CPU fighters with the roster's own figures on a committed arena,
+// the intro skipped, five seconds into the fight with the game's effect state, drawn by render::draw
+// at 1280x720. Once with the GPU renderer, flushed, submitted and read back (the capture's frame), once
+// the canvas's drawing alone. Run from the repository root (or with ZOOMFRAY_SOURCE_DIR set).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <framegrab/framegrab.hpp>
+#include <pictor/canvas.hpp>
+#include <pictor/renderer/gpu.hpp>
+#include <testkit/paths.hpp>
+#include <testkit/services.hpp>
+#include <vellum/shapes.hpp>
+#include <zoomfray/assets/assets.hpp>
+#include <zoomfray/fx/fx.hpp>
+#include <zoomfray/render/draw.hpp>
+#include <zoomfray/roster/roster.hpp>
+#include <zoomfray/shell/shell.hpp>
+#include <zoomfray/ui/fonts.hpp>
+#include <zoomfray/world/world_file.hpp>
+
+namespace {
+
+using namespace zoomfray;
+namespace battle = versus::battle;
+using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
+
+constexpr std::uint32_t WIDTH = 1280;
+constexpr std::uint32_t HEIGHT = 720;
+
+// The shell five seconds into a four-CPU stock match; none when an asset does not load.
+std::unique_ptr<shell::Shell> mid_fight() {
+    const auto world =
+        world::read_world_file(testkit::source_dir() / "assets" / "arenas" / "1-meadow-stage.world");
+    if (!world) {
+        return nullptr;
+    }
+    std::vector<shell::Fighter> fighters;
+    for (const char *id : {"gummet", "pip", "wisp", "dorianvale"}) {
+        const roster::CharacterDef *def = roster::find(id);
+        auto loaded = vellum::Shapes::load(def->shapes_path(), assets::shapes_source);
+        if (!loaded) {
+            return nullptr;
+        }
+        fighters.push_back(shell::Fighter::create(*def, std::move(*loaded)));
+    }
+    auto s = std::make_unique<shell::Shell>(fighters, campaign::Campaign{}, std::nullopt,
+                                            std::make_unique<testkit::RecordingAudio>(),
+                                            std::make_unique<fx::Fx>(), editor::EditorFactory{});
+    std::vector<std::pair<battle::Entrant, character::Character>> entrants;
+    for (std::size_t i = 0; i < s->fighters.size(); ++i) {
+        const auto level = i % 2 == 0 ? versus::device::Level::Hard : versus::device::Level::Normal;
+        entrants.emplace_back(battle::Entrant{s->fighters[i].entrant_id(), static_cast<std::uint8_t>(i),
+                                              versus::device::Device::computer(level)},
+                              s->fighters[i].spawn({0.0f, 0.0f}));
+    }
+    s->begin_match(*world, battle::Rules{std::nullopt, battle::Mode::Stock{3}, false, false},
+                   std::move(entrants), "meadow");
+    s->versus->intro.reset();
+    for (int step = 0; step < 300; ++step) {
+        s->update({}, {}, 1.0f / 60.0f, static_cast<float>(HEIGHT));
+    }
+    return s;
+}
+
+void draw_frame(GpuCanvas &canvas, ui::Ui &ui, const shell::Shell &s) {
+    canvas.save();
+    canvas.translate(WIDTH / 2.0f, HEIGHT / 2.0f);
+    render::draw(canvas, ui, s, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)});
+    canvas.restore();
+}
+
+void BM_VersusFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
+    const auto s = mid_fight();
+    auto headless = framegrab::Headless::create();
+    if (!s || !headless || s->screen != shell::Screen::VersusPlay) {
+        state.SkipWithError(
+            "the arena, a figure or the headless GPU is missing (run from the repository root)");
+        return;
+    }
+    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
+    canvas.set_size(WIDTH, HEIGHT, 1.0f);
+    const framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
+    ui::Ui ui;
+    auto frame = [&] {
+        draw_frame(canvas, ui, *s);
+        if (auto buffer = canvas.flush_to_output(target.texture)) {
+            headless->queue.submit(*buffer);
+        }
+        return headless->read_image(target);
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        if (!frame()) {
+            state.SkipWithError("read-back failed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        auto image = frame();
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_VersusFrameDrawnSubmittedAndReadBack)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(100);
+
+// The drawing calls alone: the canvas records the frame; the flush to the GPU is not timed.
+void BM_VersusFrameCanvasOnly(benchmark::State &state) {
+    const auto s = mid_fight();
+    auto headless = framegrab::Headless::create();
+    if (!s || !headless || s->screen != shell::Screen::VersusPlay) {
+        state.SkipWithError(
+            "the arena, a figure or the headless GPU is missing (run from the repository root)");
+        return;
+    }
+    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
+    canvas.set_size(WIDTH, HEIGHT, 1.0f);
+    const framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
+    ui::Ui ui;
+    auto flush = [&] {
+        if (auto buffer = canvas.flush_to_output(target.texture)) {
+            headless->queue.submit(*buffer);
+        }
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        draw_frame(canvas, ui, *s);
+        flush();
+    }
+    for (auto _ : state) {
+        draw_frame(canvas, ui, *s);
+        state.PauseTiming();
+        flush();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VersusFrameCanvasOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+} // namespace
