@@ -13,6 +13,8 @@
 #include <pictor/canvas.hpp>
 #include <pictor/renderer/gpu.hpp>
 #include <testkit/paths.hpp>
+
+#include "headless_frames.hpp"
 #include <testkit/services.hpp>
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
@@ -27,7 +29,7 @@ namespace {
 
 using namespace zoomfray;
 namespace battle = versus::battle;
-using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
+using headless_frames::GpuCanvas;
 
 constexpr std::uint32_t WIDTH = 1280;
 constexpr std::uint32_t HEIGHT = 720;
@@ -76,33 +78,18 @@ void draw_frame(GpuCanvas &canvas, ui::Ui &ui, const shell::Shell &s) {
 
 void BM_VersusFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
     const auto s = mid_fight();
-    auto headless = framegrab::Headless::create();
-    if (!s || !headless || s->screen != shell::Screen::VersusPlay) {
+    auto rig = headless_frames::rig(WIDTH, HEIGHT);
+    if (!s || !rig || s->screen != shell::Screen::VersusPlay) {
         state.SkipWithError(
             "the arena, a figure or the headless GPU is missing (run from the repository root)");
         return;
     }
-    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
-    canvas.set_size(WIDTH, HEIGHT, 1.0f);
-    const framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
     ui::Ui ui;
-    auto frame = [&] {
-        draw_frame(canvas, ui, *s);
-        if (auto buffer = canvas.flush_to_output(target.texture)) {
-            headless->queue.submit(*buffer);
-        }
-        return headless->read_image(target);
-    };
-    for (int warm = 0; warm < 3; ++warm) {
-        if (!frame()) {
-            state.SkipWithError("read-back failed");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        auto image = frame();
-        benchmark::DoNotOptimize(image);
-    }
+    headless_frames::time_frames(state, [&] {
+        draw_frame(rig->canvas, ui, *s);
+        rig->submit();
+        return rig->read();
+    });
 }
 BENCHMARK(BM_VersusFrameDrawnSubmittedAndReadBack)
     ->Unit(benchmark::kMillisecond)
@@ -112,29 +99,21 @@ BENCHMARK(BM_VersusFrameDrawnSubmittedAndReadBack)
 // The drawing calls alone: the canvas records the frame; the flush to the GPU is not timed.
 void BM_VersusFrameCanvasOnly(benchmark::State &state) {
     const auto s = mid_fight();
-    auto headless = framegrab::Headless::create();
-    if (!s || !headless || s->screen != shell::Screen::VersusPlay) {
+    auto rig = headless_frames::rig(WIDTH, HEIGHT);
+    if (!s || !rig || s->screen != shell::Screen::VersusPlay) {
         state.SkipWithError(
             "the arena, a figure or the headless GPU is missing (run from the repository root)");
         return;
     }
-    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
-    canvas.set_size(WIDTH, HEIGHT, 1.0f);
-    const framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
     ui::Ui ui;
-    auto flush = [&] {
-        if (auto buffer = canvas.flush_to_output(target.texture)) {
-            headless->queue.submit(*buffer);
-        }
-    };
     for (int warm = 0; warm < 3; ++warm) {
-        draw_frame(canvas, ui, *s);
-        flush();
+        draw_frame(rig->canvas, ui, *s);
+        rig->submit();
     }
     for (auto _ : state) {
-        draw_frame(canvas, ui, *s);
+        draw_frame(rig->canvas, ui, *s);
         state.PauseTiming();
-        flush();
+        rig->submit();
         state.ResumeTiming();
     }
 }

@@ -19,12 +19,12 @@
 
 #include <testkit/paths.hpp>
 
+#include "headless_frames.hpp"
+
 namespace {
 
 constexpr std::uint32_t WIDTH = 1280;
 constexpr std::uint32_t HEIGHT = 720;
-
-using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
 
 void BM_ArenaWithFighterDrawnAndReadBack(benchmark::State &state) {
     const auto root = testkit::source_dir();
@@ -34,35 +34,20 @@ void BM_ArenaWithFighterDrawnAndReadBack(benchmark::State &state) {
     auto world = zoomfray::world::World::load(bytes);
     auto shapes = vellum::Shapes::load((root / "tools/scene-render/fixtures/figure.shapes").string(),
                                        vellum::imports::read_source);
-    auto headless = framegrab::Headless::create();
-    if (!world || !shapes || !headless) {
+    auto rig = headless_frames::rig(WIDTH, HEIGHT);
+    if (!world || !shapes || !rig) {
         state.SkipWithError(
             "the arena, the figure or the headless GPU is missing (run from the repository root)");
         return;
     }
     const zoomfray::world::markers::Marker stand = zoomfray::scene::figure_place(*world);
-    GpuCanvas canvas(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
-    canvas.set_size(WIDTH, HEIGHT, 1.0f);
     pictor_forms::prepared::Prepared fighter =
         pictor_forms::prepared::prepare(*shapes, shapes->base_points());
-    const framegrab::Target target = headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm);
-    auto frame = [&] {
-        zoomfray::scene::draw_figure_still(canvas, *world, stand, fighter);
-        if (auto buffer = canvas.flush_to_output(target.texture)) {
-            headless->queue.submit(*buffer);
-        }
-        return headless->read_image(target);
-    };
-    for (int warm = 0; warm < 3; ++warm) {
-        if (!frame()) {
-            state.SkipWithError("read-back failed");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        auto image = frame();
-        benchmark::DoNotOptimize(image);
-    }
+    headless_frames::time_frames(state, [&] {
+        zoomfray::scene::draw_figure_still(rig->canvas, *world, stand, fighter);
+        rig->submit();
+        return rig->read();
+    });
 }
 BENCHMARK(BM_ArenaWithFighterDrawnAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 

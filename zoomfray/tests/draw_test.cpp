@@ -15,7 +15,7 @@
 #include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/versus/battle/status.hpp>
 
-#include "animation_fixture.hpp"
+#include "box_figure_fixture.hpp"
 #include "scene_fixture.hpp"
 
 namespace {
@@ -35,27 +35,7 @@ using zoomfray::world::view::ViewTransform;
 
 constexpr float pi = std::numbers::pi_v<float>;
 
-// One red 20 × 40 box standing on the local origin: one fill per figure drawn.
-const char *const box_document = R"(# Meta
-@title Box
-
-# Points
-top_l -10 -40
-top_r 10 -40
-foot_r 10 0
-foot_l -10 0
-
-# Paths
-## body
-fill ff0000
-draw M top_l L top_r L foot_r L foot_l Z
-)";
-
-Character box_character(Vector position = {64, 36}) {
-    Character c(position, animation_fixture::document(box_document));
-    c.animator.display_pose = {{-10, -40}, {10, -40}, {10, 0}, {-10, 0}};
-    return c;
-}
+Character box_character(Vector position = {64, 36}) { return box_figure::character(position); }
 
 // World units to pixels at 10 px per unit from the canvas origin.
 const ViewTransform ten{{0, 0}, {10, 0}};

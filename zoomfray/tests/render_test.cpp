@@ -13,7 +13,7 @@
 #include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/ui/theme.hpp>
 
-#include "animation_fixture.hpp"
+#include "box_figure_fixture.hpp"
 #include "scene_fixture.hpp"
 #include "versus_match_fixture.hpp"
 
@@ -159,24 +159,6 @@ TEST(PaneArrows, ScreenPositionsFollowThePanesLayerAndTheFalloff) {
     EXPECT_FALSE(render::pane_screen_position(match, whole_pane(), 2, 720, 0.5f));
 }
 
-// One red 20 × 40 box standing on the local origin.
-vellum::Shapes box_document() {
-    return animation_fixture::document(R"(# Meta
-@title Box
-
-# Points
-top_l -10 -40
-top_r 10 -40
-foot_r 10 0
-foot_l -10 0
-
-# Paths
-## body
-fill ff0000
-draw M top_l L top_r L foot_r L foot_l Z
-)");
-}
-
 std::size_t red_fills(const pictor::Canvas &canvas) {
     std::size_t n = 0;
     for (const auto &d : draws(canvas)) {
@@ -190,7 +172,7 @@ TEST(MatchScene, FightersInPlayAreDrawnOverTheWorldAndOutOnesNeither) {
     Match match = match_of({{"gummet", -40}, {"pip", 40}, {"gummet", 0}});
     match.world.layers.assign(2, {});
     for (auto &f : match.fighters) {
-        f.character.shapes = box_document();
+        f.character.shapes = box_figure::document();
         f.character.animator.display_pose = {{-10, -40}, {10, -40}, {10, 0}, {-10, 0}};
     }
     match.fighters[1].character.state.layer = 1;
@@ -231,7 +213,7 @@ TEST(MatchScene, FighterShapesAreFoundByEntrantIdWithTheDefaultForOnesWithoutADe
     using Roster = zoomfray::shell::Fighter;
     const std::vector<Roster> roster{
         Roster::create(*zoomfray::roster::find("pip"), vellum::Shapes{}),
-        Roster{"stand-in", "Stand-in", box_document(), nullptr},
+        Roster{"stand-in", "Stand-in", box_figure::document(), nullptr},
         Roster::create(*zoomfray::roster::find("gummet"), vellum::Shapes{}),
     };
     const Match match = match_of({{"gummet", 0}, {"pip", 10}, {"wisp", 20}});

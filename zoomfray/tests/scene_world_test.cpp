@@ -13,7 +13,7 @@
 #include <zoomfray/scene/world_scene.hpp>
 #include <zoomfray/world/world.hpp>
 
-#include "animation_fixture.hpp"
+#include "box_figure_fixture.hpp"
 #include "scene_fixture.hpp"
 
 namespace {
@@ -172,32 +172,11 @@ TEST(WorldScene, BackdropsOfDepthZeroStayPutAtHalfSizeAndFrontOnesDrawLast) {
     EXPECT_NEAR(placed(moved[2]).centre.x, camera.translation.x * std::exp2(0.5f) * s, 0.05f);
 }
 
-// One red 20 × 40 box standing on the local origin.
-Character box(Vector at, std::uint8_t layer) {
-    Character c(at, animation_fixture::document(R"(# Meta
-@title Box
-
-# Points
-top_l -10 -40
-top_r 10 -40
-foot_r 10 0
-foot_l -10 0
-
-# Paths
-## body
-fill ff0000
-draw M top_l L top_r L foot_r L foot_l Z
-)"));
-    c.animator.display_pose = {{-10, -40}, {10, -40}, {10, 0}, {-10, 0}};
-    c.state.layer = layer;
-    return c;
-}
-
 TEST(WorldScene, CharactersDrawOnTheirLayerAtTheirSwitchingDepth) {
     const World world = layers(2);
     const Camera camera = camera_at();
-    std::vector<Character> group{box({0, 0}, 1),
-                                 box({30, 0}, 7)}; // the second one's layer is past the layers
+    std::vector<Character> group{box_figure::character({0, 0}, 1),
+                                 box_figure::character({30, 0}, 7)}; // the second one's layer is past the layers
     group[0].layer_shift = zoomfray::character::LayerShift{0.0f, 0.15f};
     const std::span<const Character> one(group);
     const auto list = drawn(world, camera, std::span(&one, 1));
