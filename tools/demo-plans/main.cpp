@@ -10,11 +10,11 @@
 #include <expected>
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
-#include <keepsake/read_capped.hpp>
 #include <pictor/text/hash.hpp>
 #include <string>
 #include <variant>
 #include <vector>
+#include <zoomfray/demo/capture.hpp>
 #include <zoomfray/demo/director.hpp>
 #include <zoomfray/demo/options.hpp>
 #include <zoomfray/demo/plan.hpp>
@@ -34,18 +34,6 @@ constexpr std::string_view usage =
 int fail(std::string_view message) {
     fmt::print(stderr, "Error: {}\n", message);
     return 1;
-}
-
-std::string read_failure(const keepsake::ReadFailure &failure) {
-    switch (failure.kind) {
-    case keepsake::ReadFailure::Kind::NotRegular:
-        return "not a regular file";
-    case keepsake::ReadFailure::Kind::TooLarge:
-        return fmt::format("larger than {} bytes", failure.limit);
-    case keepsake::ReadFailure::Kind::System:
-        break;
-    }
-    return std::strerror(failure.error);
 }
 
 std::string lowered(zoomfray::versus::device::Level level) {
@@ -98,27 +86,6 @@ std::string plan_line(std::size_t clip, const scenario::ClipPlan &plan, const sc
     return fmt::format("clip={} kind=versus index={} arena={} fighters={} levels={} bot_seed={} seconds={}",
                        clip, plan.index, arena, fmt::join(fighters, ","), fmt::join(levels, ","),
                        plan.bot_seed, plan.seconds);
-}
-
-std::expected<std::vector<scenario::ClipPlan>, std::string> plans_of(const demo::options::Options &options,
-                                                                     const scenario::Catalog &catalog) {
-    if (!options.script) {
-        return demo::clip_plans(options, catalog);
-    }
-    const std::string path = keepsake::printable(options.script->string());
-    const auto text = keepsake::read_capped(*options.script, keepsake::max_document_bytes);
-    if (!text) {
-        return std::unexpected(fmt::format("reading {} failed: {}", path, read_failure(text.error())));
-    }
-    const auto parsed = scenario::parse(*text);
-    if (!parsed) {
-        return std::unexpected(fmt::format("{}: {}", path, parsed.error()));
-    }
-    auto resolved = scenario::resolve(*parsed, catalog, options.seed, options.seconds);
-    if (!resolved) {
-        return std::unexpected(fmt::format("{}: {}", path, resolved.error()));
-    }
-    return resolved;
 }
 
 // The little-endian bytes of a float.
@@ -195,7 +162,7 @@ int main(int argc, char **argv) {
         return fail(director.error());
     }
     const auto catalog = director->catalog();
-    const auto plans = plans_of(options, catalog);
+    const auto plans = demo::capture_plans(options, catalog);
     if (!plans) {
         return fail(plans.error());
     }

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
 
+#include <zoomfray/demo/capture.hpp>
 #include <zoomfray/demo/content.hpp>
 #include <zoomfray/demo/director.hpp>
 #include <zoomfray/demo/options.hpp>
@@ -45,13 +47,23 @@ int print_list() {
     return 0;
 }
 
+// The headless capture; its progress lines and its one error line go to standard error.
+int record(const zoomfray::demo::options::Options &options) {
+    const auto report = [](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    };
+    if (auto captured = zoomfray::demo::capture::run(options, report); !captured) {
+        return fail(fmt::format("demo capture into {}: {}", keepsake::printable(options.out.string()),
+                                captured.error()));
+    }
+    return 0;
+}
+
 struct Road {
     int operator()(const zoomfray::demo::options::Help &) const { return print_usage(); }
     int operator()(const zoomfray::demo::options::List &) const { return print_list(); }
-    int operator()(const zoomfray::demo::options::Capture &capture) const {
-        return fail(fmt::format("demo capture into {}: demo capture is not available yet",
-                                keepsake::printable(capture.options.out.string())));
-    }
+    int operator()(const zoomfray::demo::options::Capture &capture) const { return record(capture.options); }
     int operator()(const zoomfray::demo::options::Game &) const {
         return fail("the game is not available yet");
     }

@@ -110,10 +110,8 @@ TEST(Entry, ABadCommandLinePrintsOneErrorLineAndFails) {
 }
 
 TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
-    for (const std::vector<std::string> &args : {std::vector<std::string>{},
-                                                 {"--impact-ko", "level.world"},
-                                                 {"--capture-demo", "d"},
-                                                 {"--capture-demo", "d\n\x1b[2Je"}}) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{}, {"--impact-ko", "level.world"}, {"--capture-menu-tour", "d"}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
@@ -121,6 +119,13 @@ TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
         EXPECT_NE(r.err.find("not available yet\n"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
+TEST(Entry, TheCaptureNamesItsDirectoryPrintably) {
+    const Outcome r = run({"--capture-menu-tour", "d\n\x1b[2Je"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error: demo capture into d\\n\\x1b[2Je: the menu tour is not available yet\n");
 }
 
 TEST(Entry, TheDemoListNamesTheLoadedFightersAndTheArenas) {

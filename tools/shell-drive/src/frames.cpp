@@ -5,18 +5,8 @@
 
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
-#include <zoomfray/render/draw.hpp>
 
 namespace shelldrive {
-
-FrameWriter::FrameWriter(std::filesystem::path directory, quadrel::vector::Vector size,
-                         framegrab::Headless headless)
-    : directory_(std::move(directory)), size_(size), headless_(std::move(headless)),
-      target_(headless_.target(static_cast<std::uint32_t>(size.x), static_cast<std::uint32_t>(size.y),
-                               gpu::TextureFormat::Rgba8Unorm)),
-      canvas_(pictor::renderer::gpu::GpuRenderer(headless_.device, headless_.queue)) {
-    canvas_.set_size(target_.width, target_.height, 1.0f);
-}
 
 std::expected<FrameWriter, std::string> FrameWriter::create(std::filesystem::path directory,
                                                             quadrel::vector::Vector size) {
@@ -27,24 +17,18 @@ std::expected<FrameWriter, std::string> FrameWriter::create(std::filesystem::pat
             keepsake::printable(fmt::format("--frames: cannot make the directory {}: {}", directory.string(),
                                             error ? error.message() : std::string("not a directory"))));
     }
-    auto headless = framegrab::Headless::create();
-    if (!headless) {
+    auto offscreen = zoomfray::render::Offscreen::create(static_cast<std::uint32_t>(size.x),
+                                                         static_cast<std::uint32_t>(size.y));
+    if (!offscreen) {
         return std::unexpected(
-            fmt::format("--frames: no headless GPU: {}", framegrab::to_string(headless.error())));
+            fmt::format("--frames: no headless GPU: {}", framegrab::to_string(offscreen.error())));
     }
-    return FrameWriter(std::move(directory), size, std::move(*headless));
+    return FrameWriter(std::move(directory), std::move(*offscreen));
 }
 
 std::expected<framegrab::Image, std::string> FrameWriter::draw(const zoomfray::shell::Shell &shell) {
-    // The window's base transform puts the origin at its centre.
-    canvas_.save();
-    canvas_.translate(size_.x / 2.0f, size_.y / 2.0f);
-    zoomfray::render::draw(canvas_, ui_, shell, size_);
-    canvas_.restore();
-    if (auto buffer = canvas_.flush_to_output(target_.texture)) {
-        headless_.queue.submit(*buffer);
-    }
-    auto image = headless_.read_image(target_);
+    offscreen_.draw_game(shell);
+    auto image = offscreen_.read();
     if (!image) {
         return std::unexpected(
             fmt::format("reading the frame back failed: {}", framegrab::to_string(image.error())));

@@ -5,13 +5,12 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <framegrab/framegrab.hpp>
-#include <pictor/canvas.hpp>
-#include <pictor/renderer/gpu.hpp>
 #include <quadrel/vector.hpp>
+#include <zoomfray/render/offscreen.hpp>
 #include <zoomfray/shell/shell.hpp>
-#include <zoomfray/ui/fonts.hpp>
 
 namespace shelldrive {
 
@@ -27,15 +26,11 @@ public:
     std::expected<std::string, std::string> write(const zoomfray::shell::Shell &shell, std::uint64_t step);
 
 private:
-    using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
-    FrameWriter(std::filesystem::path directory, quadrel::vector::Vector size, framegrab::Headless headless);
+    FrameWriter(std::filesystem::path directory, zoomfray::render::Offscreen offscreen)
+        : directory_(std::move(directory)), offscreen_(std::move(offscreen)) {}
 
     std::filesystem::path directory_;
-    quadrel::vector::Vector size_;
-    framegrab::Headless headless_;
-    framegrab::Target target_;
-    GpuCanvas canvas_;
-    zoomfray::ui::Ui ui_;
+    zoomfray::render::Offscreen offscreen_;
 };
 
 } // namespace shelldrive

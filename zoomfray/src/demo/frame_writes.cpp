@@ -1,0 +1,117 @@
+// Frame files written by a small pool of workers; the main thread only waits when the queue is full.
+#include <zoomfray/demo/frame_writes.hpp>
+
+#include <algorithm>
+#include <sched.h>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <keepsake/printable.hpp>
+
+namespace zoomfray::demo::capture {
+
+namespace {
+
+// The message names the path once: the cause is the error's own text.
+std::string write_failure(const std::filesystem::path &path, const framegrab::Error &error) {
+    const bool plain = error.kind == framegrab::ErrorKind::Write || error.kind == framegrab::ErrorKind::Encode;
+    return fmt::format("writing frame {} failed: {}", keepsake::printable(path.string()),
+                       keepsake::printable(plain ? error.text : framegrab::to_string(error)));
+}
+
+} // namespace
+
+std::size_t usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+FrameWrites::FrameWrites(std::size_t workers) {
+    workers = std::max<std::size_t>(1, workers);
+    capacity_ = 2 * workers;
+    for (std::size_t i = 0; i < workers; ++i) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error &) {
+            break; // the threads that started share the work; with none, push writes on its own
+        }
+    }
+}
+
+FrameWrites::~FrameWrites() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    workers_.clear(); // joins
+}
+
+void FrameWrites::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) {
+            return; // stopping, and nothing left
+        }
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        settled_.notify_all();
+        lock.unlock();
+        auto written = framegrab::write_png(job.image, job.path);
+        job.image = {};
+        lock.lock();
+        --busy_;
+        if (!written && (!failed_ || job.number < failed_->first)) {
+            failed_.emplace(job.number, write_failure(job.path, written.error()));
+        }
+        if (failed_) {
+            jobs_.clear(); // every job still queued comes after the failed frame
+        }
+        settled_.notify_all();
+    }
+}
+
+std::expected<void, std::string> FrameWrites::failure_locked() const {
+    if (failed_) {
+        return std::unexpected(failed_->second);
+    }
+    return {};
+}
+
+std::expected<void, std::string> FrameWrites::push(std::uint32_t number, std::filesystem::path path,
+                                                   framegrab::Image image) {
+    if (workers_.empty()) {
+        std::lock_guard lock(mutex_);
+        if (failed_) {
+            return failure_locked();
+        }
+        if (auto written = framegrab::write_png(image, path); !written) {
+            failed_.emplace(number, write_failure(path, written.error()));
+        }
+        return failure_locked();
+    }
+    std::unique_lock lock(mutex_);
+    settled_.wait(lock, [this] { return failed_ || jobs_.size() < capacity_; });
+    if (failed_) {
+        settled_.wait(lock, [this] { return busy_ == 0; });
+        return failure_locked();
+    }
+    jobs_.push_back(Job{number, std::move(path), std::move(image)});
+    lock.unlock();
+    queued_.notify_one();
+    return {};
+}
+
+std::expected<void, std::string> FrameWrites::wait() {
+    std::unique_lock lock(mutex_);
+    settled_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+    return failure_locked();
+}
+
+} // namespace zoomfray::demo::capture

@@ -1,0 +1,74 @@
+#include "demo/png_sink.hpp"
+
+#include <utility>
+
+#include <fmt/format.h>
+#include <keepsake/printable.hpp>
+#include <zoomfray/demo/director.hpp>
+#include <zoomfray/demo/output.hpp>
+#include <zoomfray/demo/overlay.hpp>
+#include <zoomfray/fx/fx.hpp>
+#include <zoomfray/render/draw.hpp>
+#include <zoomfray/render/effects.hpp>
+
+namespace zoomfray::demo::capture {
+
+void PngSink::lap(double &into) {
+    if (split_ == nullptr) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (since_ != Clock::time_point{}) {
+        into += std::chrono::duration<double>(now - since_).count();
+    }
+    since_ = now;
+}
+
+void PngSink::resume() {
+    if (split_ != nullptr) {
+        since_ = Clock::now();
+    }
+}
+
+std::expected<void, std::string> PngSink::frame(const director::Director &director, std::uint32_t number,
+                                                const Overlay &overlay) {
+    Split ignored;
+    Split &split = split_ != nullptr ? *split_ : ignored;
+    lap(split.shell);
+
+    pictor::Canvas &canvas = offscreen_.begin();
+    const shell::Shell &shell = director.shell;
+    if (overlay.card) {
+        // A card clip's frame: only the menu backdrop at the effect clock under the card.
+        const fx::Fx *effects = render::effect_state(shell);
+        const fx::Quality quality =
+            effects != nullptr ? effects->quality() : shell.fx ? shell.fx->quality() : fx::Quality::High;
+        draw_card_frame(canvas, offscreen_.ui(), offscreen_.size(), overlay,
+                        effects != nullptr ? effects->time : 0.0f, quality);
+    } else {
+        render::draw(canvas, offscreen_.ui(), shell, offscreen_.size());
+        draw_overlay(canvas, offscreen_.ui(), offscreen_.size(), overlay);
+    }
+    lap(split.recording);
+
+    offscreen_.submit();
+    if (split_ != nullptr) {
+        offscreen_.finish();
+    }
+    lap(split.raster);
+
+    std::filesystem::path path = frame_path(frames_, number);
+    auto image = offscreen_.read();
+    if (!image) {
+        return std::unexpected(fmt::format("writing frame {} failed: {}", keepsake::printable(path.string()),
+                                           keepsake::printable(framegrab::to_string(image.error()))));
+    }
+    lap(split.read_back);
+
+    auto queued = writes_.push(number, std::move(path), std::move(*image));
+    lap(split.encode_wait);
+    ++split.frames;
+    return queued;
+}
+
+} // namespace zoomfray::demo::capture
