@@ -37,6 +37,8 @@ struct Accent {
     static constexpr Accent plain() { return {Kind::Plain, 0}; }
     static constexpr Accent selected() { return {Kind::Selected, 0}; }
     static constexpr Accent custom(theme::Packed color) { return {Kind::Custom, color}; }
+
+    friend constexpr bool operator==(Accent, Accent) = default;
 };
 
 // min(0.22 h, 24, 0.25 w).
