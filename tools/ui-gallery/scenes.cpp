@@ -1,6 +1,7 @@
 // The kit scene (every panel accent, a banner, plates, badges, bars, streaks, display text) and the
 // slash scene (the wipe at five progresses).
 #include <ui_gallery/scenes.hpp>
+#include <ui_gallery/menus_scenes.hpp>
 #include <ui_gallery/screens_scenes.hpp>
 
 #include <ui_gallery/combat_view.hpp>
@@ -142,6 +143,7 @@ std::vector<Scene> make_scenes() {
                           }
                           draw_combat_view(canvas, *view);
                       }}}});
+    list.push_back(menus_scene());
     list.push_back(panes_scene());
     list.push_back(intro_scene());
     list.push_back(outro_scene());
