@@ -1,5 +1,5 @@
 // The menu screens: the stage select's levels and arena cards, the title's entrance, the level
-// results and the pause menus.
+// results and the pause menus. Run where assets/arenas holds thirteen arenas (zoomfray_thirteen_arenas).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,7 +124,8 @@ TEST(StageSelect, ThirteenArenasMakeTwoPages) {
     auto shell = make_shell();
     join_two(*shell);
     shell->screen = Screen::StageSelect;
-    shell->arenas = arenas(13);
+    // The working directory's thirteen arenas, as the shell lists them.
+    ASSERT_EQ(shell->arenas.size(), 13u);
     shell->menu_cursor = 12;
     EXPECT_FALSE(screens::page_label(12, 11).has_value());
     EXPECT_EQ(screens::page_label(13, 12), "Page 2 / 2");
@@ -161,6 +162,13 @@ TEST(StageSelect, ThirteenArenasMakeTwoPages) {
     EXPECT_NEAR(b.max_x - b.min_x, 12.0f, 1.5f);
     EXPECT_NEAR(s.max_x - s.min_x, 9.0f, 1.5f);
     EXPECT_NEAR((b.min_x + b.max_x) / 2 - (s.min_x + s.max_x) / 2, 22.0f, 0.5f);
+    // The one card shows its thumbnail: four spawn markers inside the card.
+    const auto markers = colored(canvas, scene_test::Kind::Stroke, scene_test::rgba(20, 18, 36, 204));
+    ASSERT_EQ(markers.size(), 4u);
+    for (const auto &m : markers) {
+        const auto box = scene_test::box_of(m.vertices);
+        EXPECT_TRUE(cards[0].second.contains({(box.min_x + box.max_x) / 2, (box.min_y + box.max_y) / 2}));
+    }
 }
 
 TEST(StageSelect, NoArenasAndTheLevelsWorldLine) {
