@@ -1,6 +1,7 @@
 // The arena select at 1280 × 720 with twelve cards, every thumbnail already in the preview cache (the
-// six committed arenas, each listed twice): the canvas work of one frame, the frame then dropped. Run
-// from the repository root (or with ZOOMFRAY_SOURCE_DIR set).
+// six committed arenas, each listed twice), and the level select with a best time for every committed
+// level, whose medals read each level file again: the canvas work of one frame, the frame then
+// dropped. Run from the repository root (or with ZOOMFRAY_SOURCE_DIR set).
 #include <benchmark/benchmark.h>
 
 #include <pictor/canvas.hpp>
@@ -52,5 +53,33 @@ void BM_ArenaSelectTwelveThumbnails(benchmark::State &state) {
     state.counters["vertices"] = double(canvas.renderer().last_vertices);
 }
 BENCHMARK(BM_ArenaSelectTwelveThumbnails)->Unit(benchmark::kMillisecond);
+
+void BM_LevelSelectEveryBestTime(benchmark::State &state) {
+    using Discarding = pictor::renderer::discarding::DiscardingRenderer;
+    pictor::CanvasWith<Discarding> canvas{Discarding{}};
+    canvas.set_size(1280, 720, 1.0f);
+    zoomfray::ui::Ui ui;
+    const auto fonts = ui.fonts(canvas);
+    auto levels = zoomfray::campaign::Campaign::load(testkit::source_dir() / "assets/levels");
+    if (!fonts || !levels || levels->empty()) {
+        state.SkipWithError("no UI fonts or no levels");
+        return;
+    }
+    const std::size_t count = levels->size();
+    auto shell = testkit::recording_shell(testkit::roster_fighters(1), std::move(*levels)).shell;
+    shell->screen = zoomfray::shell::Screen::StageSelect;
+    for (const auto &entry : shell->levels) {
+        shell->save.best[entry.key] = 42.0f;
+    }
+    zoomfray::ui::screens::Frame frame{{fonts->light, fonts->extra_bold}, 1280, 720, 3.0f, 5.0f};
+    for (auto _ : state) {
+        zoomfray::ui::screens::draw(canvas, frame, *shell);
+        benchmark::DoNotOptimize(canvas.flush_to_output({}));
+        frame.time += 1.0f / 60.0f;
+    }
+    state.counters["levels"] = double(count);
+    state.counters["commands"] = double(canvas.renderer().last_commands);
+}
+BENCHMARK(BM_LevelSelectEveryBestTime)->Unit(benchmark::kMillisecond);
 
 } // namespace
