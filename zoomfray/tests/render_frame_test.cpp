@@ -11,11 +11,15 @@
 #include <pictor/text/context.hpp>
 #include <testkit/canvas.hpp>
 #include <testkit/services.hpp>
+#include <zoomfray/combat/draw.hpp>
 #include <zoomfray/fx/backdrop.hpp>
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/render/arrows.hpp>
 #include <zoomfray/render/draw.hpp>
 #include <zoomfray/render/match.hpp>
+#include <zoomfray/render/pads.hpp>
+#include <zoomfray/scene/markers.hpp>
+#include <zoomfray/scene/world_scene.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/shell/versus/intro_setup.hpp>
 #include <zoomfray/shell/versus/outro_of.hpp>
@@ -395,6 +399,46 @@ TEST_F(Frames, FontsThatFailLeaveTheWorldAlone) {
     shell->toast = "Saved";
     shell->screen = Screen::Title;
     EXPECT_EQ(recorded(frame()), backdrop_only()); // no dim, no menu, no toast
+}
+
+TEST_F(Frames, TheLevelScreensDrawTheLevelWorldWithoutShake) {
+    zoomfray::world::World world;
+    world.layers.push_back(world.layers.front());
+    world.markers.checkpoints = {{{60, -10}, 0}, {{-80, 0}, 1}};
+    world.markers.pads = {{{{30, 0}, 0}, 1}};
+    shell->run.emplace(world, zoomfray::character::Character({0, 0}, vellum::Shapes{}));
+    shell->run->last_checkpoint = 0;
+    shell->clock = 0.75f;
+    effects->course_time = 0.8f;
+    effects->shake = 10.0f; // a level run does not shake
+    const zoomfray::run::Run &run = *shell->run;
+    Reference ref;
+    const float s = render::view_scale(window);
+    auto &c = ref.canvas;
+    c.clear_rect(0.0f, 0.0f, window.x, window.y, pictor::color::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    run.world.scenery.draw_sky(c, window.x, window.y);
+    effects->draw_ambient(c, run, window);
+    const std::array<std::span<const zoomfray::character::Character>, 1> groups{run.characters};
+    const auto view = zoomfray::scene::draw_world(c, run.world, run.camera, s, groups, false);
+    zoomfray::scene::draw_checkpoints(c, run.course, run.camera, s, shell->clock);
+    const auto pads = render::pad_markers(run, s, shell->clock);
+    ASSERT_EQ(pads.size(), 1u);
+    render::draw_pad_marker(c, pads[0]);
+    zoomfray::combat::draw::draw(c, run.combat, run.camera, s, shell->clock);
+    effects->draw_course(c, run, s);
+    effects->draw_world(c, view, run.characters);
+    const Recorded world_only = recorded(c);
+
+    for (const Screen screen : {Screen::LevelPlay, Screen::LevelPaused, Screen::LevelFinished}) {
+        shell->screen = screen;
+        const Recorded got = recorded(frame());
+        EXPECT_TRUE(starts_with(got, world_only)) << zoomfray::shell::name(screen);
+        EXPECT_NE(got, world_only) << zoomfray::shell::name(screen); // the HUD, or the dim and menu
+    }
+    shell->overlay = false;
+    shell->screen = Screen::LevelPlay;
+    EXPECT_EQ(recorded(frame()), world_only);
+    EXPECT_FALSE(effects->batch.borrowed());
 }
 
 TEST_F(Frames, AVersusWorldClearsItsTargetOrTheWindowWhenTheImageIsGone) {

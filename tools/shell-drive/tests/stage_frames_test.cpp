@@ -1,5 +1,5 @@
-// The last frames of the committed stage-select scripts, written by shell-drive --frames to the files
-// named by STAGE_LEVELS_FRAME and STAGE_ARENAS_FRAME.
+// The last frames of the committed stage-select and level HUD scripts, written by shell-drive --frames
+// to the files named by STAGE_LEVELS_FRAME, STAGE_ARENAS_FRAME, LEVEL_HUD_FRAME and TUTORIAL_HUD_FRAME.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,6 +36,21 @@ TEST(StageFrames, TheArenaCardsFrameTheFirstCardInOrange) {
     ASSERT_EQ(frame.width, 1280u);
     ASSERT_EQ(frame.height, 720u);
     EXPECT_EQ(frame.at(76, 259), (testkit::Pixels::Rgba{255, 138, 30, 255}));
+}
+
+TEST(HudFrames, TheCampaignPanelsShowTheirAccentStrips) {
+    const testkit::Pixels frame = frame_of("LEVEL_HUD_FRAME");
+    ASSERT_EQ(frame.width, 1280u);
+    ASSERT_EQ(frame.height, 720u);
+    EXPECT_EQ(frame.at(1052, 62), (testkit::Pixels::Rgba{80, 74, 144, 255})); // the time panel
+    EXPECT_EQ(frame.at(28, 44), (testkit::Pixels::Rgba{80, 74, 144, 255}));   // the level name's
+}
+
+TEST(HudFrames, TheLessonPanelShowsItsOrangeStrip) {
+    const testkit::Pixels frame = frame_of("TUTORIAL_HUD_FRAME");
+    ASSERT_EQ(frame.width, 1280u);
+    ASSERT_EQ(frame.height, 720u);
+    EXPECT_EQ(frame.at(355, 99), (testkit::Pixels::Rgba{255, 138, 30, 255}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/render/effects.hpp>
+#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 
 #include "passes.hpp"
@@ -13,7 +14,7 @@
 namespace zoomfray::render {
 
 float view_scale(Vector size) {
-    return std::isnan(size.y) ? size.x : std::fmin(size.x, size.y);
+    return scene::view_scale(size);
 }
 
 Overlay overlay_of(shell::Screen screen) {

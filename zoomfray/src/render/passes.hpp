@@ -49,6 +49,10 @@ FrameShot frame_shot(const shell::versus::VersusSession &session, Vector size);
 // The size cleared under a world: the render target's, the window's when the target image is gone.
 Vector clear_size(const pictor::Canvas &canvas, Vector size);
 
+// The level world of screens 3, 8 and 9 with a run, about the window centre.
+void draw_level_world(pictor::Canvas &canvas, const shell::Shell &shell, const run::Run &run,
+                      const fx::Fx &effects, Vector size);
+
 // The overlay pass of the screen, in window pixels under the identity (the toast excluded).
 void draw_overlay_pass(pictor::Canvas &canvas, const ui::Fonts &fonts, const ui::screens::Frame &frame,
                        const shell::Shell &shell);

@@ -1,4 +1,5 @@
-// The world pass: the first of the editor's view, the versus world and the menu backdrop that applies.
+// The world pass: the first of the editor's view, the versus world, the level world and the menu
+// backdrop that applies.
 #include <pictor/canvas.hpp>
 
 #include "passes.hpp"
@@ -9,6 +10,11 @@ namespace {
 
 bool editor_screen(shell::Screen screen) {
     return screen == shell::Screen::Editor || screen == shell::Screen::EditorTestPaused;
+}
+
+bool level_screen(shell::Screen screen) {
+    return screen == shell::Screen::LevelPlay || screen == shell::Screen::LevelPaused ||
+           screen == shell::Screen::LevelFinished;
 }
 
 bool versus_screen(shell::Screen screen) {
@@ -34,8 +40,10 @@ void draw_world_pass(pictor::Canvas &canvas, const shell::Shell &shell, const fx
         draw_versus_world(canvas, shell, *shell.versus, effects, size);
         return;
     }
-    // The level world of screens 3, 8 and 9 is drawn by its own module as it comes; until then they
-    // show the backdrop as a frame without a run does.
+    if (level_screen(shell.screen) && shell.run) {
+        draw_level_world(canvas, shell, *shell.run, effects, size);
+        return;
+    }
     draw_backdrop(canvas, effects, size);
 }
 

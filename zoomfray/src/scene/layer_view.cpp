@@ -4,6 +4,10 @@
 
 namespace zoomfray::scene {
 
+float view_scale(quadrel::vector::Vector size) {
+    return std::isnan(size.y) ? size.x : std::fmin(size.x, size.y);
+}
+
 world::view::ViewTransform layer_view(const camera::Camera &camera, float s, float position) {
     const float d = position - camera.layer;
     const float k = std::exp2(-camera.perspective * d) * s;

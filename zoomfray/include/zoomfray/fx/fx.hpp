@@ -87,6 +87,9 @@ public:
     // The same for the fighters of a versus match, one per slot; an empty (null) slot keeps its index.
     void draw_world_slots(pictor::Canvas &canvas, const kinema::transform::Transform &view,
                           std::span<const character::Character *const> slots) const;
+    // The course effects of a level run at view scale s: pad previews, the goal portal and the
+    // checkpoint markers.
+    void draw_course(pictor::Canvas &canvas, const run::Run &run, float s) const;
     // The parallax streaks and motes behind a level run's world, in window pixels.
     void draw_ambient(pictor::Canvas &canvas, const run::Run &run, quadrel::vector::Vector size) const;
 

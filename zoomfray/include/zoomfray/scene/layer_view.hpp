@@ -11,6 +11,10 @@ struct Camera;
 
 namespace zoomfray::scene {
 
+// The view scale s, window pixels per view unit: the smaller window side, the width when the height
+// is not a number.
+float view_scale(quadrel::vector::Vector size);
+
 // The camera's view times s (window pixels per view unit) and times 2^(−perspective·d) for a layer
 // d = position − camera.layer away; a layer behind (d > 0) also sits 0.035·d·s higher.
 world::view::ViewTransform layer_view(const camera::Camera &camera, float s, float position);

@@ -1,0 +1,134 @@
+// A level frame: the first campaign level two seconds in, the goal's portal fully open on High, drawn
+// by render::draw with the HUD at 1280x720. Once with the GPU renderer, flushed, submitted and read back,
+// once the canvas's drawing alone. Run from the repository root (or with ZOOMFRAY_SOURCE_DIR set).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <framegrab/framegrab.hpp>
+#include <pictor/canvas.hpp>
+#include <pictor/renderer/gpu.hpp>
+#include <testkit/paths.hpp>
+#include <testkit/services.hpp>
+#include <vellum/shapes.hpp>
+#include <zoomfray/assets/assets.hpp>
+#include <zoomfray/campaign/campaign.hpp>
+#include <zoomfray/fx/fx.hpp>
+#include <zoomfray/render/draw.hpp>
+#include <zoomfray/roster/roster.hpp>
+#include <zoomfray/shell/shell.hpp>
+#include <zoomfray/ui/fonts.hpp>
+
+namespace {
+
+using namespace zoomfray;
+using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
+
+constexpr std::uint32_t WIDTH = 1280;
+constexpr std::uint32_t HEIGHT = 720;
+
+// The shell two seconds into the first campaign level; none when an asset does not load.
+std::unique_ptr<shell::Shell> level_run() {
+    auto levels = campaign::Campaign::load(testkit::source_dir() / "assets" / "levels");
+    const roster::CharacterDef *def = roster::find("gummet");
+    if (!levels || levels->empty() || def == nullptr) {
+        return nullptr;
+    }
+    auto loaded = vellum::Shapes::load(def->shapes_path(), assets::shapes_source);
+    if (!loaded) {
+        return nullptr;
+    }
+    std::vector<shell::Fighter> fighters;
+    fighters.push_back(shell::Fighter::create(*def, std::move(*loaded)));
+    auto s = std::make_unique<shell::Shell>(
+        fighters, std::move(*levels), std::nullopt, std::make_unique<testkit::RecordingAudio>(),
+        std::make_unique<fx::Fx>(fx::Quality::High), editor::EditorFactory{});
+    s->start_level(0);
+    for (int step = 0; step < 120; ++step) {
+        s->update({}, {}, 1.0f / 60.0f, static_cast<float>(HEIGHT));
+    }
+    return s;
+}
+
+void draw_frame(GpuCanvas &canvas, ui::Ui &ui, const shell::Shell &s) {
+    canvas.save();
+    canvas.translate(WIDTH / 2.0f, HEIGHT / 2.0f);
+    render::draw(canvas, ui, s, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)});
+    canvas.restore();
+}
+
+struct Bench {
+    std::unique_ptr<shell::Shell> game = level_run();
+    std::optional<framegrab::Headless> headless;
+    std::optional<GpuCanvas> canvas;
+    std::optional<framegrab::Target> target;
+    ui::Ui ui;
+
+    bool ready(benchmark::State &state) {
+        auto made = framegrab::Headless::create();
+        if (!game || !made || game->screen != shell::Screen::LevelPlay || !game->run) {
+            state.SkipWithError(
+                "the level, the figure or the headless GPU is missing (run from the repository root)");
+            return false;
+        }
+        headless.emplace(std::move(*made));
+        canvas.emplace(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
+        canvas->set_size(WIDTH, HEIGHT, 1.0f);
+        target.emplace(headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm));
+        return true;
+    }
+    void flush() {
+        if (auto buffer = canvas->flush_to_output(target->texture)) {
+            headless->queue.submit(*buffer);
+        }
+    }
+};
+
+void BM_LevelFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
+    Bench b;
+    if (!b.ready(state)) {
+        return;
+    }
+    auto frame = [&] {
+        draw_frame(*b.canvas, b.ui, *b.game);
+        b.flush();
+        return b.headless->read_image(*b.target);
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        if (!frame()) {
+            state.SkipWithError("read-back failed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        auto image = frame();
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_LevelFrameDrawnSubmittedAndReadBack)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(100);
+
+// The drawing calls alone: the canvas records the frame; the flush to the GPU is not timed.
+void BM_LevelFrameCanvasOnly(benchmark::State &state) {
+    Bench b;
+    if (!b.ready(state)) {
+        return;
+    }
+    for (int warm = 0; warm < 3; ++warm) {
+        draw_frame(*b.canvas, b.ui, *b.game);
+        b.flush();
+    }
+    for (auto _ : state) {
+        draw_frame(*b.canvas, b.ui, *b.game);
+        state.PauseTiming();
+        b.flush();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelFrameCanvasOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+} // namespace
