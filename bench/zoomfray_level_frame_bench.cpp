@@ -7,9 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include <framegrab/framegrab.hpp>
 #include <pictor/canvas.hpp>
-#include <pictor/renderer/gpu.hpp>
 #include <testkit/paths.hpp>
 #include <testkit/services.hpp>
 #include <vellum/shapes.hpp>
@@ -21,10 +19,12 @@
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/fonts.hpp>
 
+#include "headless_frames.hpp"
+
 namespace {
 
 using namespace zoomfray;
-using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
+using headless_frames::GpuCanvas;
 
 constexpr std::uint32_t WIDTH = 1280;
 constexpr std::uint32_t HEIGHT = 720;
@@ -59,53 +59,24 @@ void draw_frame(GpuCanvas &canvas, ui::Ui &ui, const shell::Shell &s) {
     canvas.restore();
 }
 
-struct Bench {
-    std::unique_ptr<shell::Shell> game = level_run();
-    std::optional<framegrab::Headless> headless;
-    std::optional<GpuCanvas> canvas;
-    std::optional<framegrab::Target> target;
-    ui::Ui ui;
-
-    bool ready(benchmark::State &state) {
-        auto made = framegrab::Headless::create();
-        if (!game || !made || game->screen != shell::Screen::LevelPlay || !game->run) {
-            state.SkipWithError(
-                "the level, the figure or the headless GPU is missing (run from the repository root)");
-            return false;
-        }
-        headless.emplace(std::move(*made));
-        canvas.emplace(pictor::renderer::gpu::GpuRenderer(headless->device, headless->queue));
-        canvas->set_size(WIDTH, HEIGHT, 1.0f);
-        target.emplace(headless->target(WIDTH, HEIGHT, gpu::TextureFormat::Rgba8Unorm));
-        return true;
-    }
-    void flush() {
-        if (auto buffer = canvas->flush_to_output(target->texture)) {
-            headless->queue.submit(*buffer);
-        }
-    }
-};
+bool playing(const shell::Shell *s) {
+    return s != nullptr && s->screen == shell::Screen::LevelPlay && s->run;
+}
 
 void BM_LevelFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
-    Bench b;
-    if (!b.ready(state)) {
+    const auto s = level_run();
+    auto rig = headless_frames::rig(WIDTH, HEIGHT);
+    if (!playing(s.get()) || !rig) {
+        state.SkipWithError(
+            "the level, the figure or the headless GPU is missing (run from the repository root)");
         return;
     }
-    auto frame = [&] {
-        draw_frame(*b.canvas, b.ui, *b.game);
-        b.flush();
-        return b.headless->read_image(*b.target);
-    };
-    for (int warm = 0; warm < 3; ++warm) {
-        if (!frame()) {
-            state.SkipWithError("read-back failed");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        auto image = frame();
-        benchmark::DoNotOptimize(image);
-    }
+    ui::Ui ui;
+    headless_frames::time_frames(state, [&] {
+        draw_frame(rig->canvas, ui, *s);
+        rig->submit();
+        return rig->read();
+    });
 }
 BENCHMARK(BM_LevelFrameDrawnSubmittedAndReadBack)
     ->Unit(benchmark::kMillisecond)
@@ -114,18 +85,22 @@ BENCHMARK(BM_LevelFrameDrawnSubmittedAndReadBack)
 
 // The drawing calls alone: the canvas records the frame; the flush to the GPU is not timed.
 void BM_LevelFrameCanvasOnly(benchmark::State &state) {
-    Bench b;
-    if (!b.ready(state)) {
+    const auto s = level_run();
+    auto rig = headless_frames::rig(WIDTH, HEIGHT);
+    if (!playing(s.get()) || !rig) {
+        state.SkipWithError(
+            "the level, the figure or the headless GPU is missing (run from the repository root)");
         return;
     }
+    ui::Ui ui;
     for (int warm = 0; warm < 3; ++warm) {
-        draw_frame(*b.canvas, b.ui, *b.game);
-        b.flush();
+        draw_frame(rig->canvas, ui, *s);
+        rig->submit();
     }
     for (auto _ : state) {
-        draw_frame(*b.canvas, b.ui, *b.game);
+        draw_frame(rig->canvas, ui, *s);
         state.PauseTiming();
-        b.flush();
+        rig->submit();
         state.ResumeTiming();
     }
 }
