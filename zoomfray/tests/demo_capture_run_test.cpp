@@ -115,7 +115,6 @@ TEST(CaptureRun, EachFailureIsOneErrorLine) {
     write_file(dir / "bad.txt", "clip versus nonsense\n");
     const std::vector<Failure> cases = {
         {"--demo-arena 'No Such Arena'", "unknown arena \"No Such Arena\"; valid arenas: "},
-        {"", "the menu tour is not available yet"},
         {fmt::format("--capture-script '{}'", (dir / "missing.txt").string()),
          fmt::format("reading {} failed: No such file or directory", (dir / "missing.txt").string())},
         {fmt::format("--capture-script '{}'", (dir / "bad.txt").string()),
@@ -127,20 +126,14 @@ TEST(CaptureRun, EachFailureIsOneErrorLine) {
         fs::create_directories(out);
         write_file(out / "soundtrack.f32le", "stale");
         write_file(out / "manifest.txt", "stale");
-        // The menu tour, when the case names nothing else.
-        const bool tour = c.args.empty();
-        const auto r = capture(fmt::format("{} '{}' {} {}", tour ? "--capture-menu-tour" : "--capture-demo",
-                                           out.string(), tiny, c.args));
+        const auto r = capture(fmt::format("--capture-demo '{}' {} {}", out.string(), tiny, c.args));
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.starts_with(fmt::format("Error: demo capture into {}: {}", out.string(), c.error)))
             << r.out;
         EXPECT_EQ(std::ranges::count(r.out, '\n'), 1) << r.out;
         EXPECT_TRUE(r.out.ends_with("\n"));
-        // The tour ends before the directory is touched; every other failure comes after the stale
-        // outputs went.
-        const std::vector<std::string> left =
-            tour ? std::vector<std::string>{"manifest.txt", "soundtrack.f32le"} : std::vector<std::string>{"frames"};
-        EXPECT_EQ(testkit::entry_names(out), left);
+        // Each failure comes after the stale outputs went.
+        EXPECT_EQ(testkit::entry_names(out), std::vector<std::string>{"frames"});
     }
 
     const auto no_gpu = capture(fmt::format("--capture-demo '{}' {}", out.string(), tiny),
@@ -158,19 +151,22 @@ TEST(CaptureRun, EachFailureIsOneErrorLine) {
 }
 
 TEST(CaptureRun, AFrameThatCannotBeWrittenEndsTheRunAndKeepsTheFramesBefore) {
-    const fs::path out = testkit::scratch_dir("capture_run_frame_fail");
-    fs::create_directories(out / "frames" / "000005.png");
-    const auto r = capture(fmt::format("--capture-demo '{}' --demo-seconds 1 --demo-matches 1 --demo-size 64x36",
-                                       out.string()));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, fmt::format("Error: demo capture into {0}: writing frame {0}/frames/000005.png failed: Is a "
-                                 "directory\n",
-                                 out.string()));
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(fs::is_regular_file(out / "frames" / fmt::format("{:06}.png", i))) << i;
+    for (const char *road : {"--capture-demo '{}' --demo-seconds 1 --demo-matches 1 --demo-size 64x36",
+                             "--capture-menu-tour '{}' --demo-size 64x36"}) {
+        SCOPED_TRACE(road);
+        const fs::path out = testkit::scratch_dir("capture_run_frame_fail");
+        fs::create_directories(out / "frames" / "000005.png");
+        const auto r = capture(fmt::format(fmt::runtime(road), out.string()));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, fmt::format("Error: demo capture into {0}: writing frame {0}/frames/000005.png failed: Is "
+                                     "a directory\n",
+                                     out.string()));
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(fs::is_regular_file(out / "frames" / fmt::format("{:06}.png", i))) << i;
+        }
+        EXPECT_FALSE(fs::exists(out / "soundtrack.f32le"));
+        EXPECT_FALSE(fs::exists(out / "manifest.txt"));
     }
-    EXPECT_FALSE(fs::exists(out / "soundtrack.f32le"));
-    EXPECT_FALSE(fs::exists(out / "manifest.txt"));
 }
 
 TEST(CaptureRun, TheSoundtrackAndTheManifestFailAfterEveryClip) {

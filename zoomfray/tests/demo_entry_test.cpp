@@ -111,7 +111,7 @@ TEST(Entry, ABadCommandLinePrintsOneErrorLineAndFails) {
 
 TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
     for (const std::vector<std::string> &args :
-         {std::vector<std::string>{}, {"--impact-ko", "level.world"}, {"--capture-menu-tour", "d"}}) {
+         {std::vector<std::string>{}, {"--impact-ko", "level.world"}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
@@ -122,10 +122,15 @@ TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
 }
 
 TEST(Entry, TheCaptureNamesItsDirectoryPrintably) {
-    const Outcome r = run({"--capture-menu-tour", "d\n\x1b[2Je"});
+    // Without assets the director fails before the directory is made.
+    const auto empty = testkit::scratch_dir("demo_entry_printable");
+    const Outcome r = run({"--capture-menu-tour", "d\n\x1b[2Je"}, empty);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: demo capture into d\\n\\x1b[2Je: the menu tour is not available yet\n");
+    EXPECT_TRUE(r.err.starts_with("Error: demo capture into d\\n\\x1b[2Je: loading levels from assets/levels failed: "))
+        << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
 }
 
 TEST(Entry, TheDemoListNamesTheLoadedFightersAndTheArenas) {

@@ -11,6 +11,7 @@
 #include <zoomfray/demo/director.hpp>
 #include <zoomfray/demo/frame_writes.hpp>
 #include <zoomfray/demo/output.hpp>
+#include <zoomfray/demo/tour.hpp>
 #include <zoomfray/render/offscreen.hpp>
 
 #include "demo/png_sink.hpp"
@@ -54,6 +55,29 @@ play_clips(director::Director &director, std::span<const scenario::ClipPlan> pla
     return records;
 }
 
+// The menu tour into the sink as the one clip; its frames are all on disk before it counts as played.
+std::expected<std::vector<director::Record>, std::string> play_tour(director::Director &director, PngSink &sink,
+                                                                    FrameWrites &writes, Split *split) {
+    tour::DirectorShell shell(director.shell, director.options);
+    sink.resume();
+    auto record = tour::play(shell, director.options,
+                             [&](std::uint32_t number) { return sink.tour_frame(director.shell, number); });
+    const Clock::time_point waited = Clock::now();
+    auto written = writes.wait();
+    if (split != nullptr) {
+        split->encode_wait += seconds_since(waited);
+    }
+    if (!written) {
+        return std::unexpected(std::move(written.error()));
+    }
+    if (!record) {
+        return std::unexpected(std::move(record.error()));
+    }
+    std::vector<director::Record> records;
+    records.push_back(std::move(*record));
+    return records;
+}
+
 std::expected<void, std::string> write_soundtrack(const options::Options &options,
                                                   std::span<const director::Record> records) {
     auto samples = soundtrack(options.fps, options.no_music, records);
@@ -70,9 +94,6 @@ std::expected<void, std::string> write_soundtrack(const options::Options &option
 
 std::expected<void, std::string> run(const options::Options &options, const Report &report, Split *split) {
     const Clock::time_point started = Clock::now();
-    if (options.menu_tour) {
-        return std::unexpected("the menu tour is not available yet");
-    }
     auto director = director::Director::create(options);
     if (!director) {
         return std::unexpected(std::move(director.error()));
@@ -85,16 +106,21 @@ std::expected<void, std::string> run(const options::Options &options, const Repo
         return std::unexpected(fmt::format("no headless GPU adapter: {}",
                                            keepsake::printable(framegrab::to_string(offscreen.error()))));
     }
-    const auto plans = capture_plans(options, director->catalog());
-    if (!plans) {
-        return std::unexpected(plans.error());
+    std::vector<scenario::ClipPlan> plans;
+    if (!options.menu_tour) {
+        auto made = capture_plans(options, director->catalog());
+        if (!made) {
+            return std::unexpected(std::move(made.error()));
+        }
+        plans = std::move(*made);
     }
 
     std::vector<director::Record> records;
     {
         FrameWrites writes(usable_cores());
         PngSink sink(*offscreen, writes, options.out / frames_name, split);
-        auto played = play_clips(*director, *plans, sink, writes, report, split);
+        auto played = options.menu_tour ? play_tour(*director, sink, writes, split)
+                                        : play_clips(*director, plans, sink, writes, report, split);
         if (!played) {
             return std::unexpected(std::move(played.error()));
         }

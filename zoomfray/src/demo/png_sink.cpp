@@ -32,22 +32,32 @@ void PngSink::resume() {
 
 std::expected<void, std::string> PngSink::frame(const director::Director &director, std::uint32_t number,
                                                 const Overlay &overlay) {
+    return capture(director.shell, number, &overlay);
+}
+
+std::expected<void, std::string> PngSink::tour_frame(const shell::Shell &shell, std::uint32_t number) {
+    return capture(shell, number, nullptr);
+}
+
+std::expected<void, std::string> PngSink::capture(const shell::Shell &shell, std::uint32_t number,
+                                                  const Overlay *overlay) {
     Split ignored;
     Split &split = split_ != nullptr ? *split_ : ignored;
     lap(split.shell);
 
     pictor::Canvas &canvas = offscreen_.begin();
-    const shell::Shell &shell = director.shell;
-    if (overlay.card) {
+    if (overlay == nullptr) {
+        render::draw(canvas, offscreen_.ui(), shell, offscreen_.size());
+    } else if (overlay->card) {
         // A card clip's frame: only the menu backdrop at the effect clock under the card.
         const fx::Fx *effects = render::effect_state(shell);
         const fx::Quality quality =
             effects != nullptr ? effects->quality() : shell.fx ? shell.fx->quality() : fx::Quality::High;
-        draw_card_frame(canvas, offscreen_.ui(), offscreen_.size(), overlay,
+        draw_card_frame(canvas, offscreen_.ui(), offscreen_.size(), *overlay,
                         effects != nullptr ? effects->time : 0.0f, quality);
     } else {
         render::draw(canvas, offscreen_.ui(), shell, offscreen_.size());
-        draw_overlay(canvas, offscreen_.ui(), offscreen_.size(), overlay);
+        draw_overlay(canvas, offscreen_.ui(), offscreen_.size(), *overlay);
     }
     lap(split.recording);
 

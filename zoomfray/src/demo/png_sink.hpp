@@ -1,7 +1,7 @@
 #pragma once
 // The capture's frame sink: each frame drawn on the offscreen canvas (the game frame as the window shows
 // it, or a card over the menu backdrop), its overlay on top, read back on the main thread and handed
-// to the PNG writers.
+// to the PNG writers. The menu tour's frames are the game frame alone.
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -13,6 +13,10 @@
 #include <zoomfray/demo/sink.hpp>
 #include <zoomfray/render/offscreen.hpp>
 
+namespace zoomfray::shell {
+class Shell;
+}
+
 namespace zoomfray::demo::capture {
 
 class PngSink final : public director::FrameSink {
@@ -22,6 +26,8 @@ public:
 
     std::expected<void, std::string> frame(const director::Director &director, std::uint32_t number,
                                            const Overlay &overlay) override;
+    // A menu tour frame: the shell's game frame without overlay.
+    std::expected<void, std::string> tour_frame(const shell::Shell &shell, std::uint32_t number);
 
     // From now on the time until the next frame is the director's (after the road's own work between
     // clips).
@@ -31,6 +37,9 @@ private:
     using Clock = std::chrono::steady_clock;
     // Adds the seconds since `since` to `into` and moves `since` on (only when the split is kept).
     void lap(double &into);
+    // The frame on the canvas, then submitted, read back and queued for writing.
+    std::expected<void, std::string> capture(const shell::Shell &shell, std::uint32_t number,
+                                             const Overlay *overlay);
 
     render::Offscreen &offscreen_;
     FrameWrites &writes_;

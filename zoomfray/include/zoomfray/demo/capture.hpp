@@ -51,9 +51,10 @@ using Report = std::function<void(std::string_view line)>;
 
 // The capture into `options.out`: the director, DIR/"frames" made and cleared of old frames (and a
 // stale soundtrack and manifest removed), the headless GPU, the plans, every clip with a "clip N: LINE"
-// line, then DIR/"soundtrack.f32le" and DIR/"manifest.txt" and the closing "wrote N frames to DIR; …"
-// line. The error text of the first failure; frames already written stay, and the soundtrack and the
-// manifest are written only when every clip succeeded.
+// line (with `menu_tour`: the menu tour as the one clip, without that line), then DIR/"soundtrack.f32le"
+// and DIR/"manifest.txt" and the closing "wrote N frames to DIR; …" line. The error text of the first
+// failure; frames already written stay, and the soundtrack and the manifest are written only when every
+// clip succeeded.
 std::expected<void, std::string> run(const options::Options &options, const Report &report,
                                      Split *split = nullptr);
 
