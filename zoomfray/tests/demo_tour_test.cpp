@@ -124,9 +124,10 @@ TEST(MenuTour, EveryBeatInOrderWithOnePressFrameOnItsFirstStep) {
                       static_cast<float>(pace.press_frames[i] + 1) / static_cast<float>(pace.fps));
             EXPECT_EQ(record->sounds[i].second.cue.variant, expected_bits[i]);
         }
-        EXPECT_EQ(record->line(), fmt::format("clip=0 first_frame=0 frames={} seed=9 bot_seed=0 arena=menu-tour "
-                                              "fighters= levels= result=tour",
-                                              pace.frames));
+        EXPECT_EQ(record->line(),
+                  fmt::format("clip=0 first_frame=0 frames={} seed=9 bot_seed=0 arena=menu-tour "
+                              "fighters= levels= result=tour",
+                              pace.frames));
         EXPECT_EQ(record->music, zoomfray::audio::music::Music(zoomfray::audio::music::Title{}));
     }
 }
@@ -184,7 +185,8 @@ TEST(MenuTour, WalksTheCaptureShellsMenusAsTheyAre) {
     std::vector<Shown> shown;
     std::size_t most_slots = 0; // of the lobby while the stage select shows
     const auto record = tour::play(stepped, director->options, [&](std::uint32_t number) {
-        if (shown.empty() || shown.back().screen != shell.screen || shown.back().cursor != shell.menu_cursor) {
+        if (shown.empty() || shown.back().screen != shell.screen ||
+            shown.back().cursor != shell.menu_cursor) {
             shown.push_back({shell.screen, shell.menu_cursor, number});
         }
         if (shell.screen == Screen::StageSelect) {
@@ -212,9 +214,9 @@ TEST(MenuTour, WalksTheCaptureShellsMenusAsTheyAre) {
     EXPECT_EQ(shell.editor, nullptr);
 
     const std::vector<std::pair<std::uint32_t, CueKind>> cues = {
-        {96, CueKind::Tick},    {112, CueKind::Tick},    {128, CueKind::Tick},    {144, CueKind::Tick},
-        {181, CueKind::Confirm}, {322, CueKind::Confirm}, {395, CueKind::Tick},    {414, CueKind::Tick},
-        {463, CueKind::Back},    {512, CueKind::Back},    {573, CueKind::Tick},    {589, CueKind::Tick},
+        {96, CueKind::Tick},     {112, CueKind::Tick},    {128, CueKind::Tick}, {144, CueKind::Tick},
+        {181, CueKind::Confirm}, {322, CueKind::Confirm}, {395, CueKind::Tick}, {414, CueKind::Tick},
+        {463, CueKind::Back},    {512, CueKind::Back},    {573, CueKind::Tick}, {589, CueKind::Tick},
         {605, CueKind::Tick},    {621, CueKind::Confirm}, {694, CueKind::Back},
     };
     ASSERT_EQ(record->sounds.size(), cues.size());
@@ -230,10 +232,12 @@ TEST(MenuTour, TheCaptureRoadWritesTheTourAsOneClip) {
     const auto r = capture_run::capture(
         fmt::format("--capture-menu-tour '{}' --demo-size 64x36 --demo-fps 30", out.string()));
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, fmt::format("wrote 401 frames to {0}; encode with tools/demo-encode.sh {0}\n", out.string()));
-    EXPECT_EQ(capture_run::read_file(out / "manifest.txt"),
-              "fps=30 size=64x36 seed=1 clips=1 frames=401\n"
-              "clip=0 first_frame=0 frames=401 seed=1 bot_seed=0 arena=menu-tour fighters= levels= result=tour\n");
+    EXPECT_EQ(r.out,
+              fmt::format("wrote 401 frames to {0}; encode with tools/demo-encode.sh {0}\n", out.string()));
+    EXPECT_EQ(
+        capture_run::read_file(out / "manifest.txt"),
+        "fps=30 size=64x36 seed=1 clips=1 frames=401\n"
+        "clip=0 first_frame=0 frames=401 seed=1 bot_seed=0 arena=menu-tour fighters= levels= result=tour\n");
     const auto names = testkit::entry_names(out / "frames");
     ASSERT_EQ(names.size(), 401u);
     EXPECT_EQ(names.front(), "000000.png");

@@ -10,8 +10,7 @@
 namespace zoomfray::demo::tour {
 
 DirectorShell::DirectorShell(shell::Shell &shell, const options::Options &options)
-    : shell_(shell),
-      view_min_(static_cast<float>(std::min(options.width, options.height))) {}
+    : shell_(shell), view_min_(static_cast<float>(std::min(options.width, options.height))) {}
 
 shell::Request DirectorShell::step(ui::nav::MenuNav nav) {
     // The tour gives no device states: the lobby sees nobody join, press or move.
