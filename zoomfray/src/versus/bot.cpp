@@ -411,8 +411,7 @@ Mask Bot::think(const Match &match, std::size_t index) {
             threat_seen = false;
         } else if (!threat_seen) {
             threat_seen = true;
-            if (!f.standing.away() && !(f.stun > 0.0f) && !(f.dodge_cooldown > 0.0f) &&
-                f.character.dash_budget() != 0 && skilled && roll(p.dodge_chance)) {
+            if (ready_to_jump(f) && skilled && roll(p.dodge_chance)) {
                 dodging = true;
                 dodge_wait = p.dodge_delay;
             }
@@ -436,6 +435,11 @@ Mask Bot::think(const Match &match, std::size_t index) {
     }
     last = u;
     return u;
+}
+
+bool ready_to_jump(const Fighter &fighter) {
+    return !fighter.standing.away() && !(fighter.stun > 0.0f) && !(fighter.dodge_cooldown > 0.0f) &&
+           fighter.character.dash_budget() != 0;
 }
 
 std::optional<std::size_t> nearest(const Match &match, std::size_t index) {

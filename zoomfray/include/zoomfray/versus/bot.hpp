@@ -54,6 +54,9 @@ struct Bots {
     std::vector<Mask> inputs(const battle::Match &match, std::span<const Mask> devices);
 };
 
+// Ready for a dodge jump: on the stage, not stunned, past its dodge cooldown, an air dash left.
+bool ready_to_jump(const battle::Fighter &fighter);
+
 // The opponent to act on: the closest (|dx| + |dy|) other fighter Fighting or Hovering, of another team,
 // on the same layer; the first on ties.
 std::optional<std::size_t> nearest(const battle::Match &match, std::size_t index);
