@@ -526,4 +526,139 @@ TEST(PlayVersus, TheSamePlansGiveTheSameRecordsAndShells) {
     EXPECT_EQ(positions[0], positions[1]);
 }
 
+TEST(PlayRuns, ScriptedSlotsReadDevicesOfTheirOwnAndMoveIndependently) {
+    Director &d = shared(30);
+    scenario::ClipPlan plan = versus_plan(d, {"pip", "gummet", "darkelf", "wisp"}, 2.0f);
+    plan.runs = {{0, scenario::RunKind::Flee}, {3, scenario::RunKind::Chase}};
+    plan.intro = scenario::Intro::Off;
+    std::size_t frames = 0;
+    std::size_t differing = 0;
+    Probe probe([&](const Director &at, std::uint32_t, const Overlay &) -> std::expected<void, std::string> {
+        const auto &match = at.shell.versus->match;
+        using zoomfray::versus::device::Device;
+        EXPECT_EQ(match.fighters[0].control, Device::arrow_keys());
+        EXPECT_EQ(match.fighters[1].control, Device::computer(Level::Hard));
+        EXPECT_EQ(match.fighters[2].control, Device::computer(Level::Hard));
+        EXPECT_EQ(match.fighters[3].control, Device::gamepad(1));
+        EXPECT_EQ(at.shell.versus->bots.bots[0], std::nullopt);
+        EXPECT_EQ(at.shell.versus->bots.bots[3], std::nullopt);
+        if (frames++ > 0) {
+            // One device state per puppet, each reaching its own fighter.
+            const auto &devices = at.shell.devices;
+            EXPECT_EQ(devices.size(), 2u);
+            if (devices.size() == 2) {
+                EXPECT_EQ(devices[0].device, Device::arrow_keys());
+                EXPECT_EQ(devices[1].device, Device::gamepad(1));
+                EXPECT_EQ(match.fighters[0].raw_input, devices[0].actions);
+                EXPECT_EQ(match.fighters[3].raw_input, devices[1].actions);
+                differing += devices[0].actions != devices[1].actions ? 1 : 0;
+            }
+        }
+        return {};
+    });
+    const auto record = d.play(probe, 0, 0, plan);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->frames, 60u);
+    EXPECT_EQ(d.puppets.size(), 2u);
+    EXPECT_GT(differing, 0u);
+    EXPECT_EQ(director::scripted_device(2), zoomfray::versus::device::Device::gamepad(0));
+}
+
+TEST(PlayRuns, AnArrivedChargeIsHandedToACpuPlayerAtItsSlotsLevel) {
+    Director &d = shared(30);
+    scenario::ClipPlan plan = versus_plan(d, {"gummet", "darkelf"}, 4.0f);
+    plan.levels = {Level::Easy, Level::Hard};
+    plan.runs = {{0, scenario::RunKind::Charge}};
+    plan.gap = 200.0f;
+    plan.intro = scenario::Intro::Off;
+    std::optional<std::size_t> handed;
+    std::size_t frame = 0;
+    Probe probe([&](const Director &at, std::uint32_t, const Overlay &) -> std::expected<void, std::string> {
+        const auto &session = *at.shell.versus;
+        const bool cpu =
+            session.match.fighters[0].control.kind == zoomfray::versus::device::Device::Kind::Computer;
+        if (cpu && !handed) {
+            handed = frame;
+            EXPECT_TRUE(at.puppets.front().second.arrived());
+            EXPECT_EQ(session.match.fighters[0].control.level(), Level::Easy);
+            EXPECT_TRUE(session.bots.bots[0]);
+            if (session.bots.bots[0]) {
+                EXPECT_EQ(session.bots.bots[0]->level, Level::Easy);
+            }
+        }
+        if (handed) {
+            EXPECT_TRUE(at.shell.devices.empty()); // an arrived runner gives no device state
+            EXPECT_TRUE(cpu);
+        } else {
+            EXPECT_EQ(at.shell.devices.size(), frame == 0 ? 0u : 1u);
+        }
+        ++frame;
+        return {};
+    });
+    const auto record = d.play(probe, 0, 0, plan);
+    ASSERT_TRUE(record) << record.error();
+    ASSERT_TRUE(handed);
+    EXPECT_GT(*handed, 0u);
+}
+
+TEST(PlayRuns, TheBoostFighterStartsFullAndTransforms) {
+    Director &d = shared(30);
+    scenario::ClipPlan plan = versus_plan(d, {"gummet", "pip"}, 6.0f);
+    plan.boost = 0;
+    plan.gap = 60.0f;
+    plan.intro = scenario::Intro::Off;
+    bool first = true;
+    bool transformed = false;
+    Probe probe([&](const Director &at, std::uint32_t, const Overlay &) -> std::expected<void, std::string> {
+        const auto &fighter = at.shell.versus->match.fighters[0];
+        if (first) {
+            EXPECT_EQ(fighter.meter.charge, 100.0f);
+            EXPECT_EQ(fighter.control, zoomfray::versus::device::Device::arrow_keys());
+            first = false;
+        }
+        transformed = transformed || fighter.meter.transformed;
+        return {};
+    });
+    const auto record = d.play(probe, 0, 0, plan);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_TRUE(transformed);
+    ASSERT_EQ(d.puppets.size(), 1u);
+    EXPECT_EQ(std::get<zoomfray::demo::runner::Boost>(d.puppets.front().second.value).stage, 3);
+}
+
+TEST(PlayCinematic, OnlyTheDrawnFramesOfOneSharedViewGetTheShot) {
+    Director &d = shared(30);
+    for (const scenario::Intro intro : {scenario::Intro::Off, scenario::Intro::On}) {
+        zoomfray::camera::Camera seen[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            scenario::ClipPlan plan = versus_plan(d, {"pip", "gummet"}, 1.0f);
+            plan.intro = intro;
+            plan.camera = mode == 0 ? scenario::CameraMode::Follow : scenario::CameraMode::Cinematic;
+            bool first = true;
+            Probe probe(
+                [&](const Director &at, std::uint32_t, const Overlay &) -> std::expected<void, std::string> {
+                    if (first) {
+                        seen[mode] = at.shell.versus->camera;
+                        first = false;
+                    }
+                    return {};
+                });
+            ASSERT_TRUE(d.play(probe, 0, 0, plan));
+        }
+        if (intro == scenario::Intro::On) {
+            // The intro frames the match itself: no shot.
+            EXPECT_EQ(seen[1].translation, seen[0].translation);
+            EXPECT_EQ(seen[1].rotor, seen[0].rotor);
+            continue;
+        }
+        // The first frame: the shell's camera at half its scale about the same centre.
+        EXPECT_NEAR(seen[1].rotor.s, seen[0].rotor.s * 0.5f, 1e-6f);
+        EXPECT_NEAR(seen[1].rotor.b, seen[0].rotor.b * 0.5f, 1e-6f);
+        const Vector a = zoomfray::demo::cinematic::view_centre(seen[0]);
+        const Vector b = zoomfray::demo::cinematic::view_centre(seen[1]);
+        EXPECT_NEAR(a.x, b.x, 0.05f);
+        EXPECT_NEAR(a.y, b.y, 0.05f);
+    }
+}
+
 } // namespace

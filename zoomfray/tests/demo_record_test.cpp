@@ -126,7 +126,7 @@ TEST(ClipResult, HowTheMatchEnded) {
     }
 }
 
-TEST(Unavailable, RunsBoostCinematicAndShowcasesWaitForLater) {
+TEST(Unavailable, OnlyShowcasesWaitForLater) {
     scenario::ClipPlan versus;
     EXPECT_FALSE(director::unavailable(0, versus));
 
@@ -134,12 +134,7 @@ TEST(Unavailable, RunsBoostCinematicAndShowcasesWaitForLater) {
     all.runs = {{0, scenario::RunKind::Flee}};
     all.boost = 1;
     all.camera = scenario::CameraMode::Cinematic;
-    EXPECT_EQ(director::unavailable(4, all),
-              "clip 4: not available yet: scripted runs, the boost, the cinematic camera");
-
-    scenario::ClipPlan boost = versus;
-    boost.boost = 0;
-    EXPECT_EQ(director::unavailable(1, boost), "clip 1: not available yet: the boost");
+    EXPECT_FALSE(director::unavailable(4, all));
 
     scenario::ClipPlan showcase;
     showcase.kind = scenario::ClipKind::Showcase;

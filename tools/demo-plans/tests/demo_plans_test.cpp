@@ -159,7 +159,6 @@ TEST(DemoPlans, PlayACardAndRefuseWhatIsNotAvailableYet) {
     const Case cases[] = {
         {"clip showcase\nstage spire tower\nfighter Wisp\ndo wait 1\n",
          "Error: clip 1: not available yet: showcase clips\n"},
-        {"clip versus\nfighters pip, wisp\nflee pip\n", "Error: clip 1: not available yet: scripted runs\n"},
     };
     for (const Case &c : cases) {
         const std::string script = write_script("later.txt", "clip card\ntitle Hi\nseconds 1\n" + c.script);

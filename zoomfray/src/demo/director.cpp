@@ -34,16 +34,6 @@ std::optional<std::string> unavailable(std::uint32_t clip, const scenario::ClipP
     std::vector<std::string_view> missing;
     if (plan.kind == scenario::ClipKind::Showcase && plan.showcase) {
         missing.push_back("showcase clips");
-    } else {
-        if (!plan.runs.empty()) {
-            missing.push_back("scripted runs");
-        }
-        if (plan.boost) {
-            missing.push_back("the boost");
-        }
-        if (plan.camera == scenario::CameraMode::Cinematic) {
-            missing.push_back("the cinematic camera");
-        }
     }
     if (missing.empty()) {
         return std::nullopt;

@@ -1,5 +1,6 @@
 // A versus clip's captured frames: the caption and fade of each frame, the split view held shut when the
-// plan says so, one frame of shell steps after each capture until the clip's length or the match's end.
+// plan says so, the cinematic camera's shot on frames of one shared view, one frame of shell steps after
+// each capture until the clip's length or the match's end.
 #include <zoomfray/demo/director.hpp>
 
 #include <variant>
@@ -51,6 +52,22 @@ std::string clip_result(const shell::Shell &shell) {
     return "winner:unknown";
 }
 
+// The shell's camera is put back after the frame, so its own camera logic never sees the shot.
+std::expected<void, std::string> Director::frame(FrameSink &sink,
+                                                 const std::optional<cinematic::Cinematic> &cinematic,
+                                                 std::uint32_t number, const Overlay &overlay) {
+    auto *session = shell.versus ? &*shell.versus : nullptr;
+    if (!cinematic || session == nullptr || session->intro || session->outro ||
+        session->split.amount > 0.0f) {
+        return sink.frame(*this, number, overlay);
+    }
+    const camera::Camera kept = session->camera;
+    session->camera = cinematic->apply(kept);
+    auto sent = sink.frame(*this, number, overlay);
+    shell.versus->camera = kept;
+    return sent;
+}
+
 std::expected<Record, std::string> Director::play_versus(FrameSink &sink, std::uint32_t clip,
                                                          std::uint32_t first_frame,
                                                          const scenario::ClipPlan &plan) {
@@ -59,6 +76,10 @@ std::expected<Record, std::string> Director::play_versus(FrameSink &sink, std::u
         return started;
     }
     Record record = std::move(*started);
+    std::optional<cinematic::Cinematic> cinematic;
+    if (plan.camera == scenario::CameraMode::Cinematic) {
+        cinematic = cinematic::Cinematic::of(plan.frame, plan.seconds);
+    }
     const std::uint32_t n = frame_count(plan.seconds, options.fps);
     const std::uint32_t steps = sub_steps(options.fps);
     const auto fps = static_cast<float>(options.fps);
@@ -71,12 +92,12 @@ std::expected<Record, std::string> Director::play_versus(FrameSink &sink, std::u
             shell.versus->split.open = false;
             shell.versus->split.amount = 0.0f;
         }
-        if (auto sent = sink.frame(*this, record.first_frame + i, overlay); !sent) {
+        if (auto sent = frame(sink, cinematic, record.first_frame + i, overlay); !sent) {
             return std::unexpected(std::move(sent.error()));
         }
         ++record.frames;
         if (record.frames < n) {
-            advance(i * steps, false, record);
+            advance(i * steps, false, cinematic ? &*cinematic : nullptr, record);
             if (shell.screen != shell::Screen::VersusPlay) {
                 break;
             }

@@ -1,6 +1,7 @@
-// The start of a versus clip: the stage, the CPU entrants, the match begun on an emptied device list with
-// the plan's bot seed, the fighters spread by the gap, the camera snapped, the HUD switch, then the intro
-// dropped (the fighters left to land) and the skipped seconds played off the record.
+// The start of a versus clip: the stage, the entrants (scripted slots under devices, the rest CPU
+// players), the puppets, the match begun on an emptied device list with the plan's bot seed, the boost
+// fighter's full meter, the fighters spread by the gap, the camera snapped, the HUD switch, then the
+// intro dropped (the fighters left to land) and the skipped seconds played off the record.
 #include <zoomfray/demo/director.hpp>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/shell/versus/tracking.hpp>
 #include <zoomfray/versus/bot.hpp>
+#include <zoomfray/versus/meter.hpp>
 
 namespace zoomfray::demo::director {
 
@@ -90,7 +92,11 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
                                      cause));
     }
 
-    // The entrants, CPU players in slot order.
+    // The entrants in slot order: a scripted slot reads its own device, the others are CPU players.
+    const auto scripted = [&plan](std::size_t slot) {
+        return plan.boost == slot ||
+               std::ranges::any_of(plan.runs, [slot](const auto &run) { return run.first == slot; });
+    };
     const std::size_t count = std::min(plan.fighters.size(), plan.levels.size());
     std::vector<std::pair<battle::Entrant, character::Character>> entrants;
     Record record;
@@ -99,9 +105,10 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
             return std::unexpected(std::string("the script chose a fighter that does not exist"));
         }
         const shell::Fighter &fighter = shell.fighters[plan.fighters[slot]];
-        entrants.emplace_back(battle::Entrant{fighter.entrant_id(), static_cast<std::uint8_t>(slot),
-                                              Device::computer(plan.levels[slot])},
-                              fighter.spawn({0.0f, 0.0f}));
+        entrants.emplace_back(
+            battle::Entrant{fighter.entrant_id(), static_cast<std::uint8_t>(slot),
+                            scripted(slot) ? scripted_device(slot) : Device::computer(plan.levels[slot])},
+            fighter.spawn({0.0f, 0.0f}));
         record.fighters.push_back(fighter.entrant_id());
     }
     for (const Level level : plan.levels) {
@@ -111,6 +118,14 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
     // The match, on no devices; its shell-seeded bots are replaced below.
     cpu_levels = plan.levels;
     bot_seed = plan.bot_seed;
+    puppets.clear();
+    for (const auto &[slot, kind] : plan.runs) {
+        puppets.emplace_back(slot, runner::Puppet::runner(kind));
+    }
+    if (plan.boost) {
+        const Level level = *plan.boost < cpu_levels.size() ? cpu_levels[*plan.boost] : Level::Hard;
+        puppets.emplace_back(*plan.boost, runner::Puppet::boost(bot_seed, level));
+    }
     shell.devices.clear();
     const battle::Rules rules{std::nullopt, battle::Mode::Stock{3}, false, false};
     shell.begin_match(std::move(*world), rules, std::move(entrants), entry->name);
@@ -119,6 +134,9 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
     if (shell.versus) {
         shell::versus::VersusSession &session = *shell.versus;
         session.bots = zoomfray::versus::bot::Bots::for_match(session.match, bot_seed);
+        if (plan.boost && *plan.boost < session.match.fighters.size()) {
+            session.match.fighters[*plan.boost].meter.charge = zoomfray::versus::meter::full_charge;
+        }
         if (plan.gap) {
             spread_out(session.match, *plan.gap);
         }
@@ -158,7 +176,7 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
         const std::uint32_t skipped = frame_count(plan.skip, options.fps);
         Record thrown_away;
         for (std::uint32_t k = 0; k < skipped; ++k) {
-            advance(k * steps, k == 0, thrown_away);
+            advance(k * steps, k == 0, nullptr, thrown_away);
             if (shell.screen != shell::Screen::VersusPlay) {
                 return std::unexpected(fmt::format("clip {}: the match ended {} seconds into the skip", clip,
                                                    static_cast<float>(k) / static_cast<float>(options.fps)));
@@ -170,12 +188,14 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
 
 void Director::land_fighters() {
     Record thrown_away;
+    auto aside = std::exchange(puppets, {});
     for (std::uint32_t k = 0; k < most_landing_frames; ++k) {
         if (shell.versus && landed(shell.versus->match)) {
-            return;
+            break;
         }
-        advance(0, false, thrown_away);
+        advance(0, false, nullptr, thrown_away);
     }
+    puppets = std::move(aside);
 }
 
 } // namespace zoomfray::demo::director

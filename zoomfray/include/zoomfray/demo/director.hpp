@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <zoomfray/demo/cinematic.hpp>
 #include <zoomfray/demo/options.hpp>
 #include <zoomfray/demo/plan.hpp>
 #include <zoomfray/demo/record.hpp>
+#include <zoomfray/demo/runner.hpp>
 #include <zoomfray/demo/sink.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/versus/device.hpp>
@@ -36,10 +38,13 @@ public:
                                                   const scenario::ClipPlan &plan);
 
     // One captured frame's shell steps of a versus clip, from shell step `start_step` of the clip: confirm
-    // pressed on the first step when `first` is set; the recorded cues go to the record's sounds.
-    void advance(std::uint32_t start_step, bool first, Record &record);
+    // pressed on the first step when `first` is set; the puppets' devices fed, an arrived charge handed
+    // to a CPU player; with a cinematic camera the steps are slowed by it and it watches each of them;
+    // the recorded cues go to the record's sounds.
+    void advance(std::uint32_t start_step, bool first, cinematic::Cinematic *cinematic, Record &record);
 
     shell::Shell shell;
+    std::vector<std::pair<std::size_t, runner::Puppet>> puppets; // (fighter slot, puppet) of the versus clip
     std::vector<versus::device::Level> cpu_levels; // the current versus clip's CPU level per slot
     options::Options options;
     std::uint32_t bot_seed = 0; // the current versus clip's bot seed
@@ -53,14 +58,24 @@ private:
     std::expected<Record, std::string> play_versus(FrameSink &sink, std::uint32_t clip,
                                                    std::uint32_t first_frame, const scenario::ClipPlan &plan);
     // The fighters' landing when the intro is off: at most 180 frames until every fighter in play
-    // stands on something.
+    // stands on something, the puppets set aside.
     void land_fighters();
+    // The shell's device states of one step, one per active puppet; arrived charges go to CPU players.
+    void drive_puppets();
+    // Hands one frame to the sink, through the cinematic camera's shot when the match shows one shared
+    // view (no intro, no outro, the split view shut).
+    std::expected<void, std::string> frame(FrameSink &sink,
+                                           const std::optional<cinematic::Cinematic> &cinematic,
+                                           std::uint32_t number, const Overlay &overlay);
 };
 
 // How the shell's versus match ended: "unfinished" without a session or before its finished stage,
 // "draw", or "winner:" with the roster id of the winning team's first fighter ("winner:unknown" when no
 // fighter has that team).
 std::string clip_result(const shell::Shell &shell);
+
+// The device of a scripted fighter slot: arrow keys, letter keys, then one gamepad per slot.
+zoomfray::versus::device::Device scripted_device(std::size_t slot);
 
 // Why a plan cannot be played yet, as "clip N: not available yet: …"; none when it can.
 std::optional<std::string> unavailable(std::uint32_t clip, const scenario::ClipPlan &plan);
