@@ -474,12 +474,6 @@ TEST(PlayErrors, EveryFailureOfAPlanIsItsText) {
         {[](auto &p) { p.arena = 2; },
          "loading arena " + d.shell.arenas[2].path.string() + " failed: " + missing},
         {[](auto &p) {
-             p.runs = {{1, scenario::RunKind::Chase}};
-         },
-         "clip 3: not available yet: scripted runs"},
-        {[](auto &p) { p.camera = scenario::CameraMode::Cinematic; },
-         "clip 3: not available yet: the cinematic camera"},
-        {[](auto &p) {
              p.kind = scenario::ClipKind::Showcase;
              p.showcase = scenario::Showcase{};
          },
