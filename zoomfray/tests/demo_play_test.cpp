@@ -473,11 +473,6 @@ TEST(PlayErrors, EveryFailureOfAPlanIsItsText) {
          "loading arena " + d.shell.arenas[3].path.string() + " failed: " + junk},
         {[](auto &p) { p.arena = 2; },
          "loading arena " + d.shell.arenas[2].path.string() + " failed: " + missing},
-        {[](auto &p) {
-             p.kind = scenario::ClipKind::Showcase;
-             p.showcase = scenario::Showcase{};
-         },
-         "clip 3: not available yet: showcase clips"},
         {[](auto &p) { p.skip = 120.0f; }, fmt::format("clip 3: the match ended {} seconds into the skip",
                                                        static_cast<float>(full->frames - 1) / 30.0f)},
     };

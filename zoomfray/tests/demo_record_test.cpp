@@ -126,23 +126,4 @@ TEST(ClipResult, HowTheMatchEnded) {
     }
 }
 
-TEST(Unavailable, OnlyShowcasesWaitForLater) {
-    scenario::ClipPlan versus;
-    EXPECT_FALSE(director::unavailable(0, versus));
-
-    scenario::ClipPlan all = versus;
-    all.runs = {{0, scenario::RunKind::Flee}};
-    all.boost = 1;
-    all.camera = scenario::CameraMode::Cinematic;
-    EXPECT_FALSE(director::unavailable(4, all));
-
-    scenario::ClipPlan showcase;
-    showcase.kind = scenario::ClipKind::Showcase;
-    showcase.showcase = scenario::Showcase{};
-    EXPECT_EQ(director::unavailable(2, showcase), "clip 2: not available yet: showcase clips");
-    // A showcase kind without its showcase part plays as a versus clip.
-    showcase.showcase.reset();
-    EXPECT_FALSE(director::unavailable(2, showcase));
-}
-
 } // namespace

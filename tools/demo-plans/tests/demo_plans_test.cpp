@@ -157,8 +157,8 @@ TEST(DemoPlans, PlayACardAndRefuseWhatIsNotAvailableYet) {
         std::string error;
     };
     const Case cases[] = {
-        {"clip showcase\nstage spire tower\nfighter Wisp\ndo wait 1\n",
-         "Error: clip 1: not available yet: showcase clips\n"},
+        {"clip showcase\nstage spire tower\nfighter Wisp\ndo wait until apex timeout 0.5\ndo record\n",
+         "Error: showcase clip 1: step at line 7 timed out after 0.5 seconds waiting for Apex\n"},
     };
     for (const Case &c : cases) {
         const std::string script = write_script("later.txt", "clip card\ntitle Hi\nseconds 1\n" + c.script);

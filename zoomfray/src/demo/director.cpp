@@ -30,17 +30,6 @@ scenario::Catalog Director::catalog() const {
     return catalog_of(shell.fighters, shell.arenas, shell.levels);
 }
 
-std::optional<std::string> unavailable(std::uint32_t clip, const scenario::ClipPlan &plan) {
-    std::vector<std::string_view> missing;
-    if (plan.kind == scenario::ClipKind::Showcase && plan.showcase) {
-        missing.push_back("showcase clips");
-    }
-    if (missing.empty()) {
-        return std::nullopt;
-    }
-    return fmt::format("clip {}: not available yet: {}", clip, fmt::join(missing, ", "));
-}
-
 std::expected<Record, std::string> Director::play(FrameSink &sink, std::uint32_t clip,
                                                   std::uint32_t first_frame, const scenario::ClipPlan &plan) {
     if (plan.kind == scenario::ClipKind::Card && plan.title) {
@@ -50,8 +39,8 @@ std::expected<Record, std::string> Director::play(FrameSink &sink, std::uint32_t
         record.seed = options.seed;
         return play_card(sink, std::move(record), plan);
     }
-    if (auto why = unavailable(clip, plan)) {
-        return std::unexpected(std::move(*why));
+    if (plan.kind == scenario::ClipKind::Showcase && plan.showcase) {
+        return play_showcase(sink, clip, first_frame, plan);
     }
     return play_versus(sink, clip, first_frame, plan);
 }

@@ -16,6 +16,10 @@
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/versus/device.hpp>
 
+namespace zoomfray::demo::showcase {
+class Player;
+}
+
 namespace zoomfray::demo::director {
 
 class Director {
@@ -27,8 +31,9 @@ public:
     // What a script may name: the shell's fighters, arenas and campaign levels.
     scenario::Catalog catalog() const;
 
-    // Plays one plan as clip `clip` whose first frame is numbered `first_frame`: a card clip, or a versus
-    // clip. Each captured frame goes to the sink; the first failure (the sink's included) is the error.
+    // Plays one plan as clip `clip` whose first frame is numbered `first_frame`: a card clip, a showcase
+    // clip or a versus clip. Each captured frame goes to the sink; the first failure (the sink's included) is
+    // the error.
     std::expected<Record, std::string> play(FrameSink &sink, std::uint32_t clip, std::uint32_t first_frame,
                                             const scenario::ClipPlan &plan);
 
@@ -57,6 +62,13 @@ private:
                                                  const scenario::ClipPlan &plan);
     std::expected<Record, std::string> play_versus(FrameSink &sink, std::uint32_t clip,
                                                    std::uint32_t first_frame, const scenario::ClipPlan &plan);
+    std::expected<Record, std::string> play_showcase(FrameSink &sink, std::uint32_t clip,
+                                                     std::uint32_t first_frame,
+                                                     const scenario::ClipPlan &plan);
+    // One frame's shell steps of a showcase under the player's input; the recorded cues go to the
+    // record's sounds (stamped from its last captured frame) or, without one, are dropped. The player's
+    // error or a screen other than level play is the clip's error.
+    std::optional<std::string> showcase_frame(std::uint32_t clip, showcase::Player &player, Record *record);
     // The fighters' landing when the intro is off: at most 180 frames until every fighter in play
     // stands on something, the puppets set aside.
     void land_fighters();
@@ -76,8 +88,5 @@ std::string clip_result(const shell::Shell &shell);
 
 // The device of a scripted fighter slot: arrow keys, letter keys, then one gamepad per slot.
 zoomfray::versus::device::Device scripted_device(std::size_t slot);
-
-// Why a plan cannot be played yet, as "clip N: not available yet: …"; none when it can.
-std::optional<std::string> unavailable(std::uint32_t clip, const scenario::ClipPlan &plan);
 
 } // namespace zoomfray::demo::director
