@@ -91,7 +91,8 @@ TEST(PlayShowcase, SettleFramesThenTheTailOrTheClipsLength) {
         {"record at 60 fps", 60, {"record"}, 300.0f, 1.0f, 61, "showcase", 1 + 15},
         {"half a second of tail", 30, {"record"}, 300.0f, 0.5f, 16, "showcase", 2 + 16},
         {"cut by its length", 30, {"hold right", "wait 5"}, 1.0f, 1.0f, 30, "showcase-cut", 16},
-        {"no tail", 30, {"wait 0.1", "record", "wait 0.5"}, 300.0f, 0.0f, 8, "showcase", 8 + 16},
+        // The record step runs in the fourth frame and starts the wait in the same step.
+        {"no tail", 30, {"wait 0.1", "record", "wait 0.5"}, 300.0f, 0.0f, 7, "showcase", 8 + 16},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,8 +269,8 @@ TEST(PlayShowcase, TheScriptsCaptionReplacesThePlansWhileItShows) {
 }
 
 TEST(PlayShowcase, TheSamePlanGivesTheSameRecord) {
-    scenario::ClipPlan plan =
-        showcase_plan({"hold right", "tap jump", "wait until apex", "record", "wait 0.5"});
+    scenario::ClipPlan plan = showcase_plan(
+        {"wait until grounded", "hold right", "tap jump", "wait until apex", "record", "wait 0.5"});
     plan.showcase->zoom = 2.0f;
     std::vector<std::string> lines;
     std::vector<std::size_t> sounds;
