@@ -57,4 +57,27 @@ template <class Frame> void time_frames(benchmark::State &state, Frame &&frame) 
     }
 }
 
+// Frames drawn by `draw(canvas)`, submitted and read back, timed whole once warm.
+template <class Draw> void time_drawn_frames(benchmark::State &state, Rig &rig, Draw &&draw) {
+    time_frames(state, [&] {
+        draw(rig.canvas);
+        rig.submit();
+        return rig.read();
+    });
+}
+
+// The drawing calls alone: `draw(canvas)` is timed, the flush to the GPU after it is not.
+template <class Draw> void time_drawing(benchmark::State &state, Rig &rig, Draw &&draw) {
+    for (int warm = 0; warm < 3; ++warm) {
+        draw(rig.canvas);
+        rig.submit();
+    }
+    for (auto _ : state) {
+        draw(rig.canvas);
+        state.PauseTiming();
+        rig.submit();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace headless_frames

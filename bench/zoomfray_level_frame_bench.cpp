@@ -72,11 +72,7 @@ void BM_LevelFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
         return;
     }
     ui::Ui ui;
-    headless_frames::time_frames(state, [&] {
-        draw_frame(rig->canvas, ui, *s);
-        rig->submit();
-        return rig->read();
-    });
+    headless_frames::time_drawn_frames(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
 }
 BENCHMARK(BM_LevelFrameDrawnSubmittedAndReadBack)
     ->Unit(benchmark::kMillisecond)
@@ -93,16 +89,7 @@ void BM_LevelFrameCanvasOnly(benchmark::State &state) {
         return;
     }
     ui::Ui ui;
-    for (int warm = 0; warm < 3; ++warm) {
-        draw_frame(rig->canvas, ui, *s);
-        rig->submit();
-    }
-    for (auto _ : state) {
-        draw_frame(rig->canvas, ui, *s);
-        state.PauseTiming();
-        rig->submit();
-        state.ResumeTiming();
-    }
+    headless_frames::time_drawing(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
 }
 BENCHMARK(BM_LevelFrameCanvasOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -85,11 +85,7 @@ void BM_VersusFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
         return;
     }
     ui::Ui ui;
-    headless_frames::time_frames(state, [&] {
-        draw_frame(rig->canvas, ui, *s);
-        rig->submit();
-        return rig->read();
-    });
+    headless_frames::time_drawn_frames(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
 }
 BENCHMARK(BM_VersusFrameDrawnSubmittedAndReadBack)
     ->Unit(benchmark::kMillisecond)
@@ -106,16 +102,7 @@ void BM_VersusFrameCanvasOnly(benchmark::State &state) {
         return;
     }
     ui::Ui ui;
-    for (int warm = 0; warm < 3; ++warm) {
-        draw_frame(rig->canvas, ui, *s);
-        rig->submit();
-    }
-    for (auto _ : state) {
-        draw_frame(rig->canvas, ui, *s);
-        state.PauseTiming();
-        rig->submit();
-        state.ResumeTiming();
-    }
+    headless_frames::time_drawing(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
 }
 BENCHMARK(BM_VersusFrameCanvasOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -43,10 +43,8 @@ void BM_ArenaWithFighterDrawnAndReadBack(benchmark::State &state) {
     const zoomfray::world::markers::Marker stand = zoomfray::scene::figure_place(*world);
     pictor_forms::prepared::Prepared fighter =
         pictor_forms::prepared::prepare(*shapes, shapes->base_points());
-    headless_frames::time_frames(state, [&] {
-        zoomfray::scene::draw_figure_still(rig->canvas, *world, stand, fighter);
-        rig->submit();
-        return rig->read();
+    headless_frames::time_drawn_frames(state, *rig, [&](headless_frames::GpuCanvas &canvas) {
+        zoomfray::scene::draw_figure_still(canvas, *world, stand, fighter);
     });
 }
 BENCHMARK(BM_ArenaWithFighterDrawnAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);

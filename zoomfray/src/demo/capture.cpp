@@ -27,6 +27,21 @@ double seconds_since(Clock::time_point start) {
 }
 
 // Every clip in order into the sink; each clip's frames are all on disk before its line is printed.
+// A played clip once every frame it queued is on disk; a frame that failed to write came before
+// whatever ended the clip, so its error wins.
+std::expected<director::Record, std::string> settled(std::expected<director::Record, std::string> record,
+                                                     FrameWrites &writes, Split *split) {
+    const Clock::time_point waited = Clock::now();
+    auto written = writes.wait();
+    if (split != nullptr) {
+        split->encode_wait += seconds_since(waited);
+    }
+    if (!written) {
+        return std::unexpected(std::move(written.error()));
+    }
+    return record;
+}
+
 std::expected<std::vector<director::Record>, std::string>
 play_clips(director::Director &director, std::span<const scenario::ClipPlan> plans, PngSink &sink,
            FrameWrites &writes, const Report &report, Split *split) {
@@ -35,16 +50,7 @@ play_clips(director::Director &director, std::span<const scenario::ClipPlan> pla
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const auto clip = static_cast<std::uint32_t>(i);
         sink.resume();
-        auto record = director.play(sink, clip, total, plans[i]);
-        const Clock::time_point waited = Clock::now();
-        // A frame that failed to write came before whatever ended the clip.
-        auto written = writes.wait();
-        if (split != nullptr) {
-            split->encode_wait += seconds_since(waited);
-        }
-        if (!written) {
-            return std::unexpected(std::move(written.error()));
-        }
+        auto record = settled(director.play(sink, clip, total, plans[i]), writes, split);
         if (!record) {
             return std::unexpected(std::move(record.error()));
         }
@@ -60,16 +66,9 @@ std::expected<std::vector<director::Record>, std::string> play_tour(director::Di
                                                                     FrameWrites &writes, Split *split) {
     tour::DirectorShell shell(director.shell, director.options);
     sink.resume();
-    auto record = tour::play(shell, director.options,
-                             [&](std::uint32_t number) { return sink.tour_frame(director.shell, number); });
-    const Clock::time_point waited = Clock::now();
-    auto written = writes.wait();
-    if (split != nullptr) {
-        split->encode_wait += seconds_since(waited);
-    }
-    if (!written) {
-        return std::unexpected(std::move(written.error()));
-    }
+    auto record = settled(tour::play(shell, director.options,
+                                     [&](std::uint32_t number) { return sink.tour_frame(director.shell, number); }),
+                          writes, split);
     if (!record) {
         return std::unexpected(std::move(record.error()));
     }
