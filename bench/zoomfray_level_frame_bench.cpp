@@ -19,15 +19,16 @@
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/fonts.hpp>
 
-#include "headless_frames.hpp"
+#include "shell_frames.hpp"
 
 namespace {
 
 using namespace zoomfray;
-using headless_frames::GpuCanvas;
 
-constexpr std::uint32_t WIDTH = 1280;
-constexpr std::uint32_t HEIGHT = 720;
+using shell_frames::HEIGHT;
+
+constexpr const char *missing =
+    "the level, the figure or the headless GPU is missing (run from the repository root)";
 
 // The shell two seconds into the first campaign level; none when an asset does not load.
 std::unique_ptr<shell::Shell> level_run() {
@@ -52,27 +53,14 @@ std::unique_ptr<shell::Shell> level_run() {
     return s;
 }
 
-void draw_frame(GpuCanvas &canvas, ui::Ui &ui, const shell::Shell &s) {
-    canvas.save();
-    canvas.translate(WIDTH / 2.0f, HEIGHT / 2.0f);
-    render::draw(canvas, ui, s, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)});
-    canvas.restore();
-}
-
 bool playing(const shell::Shell *s) {
     return s != nullptr && s->screen == shell::Screen::LevelPlay && s->run;
 }
 
 void BM_LevelFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
     const auto s = level_run();
-    auto rig = headless_frames::rig(WIDTH, HEIGHT);
-    if (!playing(s.get()) || !rig) {
-        state.SkipWithError(
-            "the level, the figure or the headless GPU is missing (run from the repository root)");
-        return;
-    }
-    ui::Ui ui;
-    headless_frames::time_drawn_frames(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
+    shell_frames::time_frame(state, playing(s.get()) ? s.get() : nullptr, missing,
+                             shell_frames::Timed::DrawnAndReadBack);
 }
 BENCHMARK(BM_LevelFrameDrawnSubmittedAndReadBack)
     ->Unit(benchmark::kMillisecond)
@@ -82,14 +70,8 @@ BENCHMARK(BM_LevelFrameDrawnSubmittedAndReadBack)
 // The drawing calls alone: the canvas records the frame; the flush to the GPU is not timed.
 void BM_LevelFrameCanvasOnly(benchmark::State &state) {
     const auto s = level_run();
-    auto rig = headless_frames::rig(WIDTH, HEIGHT);
-    if (!playing(s.get()) || !rig) {
-        state.SkipWithError(
-            "the level, the figure or the headless GPU is missing (run from the repository root)");
-        return;
-    }
-    ui::Ui ui;
-    headless_frames::time_drawing(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
+    shell_frames::time_frame(state, playing(s.get()) ? s.get() : nullptr, missing,
+                             shell_frames::Timed::DrawingOnly);
 }
 BENCHMARK(BM_LevelFrameCanvasOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
 

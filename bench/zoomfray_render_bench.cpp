@@ -14,7 +14,7 @@
 #include <pictor/renderer/gpu.hpp>
 #include <testkit/paths.hpp>
 
-#include "headless_frames.hpp"
+#include "shell_frames.hpp"
 #include <testkit/services.hpp>
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
@@ -29,10 +29,11 @@ namespace {
 
 using namespace zoomfray;
 namespace battle = versus::battle;
-using headless_frames::GpuCanvas;
 
-constexpr std::uint32_t WIDTH = 1280;
-constexpr std::uint32_t HEIGHT = 720;
+using shell_frames::HEIGHT;
+
+constexpr const char *missing =
+    "the arena, a figure or the headless GPU is missing (run from the repository root)";
 
 // The shell five seconds into a four-CPU stock match; none when an asset does not load.
 std::unique_ptr<shell::Shell> mid_fight() {
@@ -69,23 +70,10 @@ std::unique_ptr<shell::Shell> mid_fight() {
     return s;
 }
 
-void draw_frame(GpuCanvas &canvas, ui::Ui &ui, const shell::Shell &s) {
-    canvas.save();
-    canvas.translate(WIDTH / 2.0f, HEIGHT / 2.0f);
-    render::draw(canvas, ui, s, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)});
-    canvas.restore();
-}
-
 void BM_VersusFrameDrawnSubmittedAndReadBack(benchmark::State &state) {
     const auto s = mid_fight();
-    auto rig = headless_frames::rig(WIDTH, HEIGHT);
-    if (!s || !rig || s->screen != shell::Screen::VersusPlay) {
-        state.SkipWithError(
-            "the arena, a figure or the headless GPU is missing (run from the repository root)");
-        return;
-    }
-    ui::Ui ui;
-    headless_frames::time_drawn_frames(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
+    shell_frames::time_frame(state, s && s->screen == shell::Screen::VersusPlay ? s.get() : nullptr, missing,
+                             shell_frames::Timed::DrawnAndReadBack);
 }
 BENCHMARK(BM_VersusFrameDrawnSubmittedAndReadBack)
     ->Unit(benchmark::kMillisecond)
@@ -95,14 +83,8 @@ BENCHMARK(BM_VersusFrameDrawnSubmittedAndReadBack)
 // The drawing calls alone: the canvas records the frame; the flush to the GPU is not timed.
 void BM_VersusFrameCanvasOnly(benchmark::State &state) {
     const auto s = mid_fight();
-    auto rig = headless_frames::rig(WIDTH, HEIGHT);
-    if (!s || !rig || s->screen != shell::Screen::VersusPlay) {
-        state.SkipWithError(
-            "the arena, a figure or the headless GPU is missing (run from the repository root)");
-        return;
-    }
-    ui::Ui ui;
-    headless_frames::time_drawing(state, *rig, [&](GpuCanvas &canvas) { draw_frame(canvas, ui, *s); });
+    shell_frames::time_frame(state, s && s->screen == shell::Screen::VersusPlay ? s.get() : nullptr, missing,
+                             shell_frames::Timed::DrawingOnly);
 }
 BENCHMARK(BM_VersusFrameCanvasOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -23,6 +23,8 @@
 #include <zoomfray/shell/versus/tracking.hpp>
 #include <zoomfray/versus/bot.hpp>
 
+#include "director_fixture.hpp"
+
 namespace {
 
 namespace director = zoomfray::demo::director;
@@ -54,15 +56,7 @@ private:
     Frame f_;
 };
 
-Director make_director(std::uint32_t fps) {
-    zoomfray::demo::options::Options options;
-    options.width = 640;
-    options.height = 360;
-    options.fps = fps;
-    auto made = Director::create(options);
-    EXPECT_TRUE(made) << made.error();
-    return std::move(made).value(); // throws, failing the test, without the content
-}
+using director_fixture::make_director;
 
 // One director per frame rate for the tests that do not need a fresh shell.
 Director &shared(std::uint32_t fps) {

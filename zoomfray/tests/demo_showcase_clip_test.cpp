@@ -16,6 +16,8 @@
 #include <zoomfray/demo/scenario.hpp>
 #include <zoomfray/demo/showcase.hpp>
 
+#include "director_fixture.hpp"
+
 namespace {
 
 namespace director = zoomfray::demo::director;
@@ -42,15 +44,7 @@ private:
     Look look_;
 };
 
-Director make_director(std::uint32_t fps) {
-    zoomfray::demo::options::Options options;
-    options.width = 640;
-    options.height = 360;
-    options.fps = fps;
-    auto made = Director::create(options);
-    EXPECT_TRUE(made) << made.error();
-    return std::move(made).value(); // throws, failing the test, without the content
-}
+using director_fixture::make_director;
 
 // A tutorial showcase of the given "do" lines, numbered from line 2.
 scenario::ClipPlan showcase_plan(std::initializer_list<const char *> steps, float seconds = 300.0f) {

@@ -34,20 +34,6 @@ Frame fontless(float width = 1280, float height = 720) {
     return Frame{{pictor::text::FontId{7, 7}, pictor::text::FontId{8, 8}}, width, height, 0.0f, 1.0f};
 }
 
-std::size_t count_of(const scene_test::RecordingCanvas &canvas, scene_test::Kind kind,
-                     std::array<float, 4> color) {
-    std::size_t n = 0;
-    for (const auto &d : scene_test::draws(canvas)) {
-        const auto c = scene_test::solid_color(d);
-        bool same = d.kind == kind;
-        for (std::size_t i = 0; i < 4; ++i) {
-            same = same && std::fabs(c[i] - color[i]) < 2e-3f;
-        }
-        n += same ? 1 : 0;
-    }
-    return n;
-}
-
 // The glyph runs the canvas drew, one per text.
 std::size_t text_count(const pictor::Canvas &canvas) {
     std::size_t n = 0;
@@ -126,15 +112,15 @@ TEST(HudLessons, ThePanelOfALessonAndOfTheEnd) {
     // progress bar empty.
     const auto first = panel(0);
     EXPECT_EQ(text_count(first), 7u);
-    EXPECT_EQ(count_of(first, scene_test::Kind::Stroke, orange), 4u);
-    EXPECT_EQ(count_of(first, scene_test::Kind::Fill, orange), 2u);
+    EXPECT_EQ(scene_test::count_colored(first, scene_test::Kind::Stroke, orange), 4u);
+    EXPECT_EQ(scene_test::count_colored(first, scene_test::Kind::Fill, orange), 2u);
     // Half way the bar fills.
-    EXPECT_EQ(count_of(panel(10), scene_test::Kind::Fill, orange), 3u);
+    EXPECT_EQ(scene_test::count_colored(panel(10), scene_test::Kind::Fill, orange), 3u);
     // Past the last lesson: the closing words (the first leaning, with its shadow), nothing else.
     const auto done = panel(19);
     EXPECT_EQ(text_count(done), 3u);
-    EXPECT_EQ(count_of(done, scene_test::Kind::Stroke, orange), 1u); // the panel's edge
-    EXPECT_EQ(count_of(done, scene_test::Kind::Fill, orange), 1u);   // the panel's strip
+    EXPECT_EQ(scene_test::count_colored(done, scene_test::Kind::Stroke, orange), 1u); // the panel's edge
+    EXPECT_EQ(scene_test::count_colored(done, scene_test::Kind::Fill, orange), 1u);   // the panel's strip
 }
 
 TEST(HudCourse, TheMedalPaceAndTheTime) {
@@ -227,8 +213,10 @@ TEST(HudHints, OnlyHintsOfThePlayersLayerShowWithTheirOutlines) {
         const theme::Packed c = theme::layer_color(layer);
         return scene_test::rgba(theme::red(c), theme::green(c), theme::blue(c));
     };
-    EXPECT_EQ(count_of(canvas, scene_test::Kind::Stroke, layer_color(0)), 2u); // PgDn, R-stick down
-    EXPECT_EQ(count_of(canvas, scene_test::Kind::Stroke, layer_color(1)), 2u); // PgUp, R-stick up
+    EXPECT_EQ(scene_test::count_colored(canvas, scene_test::Kind::Stroke, layer_color(0)),
+              2u); // PgDn, R-stick down
+    EXPECT_EQ(scene_test::count_colored(canvas, scene_test::Kind::Stroke, layer_color(1)),
+              2u); // PgUp, R-stick up
 }
 
 TEST(HudLayerTint, FlashesOnlyInAWorldOfLayers) {
@@ -294,11 +282,11 @@ TEST(HudCombat, TheComboAndTheBossBar) {
     const std::array<float, 4> track = scene_test::rgba(96, 92, 128);
     hud.boss = std::pair<std::uint8_t, std::uint8_t>{0, 0};
     const auto empty = drawn(hud);
-    EXPECT_EQ(count_of(empty, scene_test::Kind::Fill, track), 1u);
-    EXPECT_EQ(count_of(empty, scene_test::Kind::Fill, red), 0u);
+    EXPECT_EQ(scene_test::count_colored(empty, scene_test::Kind::Fill, track), 1u);
+    EXPECT_EQ(scene_test::count_colored(empty, scene_test::Kind::Fill, red), 0u);
     hud.boss = std::pair<std::uint8_t, std::uint8_t>{16, 16};
     const auto full = drawn(hud);
-    ASSERT_EQ(count_of(full, scene_test::Kind::Fill, red), 1u);
+    ASSERT_EQ(scene_test::count_colored(full, scene_test::Kind::Fill, red), 1u);
     for (const auto &d : scene_test::draws(full)) {
         if (d.kind == scene_test::Kind::Fill && std::fabs(scene_test::solid_color(d)[1] - red[1]) < 2e-3f &&
             std::fabs(scene_test::solid_color(d)[0] - red[0]) < 2e-3f) {
@@ -328,10 +316,10 @@ TEST(Hud, NothingWithoutARunAndTheLessonPanelInTheTutorial) {
     shell.tutorial.emplace();
     auto tutorial = scene_test::make_canvas();
     screens::draw_hud(tutorial, fontless(), shell);
-    EXPECT_EQ(count_of(campaign, scene_test::Kind::Fill, plain_strip),
-              count_of(tutorial, scene_test::Kind::Fill, plain_strip) + 1);
-    EXPECT_EQ(count_of(tutorial, scene_test::Kind::Fill, orange),
-              count_of(campaign, scene_test::Kind::Fill, orange) + 2);
+    EXPECT_EQ(scene_test::count_colored(campaign, scene_test::Kind::Fill, plain_strip),
+              scene_test::count_colored(tutorial, scene_test::Kind::Fill, plain_strip) + 1);
+    EXPECT_EQ(scene_test::count_colored(tutorial, scene_test::Kind::Fill, orange),
+              scene_test::count_colored(campaign, scene_test::Kind::Fill, orange) + 2);
 }
 
 } // namespace

@@ -126,4 +126,18 @@ inline void expect_color(const std::array<float, 4> &actual, const std::array<fl
     }
 }
 
+// How many solid fills or strokes of `kind` have `color` (each channel within 2e-3).
+inline std::size_t count_colored(const pictor::Canvas &canvas, Kind kind, std::array<float, 4> color) {
+    std::size_t n = 0;
+    for (const auto &d : draws(canvas)) {
+        const auto c = solid_color(d);
+        bool same = d.kind == kind;
+        for (std::size_t i = 0; i < 4; ++i) {
+            same = same && std::fabs(c[i] - color[i]) < 2e-3f;
+        }
+        n += same ? 1 : 0;
+    }
+    return n;
+}
+
 } // namespace scene_test

@@ -112,20 +112,6 @@ TEST(ArenaPreview, LayersFadeAndThinAwayFromTheSpawnLayer) {
     }
 }
 
-std::size_t count_colored(const scene_test::RecordingCanvas &canvas, scene_test::Kind kind,
-                          std::array<float, 4> color) {
-    std::size_t n = 0;
-    for (const auto &d : scene_test::draws(canvas)) {
-        const auto c = scene_test::solid_color(d);
-        bool same = d.kind == kind;
-        for (std::size_t i = 0; i < 4; ++i) {
-            same = same && std::fabs(c[i] - color[i]) < 2e-3f;
-        }
-        n += same ? 1 : 0;
-    }
-    return n;
-}
-
 TEST(ArenaPreview, DrawsTheBlastZoneOnlyWhenShownAndFourSpawnsAtMost) {
     std::vector<Marker> six;
     for (int i = 0; i < 6; ++i) {
@@ -139,19 +125,19 @@ TEST(ArenaPreview, DrawsTheBlastZoneOnlyWhenShownAndFourSpawnsAtMost) {
     auto shown = scene_test::make_canvas();
     const auto near = Preview::of(world, arena_with(six, {{-300, 300}, {-150, 130}}));
     preview::draw(shown, card, *near);
-    EXPECT_EQ(count_colored(shown, scene_test::Kind::Stroke, blast), 1u);
-    EXPECT_EQ(count_colored(shown, scene_test::Kind::Stroke, rim), 4u);
+    EXPECT_EQ(scene_test::count_colored(shown, scene_test::Kind::Stroke, blast), 1u);
+    EXPECT_EQ(scene_test::count_colored(shown, scene_test::Kind::Stroke, rim), 4u);
     for (std::uint32_t i = 0; i < 4; ++i) {
         const auto c = zoomfray::ui::theme::player_color(i);
-        EXPECT_EQ(count_colored(shown, scene_test::Kind::Fill,
-                                scene_test::rgba(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff)),
+        EXPECT_EQ(scene_test::count_colored(shown, scene_test::Kind::Fill,
+                                            scene_test::rgba(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff)),
                   1u)
             << i;
     }
 
     auto hidden = scene_test::make_canvas();
     preview::draw(hidden, card, *Preview::of(world, arena_with(six, {{-400, 400}, {-200, 150}})));
-    EXPECT_EQ(count_colored(hidden, scene_test::Kind::Stroke, blast), 0u);
+    EXPECT_EQ(scene_test::count_colored(hidden, scene_test::Kind::Stroke, blast), 0u);
     // Framed on the ground alone: 0.84 × 320 / 400 wide, so the ground spans 268.8 px about the centre.
     float left = INFINITY;
     float right = -INFINITY;
