@@ -3,6 +3,7 @@
 #include "gpu_fixture.hpp"
 
 #include <cmath>
+#include <set>
 
 #include <pictor/paint.hpp>
 #include <pictor/renderer/gpu.hpp>
@@ -149,6 +150,71 @@ TEST_F(Batching, FillsLyingApartShareTheirDrawsAndOverlappingOnesKeepTheirOrder)
         EXPECT_EQ(pixels.at(20, 16), (testkit::Pixels::Rgba{0, 0, 255, 255})); // the first two
         EXPECT_EQ(pixels.at(28, 16), (testkit::Pixels::Rgba{0, 255, 0, 255})); // the last two
     }
+}
+
+// Random polygons of 4 to 40 corners (self-intersecting ones among them), stars of up to 60 points,
+// contours with holes, both fill rules, gradients, and shapes reaching off the view or far beyond it:
+// the windings of fans turned around their centres colour the same pixels as the canvas's fans.
+TEST_F(Batching, TurnedFansGiveTheSamePixelsAsTheCanvasFans) {
+    constexpr std::uint32_t W = 200, H = 150;
+    testkit::SplitMix mix{77};
+    testkit::GpuCanvas canvas = harness().canvas(W, H);
+    canvas.clear_rect(0, 0, W, H, Color::rgb(0.2f, 0.1f, 0.1f));
+    for (int i = 0; i < 120; ++i) {
+        const float x = mix.range(-20, W + 20), y = mix.range(-20, H + 20), r = mix.range(4, 50);
+        const Color c = Color::rgba(mix.unit(), mix.unit(), mix.unit(), mix.range(0.3f, 1.0f));
+        const auto rule = mix.below(2) ? pictor::FillRule::EvenOdd : pictor::FillRule::NonZero;
+        pictor::path::Path p;
+        switch (mix.below(4)) {
+        case 0:
+            p = star(x, y, r, 3 + int(mix.below(28)));
+            break;
+        case 1: {
+            const int n = 4 + int(mix.below(37));
+            for (int k = 0; k < n; ++k) {
+                const std::array<float, 2> q{x + mix.range(-r, r), y + mix.range(-r, r)};
+                k == 0 ? p.move_to(q) : p.line_to(q);
+            }
+            p.close();
+            break;
+        }
+        case 2: {
+            // A star with a smaller one inside it, the second contour of the same path.
+            p = star(x, y, r, 6 + int(mix.below(10)));
+            for (int k = 0; k < 10; ++k) {
+                const float a = 3.14159265f * float(k) / 5.0f;
+                const float rr = k % 2 == 0 ? r * 0.4f : r * 0.18f;
+                const std::array<float, 2> q{x + 1.5f + rr * std::cos(-a), y - 0.5f + rr * std::sin(-a)};
+                k == 0 ? p.move_to(q) : p.line_to(q);
+            }
+            p.close();
+            break;
+        }
+        default:
+            // Wholly or partly beyond twice the view: drawn as the canvas made it.
+            p = star(x * 8.0f, y * 8.0f, r * 10.0f, 12);
+            break;
+        }
+        if (mix.below(3) == 0) {
+            canvas.fill_path(p, Paint::linear_gradient({x - r, y}, {x + r, y + r}, c, Color::rgb(1, 1, 1)),
+                             rule);
+        } else {
+            canvas.fill_path(p, Paint::color(c), rule);
+        }
+    }
+    canvas.renderer().set_turned_fans(false);
+    const testkit::Pixels as_made = draw(canvas, false, W, H);
+    canvas.renderer().set_turned_fans(true);
+    const testkit::Pixels turned = draw(canvas, false, W, H);
+    ASSERT_EQ(as_made.rgba.size(), turned.rgba.size());
+    EXPECT_TRUE(as_made.rgba == turned.rgba);
+    // The fills are there: many colours, not only the background.
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < as_made.rgba.size(); i += 4) {
+        colours.insert(std::uint32_t(as_made.rgba[i]) | std::uint32_t(as_made.rgba[i + 1]) << 8 |
+                       std::uint32_t(as_made.rgba[i + 2]) << 16);
+    }
+    EXPECT_GT(colours.size(), 500u);
 }
 
 // Two commands over the same vertices with different blocks: each is drawn with its own, the

@@ -41,6 +41,10 @@ public:
                                                std::span<const Vertex> vertices,
                                                std::vector<Command> commands);
 
+    // Whether stencil passes draw their fans turned around their centres (on by default; off draws
+    // the canvas's fans as they are, which gives the same pixels).
+    void set_turned_fans(bool on) { turned_fans_ = on; }
+
     std::expected<Image, error::ErrorKind> alloc_image(const image::ImageInfo &info) override;
     std::expected<void, error::ErrorKind> update_image(Image &image, const image::ImageSource &source,
                                                        std::size_t x, std::size_t y) override;
@@ -92,6 +96,7 @@ private:
     std::shared_ptr<pipeline::PipelineCache> pipeline_cache_;
     ::gpu::Texture empty_texture_;
     bool depth_buffer_ = false;
+    bool turned_fans_ = true;
     // Kept from frame to frame, so that a steady frame allocates nothing of its own.
     pipeline::FrameGeometry geometry_;
     ::gpu::Buffer slot_buffer_;

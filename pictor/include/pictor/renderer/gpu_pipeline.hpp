@@ -148,6 +148,7 @@ struct FrameGeometry {
     std::vector<Vertex> extra;          // copies, numbered after the frame's vertices
     std::vector<std::uint32_t> slots;   // per vertex, frame vertices then copies
     std::vector<std::uint32_t> indices; // triangle lists
+    std::vector<std::uint32_t> turned;  // the indices of turned fans (see draw_windings)
     std::uint32_t window_slots = 1;     // parameter blocks one draw can reach
 
     void reset(std::span<const Vertex> frame_vertices, std::uint32_t window);
@@ -217,6 +218,15 @@ public:
 
     // Draws vertices [first, first + count) with one instance, with the state of the last prepare.
     void draw(const VertexRange &range);
+    // Draws a triangle list whose winding counts go to the stencil, as draw() does, but with each fan
+    // in it (triangles sharing their first corner, each one starting where the one before ended)
+    // turned around the centre of its box: every pixel gets the same count, since the edges inside a
+    // fan are rasterised once on each side and cancel, and a spiky contour touches far fewer pixels.
+    // Fans stay as they are when the pipeline writes colour, culls or may discard on texture
+    // coordinates that vary, and when a fan reaches far enough off the view to be clipped.
+    void draw_windings(const VertexRange &range);
+    // Whether draw_windings turns fans (on by default).
+    void set_turned_fans(bool on) { turned_fans_ = on; }
     // Draws two front-facing triangles over the box of the command's vertices drawn so far, grown by
     // `grow` on every side and held to the view, with the state of the last prepare. False, drawing
     // nothing, when the command has drawn nothing yet or its box is not finite.
@@ -255,10 +265,13 @@ private:
             return group_index == other.group_index && offset == other.offset && key == other.key;
         }
     };
-    // One vertex range of a recorded draw.
+    // One vertex range of a recorded draw; a turned one draws `count` indices of the turned list.
     struct Piece {
         VertexRange range;
         bool strip = false;
+        bool turned = false;
+        std::uint32_t first_turned = 0;
+        std::uint32_t turned_count = 0;
     };
     // The draws of one command with one state, in order: pieces [first, last).
     struct Op {
@@ -276,6 +289,7 @@ private:
     void flush_run();
     void emit(std::size_t first_op, std::size_t last_op);
     void append_indices(const Piece &piece);
+    void turn_fans(Piece &piece);
 
     // A target switch, then the draws that follow it.
     struct TargetItem {
@@ -332,6 +346,7 @@ private:
     ::gpu::TextureFormat output_format_;
     bool to_texture_ = false;
     bool depth_buffer_ = false;
+    bool turned_fans_ = true;
     std::optional<BoundGroup> bound_group_;
     std::optional<std::uint32_t> stencil_reference_;
     std::optional<PipelineState> current_pipeline_;

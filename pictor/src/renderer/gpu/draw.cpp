@@ -86,7 +86,7 @@ void concave_fill(const Command &command, CommandToPipelineAndBindGroupMapper &m
                                  std::nullopt, GlyphTexture::none());
         for (const VertexRanges &r : command.vertex_ranges) {
             if (r.fill_range) {
-                builder.draw(*r.fill_range);
+                builder.draw_windings(*r.fill_range);
             }
         }
     }

@@ -309,6 +309,81 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     }
 }
 
+void RenderPassBuilder::draw_windings(const VertexRange &range) {
+    const std::size_t pieces_before = pieces_.size();
+    draw(range);
+    // A draw outside a command has been emitted already.
+    if (!turned_fans_ || !in_command_ || pieces_.size() != pieces_before + 1) {
+        return;
+    }
+    const PipelineState &key = states_[run_.back().state].key;
+    if (key.write_mask != ::gpu::ColorWrites::NONE || key.cull_mode || pieces_.back().strip) {
+        return;
+    }
+    turn_fans(pieces_.back());
+}
+
+void RenderPassBuilder::turn_fans(Piece &piece) {
+    FrameGeometry &g = *geometry_;
+    const bool uv_matters = states_[run_.back().state].key.stroke_discard;
+    const std::size_t triangles = piece.range.count / 3;
+    const auto base = std::uint32_t(piece.range.first);
+    // The copies carry the slot the drawn vertices carry.
+    const std::uint32_t slot = g.slots[piece.range.first];
+    // Within these bounds no vertex is clipped, so every triangle is rasterised as it is.
+    const float w = view_size_[0], h = view_size_[1];
+    auto same = [](const Vertex &p, const Vertex &q) { return p.x == q.x && p.y == q.y; };
+    // A coordinate that is not a number fails the bounds.
+    auto inside = [&](const Vertex &p) {
+        return p.x >= -w && p.x <= 2.0f * w && p.y >= -h && p.y <= 2.0f * h;
+    };
+    const auto first_turned = std::uint32_t(g.turned.size());
+    std::size_t t = 0;
+    while (t < triangles) {
+        const Vertex *v = g.range_data(piece.range);
+        const Vertex &a = v[3 * t];
+        std::size_t end = t + 1;
+        while (end < triangles && same(v[3 * end], a) && same(v[3 * end + 1], v[3 * end - 1])) {
+            ++end;
+        }
+        bool turn = end - t >= 4 && inside(a);
+        float minx = a.x, miny = a.y, maxx = a.x, maxy = a.y;
+        for (std::size_t i = 3 * t + 1; turn && i < 3 * end; ++i) {
+            const Vertex &p = v[i];
+            minx = std::min(minx, p.x);
+            miny = std::min(miny, p.y);
+            maxx = std::max(maxx, p.x);
+            maxy = std::max(maxy, p.y);
+            turn = inside(p) && (!uv_matters || (p.u == a.u && p.v == a.v));
+        }
+        const auto first = base + std::uint32_t(3 * t);
+        if (!turn) {
+            for (std::uint32_t i = first; i < base + std::uint32_t(3 * end); ++i) {
+                g.turned.push_back(i);
+            }
+            t = end;
+            continue;
+        }
+        // The centre, then (centre, A, B1), (centre, Bi, Bi+1) for every triangle and (centre, Bn, A).
+        const auto centre = std::uint32_t(g.vertex_count());
+        g.extra.push_back(Vertex{0.5f * (minx + maxx), 0.5f * (miny + maxy), a.z, a.u, a.v});
+        g.slots.push_back(slot);
+        const auto last = base + std::uint32_t(3 * end);
+        g.turned.insert(g.turned.end(), {centre, first, first + 1});
+        // Each corner by one index, so that the driver shades it once.
+        std::uint32_t previous = first + 1;
+        for (std::uint32_t i = first; i < last; i += 3) {
+            g.turned.insert(g.turned.end(), {centre, previous, i + 2});
+            previous = i + 2;
+        }
+        g.turned.insert(g.turned.end(), {centre, last - 1, first});
+        t = end;
+    }
+    piece.turned = true;
+    piece.first_turned = first_turned;
+    piece.turned_count = std::uint32_t(g.turned.size()) - first_turned;
+}
+
 bool RenderPassBuilder::draw_box(float grow) {
     if (!pass_open_ || !prepared_ || geometry_ == nullptr || !command_box_) {
         return false;
@@ -403,6 +478,11 @@ void RenderPassBuilder::emit(std::size_t first_op, std::size_t last_op) {
 
 void RenderPassBuilder::append_indices(const Piece &piece) {
     FrameGeometry &g = *geometry_;
+    if (piece.turned) {
+        const auto from = g.turned.begin() + std::ptrdiff_t(piece.first_turned);
+        g.indices.insert(g.indices.end(), from, from + std::ptrdiff_t(piece.turned_count));
+        return;
+    }
     const std::size_t first = piece.range.first;
     const std::size_t n = piece.range.count;
     if (!piece.strip) {
@@ -556,6 +636,7 @@ void FrameGeometry::reset(std::span<const Vertex> frame_vertices, std::uint32_t 
     extra.clear();
     slots.assign(frame_vertices.size(), UNSET_SLOT);
     indices.clear();
+    turned.clear();
     window_slots = window;
 }
 

@@ -132,6 +132,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         pipeline::RenderPassBuilder builder(device_, encoder, view_size_, viewport_layout_, vertex_buffer_,
                                             output, screen_stencil_, depth_buffer_, &kept_);
         builder.set_render_target_screen();
+        builder.set_turned_fans(turned_fans_);
         pipeline::CommandToPipelineAndBindGroupMapper mapper(
             device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_, &kept_);
         mapper.adopt_uniform_buffers(std::move(uniform_buffers_));
