@@ -86,6 +86,8 @@ std::optional<Error> Device::pop_error_scope() const {
 CommandEncoder Device::create_command_encoder() const {
     auto state = std::make_shared<detail::EncoderState>();
     state->core = core_;
+    state->commands = std::move(core_->spare_commands);
+    core_->spare_commands.clear();
     return CommandEncoder(std::move(state));
 }
 

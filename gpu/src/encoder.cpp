@@ -80,7 +80,6 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor &d) {
         e.fail(name + ": no attachments");
     }
     pass.groups.resize(e.core->limits.max_bind_groups);
-    pass.offsets.resize(e.core->limits.max_bind_groups);
     pass.vertex_buffers.resize(e.core->limits.max_vertex_buffers);
     e.pass = std::move(pass);
     e.commands.emplace_back(std::move(command));
@@ -142,8 +141,7 @@ void RenderPass::set_bind_group(std::uint32_t index, const BindGroup &group,
         }
     }
     e.pass->groups[index] = g;
-    e.pass->offsets[index].assign(dynamic_offsets.begin(), dynamic_offsets.end());
-    e.commands.emplace_back(detail::SetBindGroupCommand{index, g, e.pass->offsets[index]});
+    e.commands.emplace_back(detail::SetBindGroupCommand{index, g, detail::DynamicOffsets(dynamic_offsets)});
 }
 
 void RenderPass::set_vertex_buffer(std::uint32_t slot, const Buffer &buffer, std::uint64_t offset,

@@ -171,8 +171,11 @@ void Queue::submit(std::span<const CommandBuffer> buffers) const {
         } else {
             core_->error("submit: the device's context cannot be made current");
         }
-        // What the buffer used may be released now.
+        // What the buffer used may be released now; the emptied list serves the next encoder.
         b->commands.clear();
+        if (b->commands.capacity() > core_->spare_commands.capacity()) {
+            core_->spare_commands = std::move(b->commands);
+        }
     }
 }
 

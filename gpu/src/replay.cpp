@@ -610,7 +610,7 @@ private:
     bool has_stencil_ = false;
     const RenderPipelineState *pipeline_ = nullptr;
     std::array<const BindGroupState *, 32> groups_{};
-    std::array<std::vector<std::uint32_t>, 32> offsets_{};
+    std::array<DynamicOffsets, 32> offsets_{};
     std::array<VertexBinding, 32> vertex_buffers_{};
     const BufferState *index_buffer_ = nullptr;
     IndexFormat index_format_ = IndexFormat::Uint32;

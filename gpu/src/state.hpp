@@ -6,9 +6,11 @@
 #include <gpu/limits.hpp>
 #include <gpu/resources.hpp>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,32 +24,7 @@ struct PendingMap {
     MapCallback callback;
 };
 
-// What every object of one device shares: its context, limits and error list.
-struct DeviceCore {
-    std::shared_ptr<Context> context;
-    Limits limits;
-    std::vector<Error> errors;
-    std::vector<std::vector<Error>> scopes; // innermost last
-    std::vector<PendingMap> pending_maps;
-    GLuint vertex_array = 0;
-    std::uint64_t draw_calls = 0;
-
-    DeviceCore(std::shared_ptr<Context> context, Limits limits);
-    ~DeviceCore();
-    DeviceCore(const DeviceCore &) = delete;
-    DeviceCore &operator=(const DeviceCore &) = delete;
-
-    const gl::Api &gl() const { return context->gl; }
-    bool make_current() { return context->make_current(); }
-    // Kept errors are bounded: a fault repeated every frame must not grow the list forever.
-    static constexpr std::size_t MAX_ERRORS = 1024;
-    void error(std::string message) {
-        auto &list = scopes.empty() ? errors : scopes.back();
-        if (list.size() < MAX_ERRORS) {
-            list.push_back(Error{ErrorKind::Validation, std::move(message)});
-        }
-    }
-};
+struct DeviceCore;
 
 struct BufferState {
     std::shared_ptr<DeviceCore> core;
@@ -190,10 +167,25 @@ struct EndPassCommand {};
 struct SetPipelineCommand {
     std::shared_ptr<RenderPipelineState> pipeline;
 };
+// The dynamic offsets of one bind group, held in place: a layout has at most
+// MAX_DYNAMIC_OFFSETS of them, so that recording a bind group allocates nothing.
+inline constexpr std::size_t MAX_DYNAMIC_OFFSETS = 8;
+struct DynamicOffsets {
+    std::array<std::uint32_t, MAX_DYNAMIC_OFFSETS> values{};
+    std::uint32_t count = 0;
+
+    DynamicOffsets() = default;
+    // At most MAX_DYNAMIC_OFFSETS are kept.
+    explicit DynamicOffsets(std::span<const std::uint32_t> offsets)
+        : count(std::uint32_t(std::min(offsets.size(), MAX_DYNAMIC_OFFSETS))) {
+        std::copy_n(offsets.begin(), count, values.begin());
+    }
+    std::uint32_t operator[](std::size_t i) const { return values[i]; }
+};
 struct SetBindGroupCommand {
     std::uint32_t index;
     std::shared_ptr<BindGroupState> group;
-    std::vector<std::uint32_t> dynamic_offsets;
+    DynamicOffsets dynamic_offsets;
 };
 struct SetVertexBufferCommand {
     std::uint32_t slot;
@@ -237,6 +229,36 @@ using Command = std::variant<BeginPassCommand, EndPassCommand, SetPipelineComman
                              SetScissorCommand, SetStencilReferenceCommand, SetBlendConstantCommand,
                              DrawCommand, DrawIndexedCommand, CopyTextureToBufferCommand>;
 
+// What every object of one device shares: its context, limits and error list.
+struct DeviceCore {
+    std::shared_ptr<Context> context;
+    Limits limits;
+    std::vector<Error> errors;
+    std::vector<std::vector<Error>> scopes; // innermost last
+    std::vector<PendingMap> pending_maps;
+    GLuint vertex_array = 0;
+    std::uint64_t draw_calls = 0;
+    // The command list of the last submitted buffer, emptied, for the next encoder to record into:
+    // a steady frame then records without growing a list anew.
+    std::vector<Command> spare_commands;
+
+    DeviceCore(std::shared_ptr<Context> context, Limits limits);
+    ~DeviceCore();
+    DeviceCore(const DeviceCore &) = delete;
+    DeviceCore &operator=(const DeviceCore &) = delete;
+
+    const gl::Api &gl() const { return context->gl; }
+    bool make_current() { return context->make_current(); }
+    // Kept errors are bounded: a fault repeated every frame must not grow the list forever.
+    static constexpr std::size_t MAX_ERRORS = 1024;
+    void error(std::string message) {
+        auto &list = scopes.empty() ? errors : scopes.back();
+        if (list.size() < MAX_ERRORS) {
+            list.push_back(Error{ErrorKind::Validation, std::move(message)});
+        }
+    }
+};
+
 struct CommandBufferState {
     std::shared_ptr<DeviceCore> core;
     std::string label;
@@ -253,7 +275,6 @@ struct PassRecord {
     std::uint32_t width = 0, height = 0;
     std::shared_ptr<RenderPipelineState> pipeline;
     std::vector<std::shared_ptr<BindGroupState>> groups;
-    std::vector<std::vector<std::uint32_t>> offsets;
     struct Vertex {
         std::shared_ptr<BufferState> buffer;
         std::uint64_t offset = 0, size = 0;

@@ -425,15 +425,18 @@ void RenderPassBuilder::flush_run() {
         return;
     }
     // Pass level by pass level; within a level equal states come together, the commands' own order
-    // kept among them.
+    // kept among them (the op's position breaks ties, so no stable sort and its buffer are needed).
     order_.resize(run_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
         order_[i] = i;
     }
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
         const Op &x = run_[a];
         const Op &y = run_[b];
-        return x.level != y.level ? x.level < y.level : x.order < y.order;
+        if (x.level != y.level) {
+            return x.level < y.level;
+        }
+        return x.order != y.order ? x.order < y.order : a < b;
     });
     std::size_t begin = 0;
     for (std::size_t i = 1; i <= order_.size(); ++i) {
