@@ -33,7 +33,44 @@ std::uint32_t pixels(Sint32 side) {
     return side > 0 ? static_cast<std::uint32_t>(side) : 0u;
 }
 
+void append_utf8(std::string &out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
+
+std::string key_text(std::int32_t symbol) {
+    if (symbol == SDLK_KP_PLUS) {
+        return "+";
+    }
+    if (symbol == SDLK_KP_MINUS) {
+        return "-";
+    }
+    // Keys without a character carry the scancode mask; below the space are control codes, 0x7F is Delete.
+    const bool printable = symbol >= 0x20 && symbol != 0x7F && (symbol & SDLK_SCANCODE_MASK) == 0 &&
+                           symbol <= 0x10FFFF && !(symbol >= 0xD800 && symbol <= 0xDFFF);
+    if (!printable) {
+        return {};
+    }
+    std::string text;
+    const auto code = static_cast<std::uint32_t>(symbol);
+    append_utf8(text, code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+    return text;
+}
 
 std::vector<std::pair<WindowId, WindowEvent>> EventTranslator::translate(const SDL_Event &e) {
     std::vector<std::pair<WindowId, WindowEvent>> out;
@@ -70,7 +107,8 @@ std::vector<std::pair<WindowId, WindowEvent>> EventTranslator::translate(const S
         out.emplace_back(e.key.windowID,
                          event::KeyboardInput{.key = padmap::key::from_sdl_scancode(e.key.keysym.scancode),
                                               .pressed = e.type == SDL_KEYDOWN,
-                                              .repeat = e.key.repeat != 0});
+                                              .repeat = e.key.repeat != 0,
+                                              .text = key_text(e.key.keysym.sym)});
         break;
     }
     case SDL_MOUSEMOTION:

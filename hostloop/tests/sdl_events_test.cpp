@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +91,27 @@ TEST(SdlEvents, KeysCarryThePhysicalKeyAndModifierChangesComeFirst) {
                       {5, event::KeyboardInput{Key::ShiftLeft, false, false}}}));
     EXPECT_EQ(t.translate(key_event(SDL_KEYDOWN, static_cast<SDL_Scancode>(400), KMOD_RCTRL)),
               (Events{{5, event::KeyboardInput{Key::Unknown, true, false}}}));
+}
+
+TEST(SdlEvents, KeysCarryTheirLayoutCharacterUpperCased) {
+    struct Case {
+        SDL_Keycode symbol;
+        std::string text;
+    };
+    const Case cases[] = {
+        {SDLK_a, "A"},       {SDLK_z, "Z"},       {SDLK_EQUALS, "="},    {SDLK_PLUS, "+"},
+        {SDLK_MINUS, "-"},   {SDLK_KP_PLUS, "+"}, {SDLK_KP_MINUS, "-"},  {SDLK_1, "1"},
+        {0xF6, "\xC3\xB6"},   {SDLK_SPACE, " "},   {SDLK_ESCAPE, ""},     {SDLK_DELETE, ""},
+        {SDLK_RETURN, ""},   {SDLK_LEFT, ""},     {SDLK_KP_ENTER, ""},   {SDLK_UNKNOWN, ""},
+        {0xD800, ""},        {0x110000, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(hostloop::sdl::key_text(c.symbol), c.text) << c.symbol;
+    }
+    hostloop::sdl::EventTranslator t;
+    auto e = key_event(SDL_KEYDOWN, SDL_SCANCODE_K, 0);
+    e.key.keysym.sym = SDLK_k;
+    EXPECT_EQ(t.translate(e), (Events{{5, event::KeyboardInput{padmap::key::Key::KeyK, true, false, "K"}}}));
 }
 
 TEST(SdlEvents, PointerEvents) {

@@ -40,10 +40,13 @@ struct ModifiersChanged {
 };
 
 // A physical key went down or up; Unknown when the key code has no name. Auto-repeat presses have repeat set.
+// `text` is the character the keyboard layout gives the key without modifiers, UTF-8 with ASCII letters
+// upper-cased ("A", "=", "+" for keypad plus); empty for keys without one.
 struct KeyboardInput {
     padmap::key::Key key = padmap::key::Key::Unknown;
     bool pressed = false;
     bool repeat = false;
+    std::string text{};
     friend bool operator==(const KeyboardInput &, const KeyboardInput &) = default;
 };
 
