@@ -1,0 +1,124 @@
+// The platform's dialogs on an X server, driven by xdotool from a second thread while the dialog blocks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <SDL2/SDL.h>
+
+#include <testkit/paths.hpp>
+
+#include <zoomfray/editor/dialogs.hpp>
+#include <zoomfray/editor/editor.hpp>
+
+namespace {
+
+using zoomfray::world::World;
+using zoomfray::world::WorldDocument;
+namespace dialogs = zoomfray::editor::dialogs;
+
+// Prints the id of the top-level window with this exact name once it is mapped; fails after 20 s.
+const std::string find_window = R"(find_window() {
+  for i in $(seq 200); do
+    id=$(xwininfo -root -tree | grep -F "\"$1\": (" | awk '{print $1}' | head -n 1)
+    if [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+)";
+
+// Runs a shell script beside the test's thread, which the dialog blocks meanwhile.
+class Driver {
+public:
+    explicit Driver(std::string script)
+        : thread_(
+              [this, script = find_window + std::move(script)] { status_ = std::system(script.c_str()); }) {}
+    int join() {
+        thread_.join();
+        return status_;
+    }
+
+private:
+    int status_ = -1;
+    std::thread thread_;
+};
+
+void write_file(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(DialogsOnX, AMessageBoxAnswersWithTheClickedButtonsText) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::ostringstream notices;
+    auto native = dialogs::native(notices);
+    const dialogs::Message message{dialogs::Level::Warning,
+                                   "Leave editor",
+                                   "The current world has unsaved changes.",
+                                   {"Save", "Discard", "Cancel"}};
+    // The buttons sit side by side along the bottom, left to right in order: the middle one, then the
+    // one at the right edge.
+    struct Case {
+        std::string x;
+        std::string expected;
+    };
+    for (const Case &c : {Case{"X + WIDTH / 2", "Discard"}, Case{"X + WIDTH - 40", "Cancel"}}) {
+        Driver driver("id=$(find_window 'Leave editor') || exit 1\n"
+                      "eval $(xdotool getwindowgeometry --shell \"$id\")\n"
+                      "xdotool mousemove $((" +
+                      c.x + ")) $((Y + HEIGHT - 35)) click 1\n");
+        const auto reply = native->message(message);
+        EXPECT_EQ(driver.join(), 0);
+        ASSERT_TRUE(reply) << reply.error().reason;
+        EXPECT_EQ(*reply, c.expected);
+    }
+    EXPECT_EQ(notices.str(), "");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
+    // A start directory with a space and quotes in its name.
+    const auto start = testkit::scratch_dir("editor_gtk") / "it's a \"start\" dir";
+    std::filesystem::create_directories(start);
+    World fixture;
+    fixture.markers.checkpoints.push_back({{8, 8}, 0});
+    write_file(start / "level.world", fixture.store());
+    write_file(start / "first.world", World{}.store());
+
+    std::ostringstream notices;
+    auto opened = WorldDocument::open(start / "first.world");
+    ASSERT_TRUE(opened);
+    zoomfray::editor::Editor editor({}, zoomfray::combat::special::default_special(), std::move(*opened),
+                                    dialogs::native(notices), notices);
+    const zoomfray::game::Modifiers ctrl{zoomfray::game::Modifiers::control_bit};
+    const hostloop::event::KeyboardInput ctrl_o{padmap::key::Key::KeyO, true, false, "O"};
+    const std::string focus = "id=$(find_window 'Open world') || exit 1\n"
+                              "eval $(xdotool getwindowgeometry --shell \"$id\")\n"
+                              "xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))\n"
+                              "sleep 1\n";
+
+    // The location typed relative to the start directory, then Return.
+    Driver typed(focus + "xdotool key ctrl+l && sleep 0.5\n"
+                         "xdotool type --delay 120 level.world && sleep 0.5\n"
+                         "xdotool key Return\n");
+    editor.input(ctrl_o, ctrl, {1280, 720});
+    EXPECT_EQ(typed.join(), 0);
+    EXPECT_EQ(editor.document.path(), start / "level.world");
+    EXPECT_EQ(editor.document.value(), fixture);
+    EXPECT_FALSE(editor.document.dirty());
+
+    // Escape cancels and keeps the document.
+    Driver escaped(focus + "xdotool key Escape\n");
+    editor.input(ctrl_o, ctrl, {1280, 720});
+    EXPECT_EQ(escaped.join(), 0);
+    EXPECT_EQ(editor.document.path(), start / "level.world");
+    EXPECT_EQ(editor.document.value(), fixture);
+    EXPECT_EQ(notices.str(), "");
+}
+
+} // namespace
