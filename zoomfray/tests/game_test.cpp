@@ -389,6 +389,23 @@ TEST_F(GameTest, OnTheEditorScreenOnlyPauseAndTheFirstKeyboardCount) {
     EXPECT_TRUE(shell->steps[1].input[Action::Jump].held);
 }
 
+// Ctrl+P starts the editor's play test; the P under Control must not pause it in the next step.
+TEST_F(GameTest, OnTheEditorScreenControlHeldPassesNoMenuBits) {
+    shell->menu_bits = menu::pause | menu::confirm;
+    shell->on = screen::editor;
+    send(event::ModifiersChanged{.control = true});
+    frame(0ms);
+    send(event::ModifiersChanged{});
+    frame(16'666'666ns);
+    send(event::ModifiersChanged{.control = true});
+    shell->on = screen::title;
+    frame(16'666'666ns);
+    ASSERT_EQ(shell->steps.size(), 3u);
+    EXPECT_EQ(shell->steps[0].menu, 0);
+    EXPECT_EQ(shell->steps[1].menu, menu::pause);
+    EXPECT_EQ(shell->steps[2].menu, menu::pause | menu::confirm); // other screens keep theirs
+}
+
 TEST_F(GameTest, TheShellGetsTheSmallerViewSide) {
     send(event::Resized{1280, 720});
     frame(0ms);

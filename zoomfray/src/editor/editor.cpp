@@ -18,14 +18,6 @@ Editor::Editor(std::vector<character::Character> fighters, combat::special::Spec
       combat(combat_for(document.value(), special)), special_(std::move(special)),
       dialogs_(std::move(dialogs)), notices_(notices) {}
 
-void Editor::update(const input::Input &, float, float) {
-    // The frame step (outside changes, camera, play test, dragging) is not part of this editor yet.
-}
-
-void Editor::render(pictor::Canvas &, quadrel::vector::Vector, bool) const {
-    // The frame drawer shows the menu backdrop under the editor until the editor draws its own view.
-}
-
 void Editor::reset_characters() {
     for (character::Character &character : characters) {
         character.reset_motion();

@@ -44,7 +44,8 @@ void Game::step(float dt) {
 
     std::uint16_t menu_bits = shell_->read_menu(controls_);
     if (in_editor) {
-        menu_bits &= menu::pause;
+        // Ctrl+P toggles the play test in the editor; its P must not pause that test at once.
+        menu_bits = control_held_ ? 0 : static_cast<std::uint16_t>(menu_bits & menu::pause);
     } else {
         menu_bits = static_cast<std::uint16_t>(menu_bits | pending_menu_);
         pending_menu_ = 0;

@@ -34,6 +34,7 @@ void Game::input(hostloop::WindowId window, const hostloop::WindowEvent &event,
     }
 
     handle_window(window, event, loop, modifiers, windows);
+    control_held_ = modifiers.control();
 
     if (input_blocked_until_ && clock_->now() < *input_blocked_until_) {
         return;

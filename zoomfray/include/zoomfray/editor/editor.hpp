@@ -81,11 +81,18 @@ private:
     // A new value replaced the document's: the old selection may point anywhere.
     void replaced();
     void show_file_failure(std::string_view title, std::string_view verb, const std::filesystem::path &path);
+    // The frame step's parts.
+    void answer_outside_change();
+    void switch_characters(bool back);
+    void play_step(const input::Input &input, float dt);
+    // The gravity at the first play-test character, at the origin without any.
+    quadrel::vector::Vector play_gravity() const;
 
     combat::special::Special special_;
     std::unique_ptr<dialogs::Dialogs> dialogs_;
     std::ostream &notices_;
     bool editing_ = true;
+    float clock_ = 0.0f; // seconds of editor steps: the markers' and enemies' animation time
 };
 
 } // namespace zoomfray::editor

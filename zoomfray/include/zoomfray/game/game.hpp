@@ -95,6 +95,8 @@ private:
     shell::lobby::SingleInput single_input_;
     std::uint16_t pending_menu_ = 0;
     WindowRequest request_ = WindowRequest::None;
+    // Control as the last window event left it: the editor's commands hold it.
+    bool control_held_ = false;
 };
 
 } // namespace zoomfray::game
