@@ -26,6 +26,18 @@ std::expected<std::shared_ptr<Window>, Error> Window::create(ActiveEventLoop &,
     if (window == nullptr) {
         return std::unexpected(Error{SDL_GetError()});
     }
+    // SDL reports no size for a window it has just made; the application learns its view size from
+    // this first resize, before the first frame.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.windowID = SDL_GetWindowID(window);
+    resized.window.data1 = width;
+    resized.window.data2 = height;
+    SDL_PushEvent(&resized);
     return std::shared_ptr<Window>(new Window(window));
 }
 

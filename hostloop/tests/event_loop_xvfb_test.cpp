@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,6 +30,7 @@ struct Recorder final : hostloop::Handler {
     std::shared_ptr<hostloop::Window> window;
     int turns = 0;
     bool resized = false;
+    std::optional<event::Resized> first_size;
     // A bound on the wait for the X server, not a speed check.
     std::chrono::steady_clock::time_point give_up =
         std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -49,6 +51,9 @@ struct Recorder final : hostloop::Handler {
             log.push_back("redraw");
         } else if (const auto *size = std::get_if<event::Resized>(&e)) {
             EXPECT_EQ(id, window->id());
+            if (!first_size) {
+                first_size = *size;
+            }
             if (size->width == 400 && size->height == 260) {
                 resized = true;
                 SDL_Event quit{};
@@ -87,6 +92,8 @@ TEST(EventLoop, TurnsDeliverRedrawsBeforeAboutToWaitAndEndOnExit) {
     EXPECT_EQ(recorder.log[2], "wait");
     EXPECT_EQ(recorder.log[3], "redraw");
     EXPECT_TRUE(recorder.resized);
+    // A new window tells its size first.
+    EXPECT_EQ(recorder.first_size, (event::Resized{320, 200}));
     // A quit request of the process reaches the handler as a close request of window 0, and exit ends the
     // turn at once.
     EXPECT_EQ(recorder.log.back(), "close 0");

@@ -12,7 +12,8 @@ void draw(RectCanvas &canvas, const Scene &scene, quadrel::vector::Vector view) 
                      square_color);
 }
 
-void render_frame(RectCanvas &canvas, zoomfray::game::ShellOps &shell, quadrel::vector::Vector view) {
+void render_frame(RectCanvas &canvas, zoomfray::ui::Ui &, zoomfray::game::ShellOps &shell,
+                  quadrel::vector::Vector view) {
     if (const auto *demo = dynamic_cast<const Shell *>(&shell)) {
         draw(canvas, demo->scene(), view);
     } else {

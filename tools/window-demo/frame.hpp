@@ -2,6 +2,7 @@
 // Drawing the demo's frame: the background and the square.
 #include <quadrel/vector.hpp>
 #include <zoomfray/game/shell_ops.hpp>
+#include <zoomfray/ui/fonts.hpp>
 
 #include "rect_canvas.hpp"
 #include "scene.hpp"
@@ -14,7 +15,8 @@ inline constexpr Rgba square_color{1.0f, 0.55f, 0.10f, 1.0f};
 
 void draw(RectCanvas &canvas, const Scene &scene, quadrel::vector::Vector view);
 
-// The game's frame drawing for this canvas type.
-void render_frame(RectCanvas &canvas, zoomfray::game::ShellOps &shell, quadrel::vector::Vector view);
+// The game's frame drawing for this canvas type; the demo draws no text, so the fonts stay unused.
+void render_frame(RectCanvas &canvas, zoomfray::ui::Ui &ui, zoomfray::game::ShellOps &shell,
+                  quadrel::vector::Vector view);
 
 } // namespace window_demo

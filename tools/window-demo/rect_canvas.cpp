@@ -6,12 +6,14 @@
 namespace window_demo {
 namespace {
 
-pictor::color::Color color_of(Rgba c) { return pictor::color::Color::rgba(c.r, c.g, c.b, c.a); }
+pictor::color::Color color_of(Rgba c) {
+    return pictor::color::Color::rgba(c.r, c.g, c.b, c.a);
+}
 
 } // namespace
 
 RectCanvas::RectCanvas(gpu::Device device, gpu::Queue queue, gpu::TextureFormat)
-    : CanvasWith(pictor::renderer::gpu::GpuRenderer(std::move(device), std::move(queue))) {}
+    : WindowCanvas(std::move(device), std::move(queue)) {}
 
 void RectCanvas::clear(Rgba color) {
     save();
@@ -24,15 +26,6 @@ void RectCanvas::fill_rect(float x, float y, float width, float height, Rgba col
     pictor::path::Path path;
     path.rounded_rect(pictor::path::Point{x, y}, pictor::path::Point{width, height}, 0.0f);
     fill_path(path, pictor::paint::Paint::color(color_of(color)));
-}
-
-std::optional<gpu::CommandBuffer> RectCanvas::flush_to_output(const gpu::SurfaceTexture &target) {
-    return CanvasWith::flush_to_output(target.texture);
-}
-
-void RectCanvas::discard_frame() {
-    (void)take_commands();
-    finish_flush();
 }
 
 } // namespace window_demo

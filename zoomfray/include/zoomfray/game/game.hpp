@@ -23,6 +23,7 @@
 #include <zoomfray/input/stick.hpp>
 #include <zoomfray/shell/lobby/single_input.hpp>
 #include <zoomfray/shell/titles.hpp>
+#include <zoomfray/ui/fonts.hpp>
 
 namespace zoomfray::game {
 
@@ -44,8 +45,8 @@ public:
     // Runs the fixed steps of dt seconds that the real time since the last update holds (zero to four).
     void update(float dt);
 
-    // Draws the frame: the free function render_frame(canvas, shell, view size) of the canvas's type.
-    template <class C> void render(C &canvas) { render_frame(canvas, *shell_, view_size_); }
+    // Draws the frame: the free function render_frame(canvas, fonts, shell, view size) of the canvas's type.
+    template <class C> void render(C &canvas) { render_frame(canvas, ui_, *shell_, view_size_); }
 
     // Flushes the drawn frame into the surface's next texture, submits it and presents it. Without a
     // texture the frame is dropped from the canvas, so that nothing piles up while the surface fails.
@@ -91,6 +92,8 @@ private:
     std::optional<loopkit::Instant> last_update_;
     quadrel::vector::Vector view_size_;
     quadrel::vector::Vector pointer_;
+    // The UI fonts, registered with the window's canvas at the first draw.
+    ui::Ui ui_;
     float leftover_ = 0.0f;
     shell::lobby::SingleInput single_input_;
     std::uint16_t pending_menu_ = 0;
