@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <zoomfray/demo/content.hpp>
 #include <zoomfray/demo/director.hpp>
 #include <zoomfray/demo/options.hpp>
+#include <zoomfray/game/road.hpp>
 
 namespace {
 
@@ -61,11 +63,13 @@ int record(const zoomfray::demo::options::Options &options) {
 }
 
 struct Road {
+    std::span<const std::string> arguments;
+
     int operator()(const zoomfray::demo::options::Help &) const { return print_usage(); }
     int operator()(const zoomfray::demo::options::List &) const { return print_list(); }
     int operator()(const zoomfray::demo::options::Capture &capture) const { return record(capture.options); }
-    int operator()(const zoomfray::demo::options::Game &) const {
-        return fail("the game is not available yet");
+    int operator()(const zoomfray::demo::options::Game &game) const {
+        return zoomfray::game::game_road(arguments, game.impact_ko);
     }
 };
 
@@ -77,5 +81,5 @@ int main(int argc, char **argv) {
     if (!parsed) {
         return fail(parsed.error());
     }
-    return std::visit(Road{}, *parsed);
+    return std::visit(Road{arguments}, *parsed);
 }

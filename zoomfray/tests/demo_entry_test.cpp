@@ -109,18 +109,6 @@ TEST(Entry, ABadCommandLinePrintsOneErrorLineAndFails) {
     }
 }
 
-TEST(Entry, RoadsStillToComeSayThatTheyAreNotAvailable) {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{}, {"--impact-ko", "level.world"}}) {
-        const Outcome r = run(args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(r.err.starts_with("Error: ")) << r.err;
-        EXPECT_NE(r.err.find("not available yet\n"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    }
-}
-
 TEST(Entry, TheCaptureNamesItsDirectoryPrintably) {
     // Without assets the director fails before the directory is made.
     const auto empty = testkit::scratch_dir("demo_entry_printable");

@@ -1,0 +1,119 @@
+#include <zoomfray/game/road.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+#include <hostloop/event_loop.hpp>
+#include <hostloop/run.hpp>
+#include <keepsake/printable.hpp>
+#include <zoomfray/audio/audio.hpp>
+#include <zoomfray/campaign/campaign.hpp>
+#include <zoomfray/create_windows.hpp>
+#include <zoomfray/fx/fx.hpp>
+#include <zoomfray/game/game.hpp>
+#include <zoomfray/game/live_shell.hpp>
+#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/save/save_data.hpp>
+#include <zoomfray/shell/shell.hpp>
+#include <zoomfray/world/world_format.hpp>
+
+namespace zoomfray::game {
+namespace {
+
+constexpr std::string_view levels_directory = "assets/levels";
+
+int fail(const std::string &message) {
+    fmt::print(stderr, "Error: {}\n", keepsake::printable(message));
+    return 1;
+}
+
+// The game object with the after-frame hook; without a hook it is the game alone.
+class RoadApp {
+public:
+    RoadApp(Game game, FrameHook after_frame)
+        : game_(std::move(game)), after_frame_(std::move(after_frame)) {}
+
+    void update(float dt) { game_.update(dt); }
+    void render(WindowCanvas &canvas) { game_.render(canvas); }
+    void present(WindowCanvas &canvas, hostloop::WindowData &window) {
+        game_.present(canvas, window);
+        if (after_frame_ && !ended_) {
+            const auto &live = static_cast<const LiveShell &>(game_.shell());
+            ended_ = !after_frame_(FrameView{++frames_, live.shell(), window.id()});
+        }
+    }
+    void input(hostloop::WindowId window, const hostloop::WindowEvent &event, hostloop::ActiveEventLoop &loop,
+               Modifiers &modifiers, hostloop::WindowMap &windows) {
+        game_.input(window, event, loop, modifiers, windows);
+        if (ended_) {
+            loop.exit();
+        }
+    }
+
+private:
+    Game game_;
+    FrameHook after_frame_;
+    std::uint64_t frames_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace
+
+std::optional<std::string> world_file_argument(std::span<const std::string> arguments) {
+    for (const std::string &argument : arguments) {
+        if (argument.size() < 2 || !argument.starts_with("--")) {
+            return argument;
+        }
+    }
+    return std::nullopt;
+}
+
+int game_road(std::span<const std::string> arguments, bool impact_ko, FrameHook after_frame) {
+    const auto world_file = world_file_argument(arguments);
+
+    auto fighters = load_fighters();
+    if (fighters.empty()) {
+        return fail("no playable character could be loaded");
+    }
+
+    if (world_file) {
+        // The cause of a failed open is not printed.
+        if (!world::WorldDocument::open(std::filesystem::path(*world_file))) {
+            return fail(fmt::format("loading world {} failed", *world_file));
+        }
+        return fail("the level editor is not available yet");
+    }
+
+    auto levels = campaign::Campaign::load(std::filesystem::path(levels_directory));
+    if (!levels) {
+        return fail(fmt::format("loading levels from {} failed: {}", levels_directory, levels.error()));
+    }
+    auto save_dir = save::data_directory();
+
+    auto game_shell = std::make_unique<shell::Shell>(std::move(fighters), std::move(*levels),
+                                                     std::move(save_dir), std::make_unique<audio::Audio>(),
+                                                     std::make_unique<fx::Fx>(), editor::EditorFactory{});
+    game_shell->impact_ko = impact_ko;
+    const bool fullscreen = game_shell->save.fullscreen;
+
+    RoadApp app(Game(std::make_unique<LiveShell>(std::move(game_shell))), std::move(after_frame));
+
+    auto event_loop = hostloop::EventLoop::create();
+    if (!event_loop) {
+        fmt::print(stderr, "Failed to create event loop: {}\n", keepsake::printable(event_loop.error().text));
+        return 1;
+    }
+    const auto ended = hostloop::run(
+        std::move(app), std::move(*event_loop), frames_per_second,
+        [fullscreen](hostloop::ActiveEventLoop &loop) {
+            return create_windows(loop, window_width, window_height, fullscreen);
+        },
+        Modifiers{});
+    return ended == hostloop::Ended::WithoutWindow ? 1 : 0;
+}
+
+} // namespace zoomfray::game
