@@ -39,8 +39,9 @@ xdotool mousemove --sync 660 256
 sleep 0.5
 xdotool mousemove --sync 1279 719
 sleep 1
-# Title: down to Settings; Settings: volume up, down to Show Debug, on.
-xdotool key --delay 250 Down Down Down Down Return Right Down Down Down Return
+# Title: down to Settings; Settings: volume up, down to Show Debug, on. The keys of one frame reach the
+# same step, where two presses of one key are one press, so they come a second apart for a loaded machine.
+xdotool key --delay 1000 Down Down Down Down Return Right Down Down Down Return
 
 save="$scratch/data/zoomfray/save.txt"
 expected=$'volume 0.9\nfullscreen off\ndebug on\n'
@@ -51,7 +52,7 @@ done
 [ "$(cat "$save"; echo x)" = "${expected}x" ] || fail "save.txt: $(cat "$save" 2>/dev/null)"
 
 # Back to the title, up to Quit, confirm.
-xdotool key --delay 250 Escape Up Return
+xdotool key --delay 1000 Escape Up Return
 for _ in $(seq 1 120); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
