@@ -181,7 +181,10 @@ public:
               std::chrono::seconds bound = 30s) {
         d_.tasks.push_back(
             {std::move(what), [this, code](const Shell &) { d_.key(code, true); }, std::move(until), bound});
-        d_.tasks.push_back({"key up", [this, code](const Shell &) { d_.key(code, false); }, {}});
+        // The release gets steps of its own: a press of the same key in the frame of its release would
+        // leave the key held through both, and the lobby sees presses only as held-mask edges.
+        d_.tasks.push_back(
+            {"key up", [this, code](const Shell &) { d_.key(code, false); }, steps_from_now(2)});
     }
     void act(std::function<void(const Shell &)> action) {
         d_.tasks.push_back({"act", std::move(action), {}});
