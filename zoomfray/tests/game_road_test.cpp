@@ -77,14 +77,17 @@ TEST(GameRoad, AWorldFileIsOpenedBeforeTheLevelsAreRead) {
         {"missing.world --impact-ko", "Error: loading world missing.world failed\n"},
         {"- other.world", "Error: loading world - failed\n"},
         {"folder.world", "Error: loading world folder.world failed\n"},
-        {"arena.world", "Error: the level editor is not available yet\n"},
-        {"--impact-ko arena.world", "Error: the level editor is not available yet\n"},
+        // A world that opens leads on to the levels, which this folder lacks.
+        {"arena.world", "Error: loading levels from assets/levels failed: "},
+        {"--impact-ko arena.world", "Error: loading levels from assets/levels failed: "},
+        {"arena.world --impact-ko", "Error: loading levels from assets/levels failed: "},
     };
     for (const Case &c : cases) {
         const Ended r = road(dir, c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
-        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_TRUE(r.err.starts_with(c.err)) << c.args << ": " << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << c.args << ": " << r.err;
     }
 }
 

@@ -29,6 +29,7 @@
 #include <fmt/format.h>
 #include <testkit/command.hpp>
 #include <testkit/paths.hpp>
+#include <zoomfray/editor/editor.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/intro/intro.hpp>
 #include <zoomfray/ui/layout/list.hpp>
@@ -136,12 +137,15 @@ public:
 
     hostloop::WindowId window() const { return window_; }
 
-    void key(SDL_Scancode code, bool down) const {
+    // A key event with the key's symbol in the US layout and the modifiers held.
+    void key(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE) const {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.windowID = window_;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
     }
 
@@ -185,6 +189,18 @@ public:
         // leave the key held through both, and the lobby sees presses only as held-mask edges.
         d_.tasks.push_back(
             {"key up", [this, code](const Shell &) { d_.key(code, false); }, steps_from_now(2)});
+    }
+    // Presses a key with Control held, waits, then lets go of both.
+    void control_tap(SDL_Scancode code, std::string what, std::function<bool(const Shell &)> until) {
+        d_.tasks.push_back({"control down",
+                            [this](const Shell &) { d_.key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL); },
+                            steps_from_now(2)});
+        d_.tasks.push_back({std::move(what), [this, code](const Shell &) { d_.key(code, true, KMOD_LCTRL); },
+                            std::move(until)});
+        d_.tasks.push_back(
+            {"key up", [this, code](const Shell &) { d_.key(code, false, KMOD_LCTRL); }, steps_from_now(2)});
+        d_.tasks.push_back(
+            {"control up", [this](const Shell &) { d_.key(SDL_SCANCODE_LCTRL, false); }, steps_from_now(2)});
     }
     void act(std::function<void(const Shell &)> action) {
         d_.tasks.push_back({"act", std::move(action), {}});
@@ -268,6 +284,8 @@ TEST(GameRoadWindow, TheMenusAVersusMatchAnArcadeMatchAndALevelInARealWindow) {
     std::uint8_t jump_before = 0;
     std::uint8_t jump_after = 0;
     std::string save_after_volume;
+    std::string editor_title;
+    bool still_testing = false;
 
     // Title: the virtual pad's stick moves the cursor up from Play to Quit and down again.
     s.wait("the title", on(Screen::Title));
@@ -367,6 +385,30 @@ TEST(GameRoadWindow, TheMenusAVersusMatchAnArcadeMatchAndALevelInARealWindow) {
     s.tap(SDL_SCANCODE_DOWN, "down to Title Screen", cursor_at(1));
     s.tap(SDL_SCANCODE_RETURN, "the title again", on(Screen::Title));
 
+    // The level editor: an untitled world, Ctrl+P's play test (its P pauses nothing), the test's pause
+    // and back to editing; Escape leaves a clean world for the title.
+    for (std::size_t row = 1; row <= 3; ++row) {
+        s.tap(SDL_SCANCODE_DOWN, "down to Level Editor", cursor_at(row));
+    }
+    s.tap(SDL_SCANCODE_RETURN, "the level editor", on(Screen::Editor));
+    s.act([&](const Shell &sh) { editor_title = sh.title(); });
+    s.steps(10);
+    s.shoot("editor");
+    const auto play_testing = [](const Shell &sh) { return sh.editor && !sh.editor->editing(); };
+    s.control_tap(SDL_SCANCODE_P, "Ctrl+P", play_testing);
+    s.steps(10);
+    s.act([&](const Shell &sh) { still_testing = sh.screen == Screen::Editor && play_testing(sh); });
+    s.shoot("editor-play-test");
+    s.tap(SDL_SCANCODE_ESCAPE, "the play test's pause", on(Screen::EditorTestPaused));
+    s.shoot("editor-test-paused");
+    for (std::size_t row = 1; row <= 3; ++row) {
+        s.tap(SDL_SCANCODE_DOWN, "down to Back to Editor", cursor_at(row));
+    }
+    s.tap(SDL_SCANCODE_RETURN, "Back to Editor",
+          [](const Shell &sh) { return sh.screen == Screen::Editor && sh.editor && sh.editor->editing(); });
+    s.shoot("editor-back");
+    s.tap(SDL_SCANCODE_ESCAPE, "the title from the editor", on(Screen::Title));
+
     // A level: Play alone, the first level, its pause, a debug toggle, and the run to the goal.
     s.tap(SDL_SCANCODE_RETURN, "Play", on(Screen::FighterSelect));
     s.steps(3);
@@ -408,6 +450,8 @@ TEST(GameRoadWindow, TheMenusAVersusMatchAnArcadeMatchAndALevelInARealWindow) {
     const std::string saved = read_file(dir / "data" / "zoomfray" / "save.txt");
     EXPECT_TRUE(saved.starts_with("volume 0.9\nfullscreen off\ndebug on\n")) << saved;
     EXPECT_NE(saved.find("\nbest 1-1-first "), std::string::npos) << saved;
+    EXPECT_EQ(editor_title, "Untitled — Zoomfray — Level Editor");
+    EXPECT_TRUE(still_testing);
     EXPECT_EQ(jump_before, 1);
     EXPECT_EQ(jump_after, 0);
     EXPECT_NE(std::find(driver.seen_toasts.begin(), driver.seen_toasts.end(), "Debug: toggled jump"),
@@ -420,6 +464,50 @@ TEST(GameRoadWindow, TheMenusAVersusMatchAnArcadeMatchAndALevelInARealWindow) {
     ASSERT_TRUE(peak);
     EXPECT_GT(*peak, 0.01);
     EXPECT_LE(*peak, 1.0);
+}
+
+// A world file on the command line, before or after --impact-ko, opens the editor on it at once with
+// impact knock-outs on; the window is titled after the file.
+TEST(GameRoadWindow, AWorldFileOpensTheEditorOnIt) {
+    const fs::path dir = testkit::scratch_dir("game_road_xvfb_world");
+    write_fixture(dir);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(zoomfray::world::write_world_file(box(-300, 300, 100), dir / "W"));
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--impact-ko", "W"}, std::vector<std::string>{"W", "--impact-ko"}}) {
+        SCOPED_TRACE(args.front());
+        std::optional<Screen> first_screen;
+        bool impact = false;
+        std::string title;
+        std::size_t layers = 0;
+        const auto started = Clock::now();
+        const int status = zoomfray::game::game_road(args, true, [&](const FrameView &view) {
+            if (!first_screen) {
+                first_screen = view.shell.screen;
+                impact = view.shell.impact_ko;
+            }
+            if (const auto *editor =
+                    dynamic_cast<const zoomfray::editor::Editor *>(view.shell.editor.get())) {
+                layers = editor->document.value().layers.size();
+            }
+            title = SDL_GetWindowTitle(SDL_GetWindowFromID(view.window));
+            return title.ends_with("Level Editor") ? false : Clock::now() - started < 60s;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(first_screen, Screen::Editor);
+        EXPECT_TRUE(impact);
+        EXPECT_EQ(title, "W — Zoomfray — Level Editor");
+        EXPECT_EQ(layers, 1u);
+    }
+    fs::current_path(previous);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <zoomfray/game/road.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -12,11 +14,14 @@
 #include <keepsake/printable.hpp>
 #include <zoomfray/audio/audio.hpp>
 #include <zoomfray/campaign/campaign.hpp>
+#include <zoomfray/combat/special.hpp>
 #include <zoomfray/create_windows.hpp>
+#include <zoomfray/editor/factory.hpp>
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/game/game.hpp>
 #include <zoomfray/game/live_shell.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/roster/roster.hpp>
 #include <zoomfray/save/save_data.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/world/world_format.hpp>
@@ -61,6 +66,14 @@ private:
     bool ended_ = false;
 };
 
+// The fighter the editor's play test starts with: "gummet", else the first.
+const shell::Fighter &default_fighter(const std::vector<shell::Fighter> &fighters) {
+    const auto found = std::find_if(fighters.begin(), fighters.end(), [](const shell::Fighter &f) {
+        return f.id == roster::default_fighter_id;
+    });
+    return found != fighters.end() ? *found : fighters.front();
+}
+
 } // namespace
 
 std::optional<std::string> world_file_argument(std::span<const std::string> arguments) {
@@ -80,12 +93,19 @@ int game_road(std::span<const std::string> arguments, bool impact_ko, FrameHook 
         return fail("no playable character could be loaded");
     }
 
+    const editor::EditorFactory factory = editor::native_factory(std::cout);
+    std::unique_ptr<editor::EditorService> opened;
     if (world_file) {
-        // The cause of a failed open is not printed.
-        if (!world::WorldDocument::open(std::filesystem::path(*world_file))) {
+        auto document = world::WorldDocument::open(std::filesystem::path(*world_file));
+        if (!document) {
+            // The cause of a failed open is not printed.
             return fail(fmt::format("loading world {} failed", *world_file));
         }
-        return fail("the level editor is not available yet");
+        const shell::Fighter &player = default_fighter(fighters);
+        std::vector<character::Character> characters;
+        characters.push_back(player.spawn({0.0f, 0.0f}));
+        opened =
+            factory(std::move(characters), combat::special::for_character(player.id), std::move(*document));
     }
 
     auto levels = campaign::Campaign::load(std::filesystem::path(levels_directory));
@@ -94,9 +114,12 @@ int game_road(std::span<const std::string> arguments, bool impact_ko, FrameHook 
     }
     auto save_dir = save::data_directory();
 
-    auto game_shell = std::make_unique<shell::Shell>(std::move(fighters), std::move(*levels),
-                                                     std::move(save_dir), std::make_unique<audio::Audio>(),
-                                                     std::make_unique<fx::Fx>(), editor::EditorFactory{});
+    auto game_shell =
+        std::make_unique<shell::Shell>(std::move(fighters), std::move(*levels), std::move(save_dir),
+                                       std::make_unique<audio::Audio>(), std::make_unique<fx::Fx>(), factory);
+    if (opened) {
+        game_shell->open_editor(std::move(opened)); // the editor screen, cursor 0, its time 0
+    }
     game_shell->impact_ko = impact_ko;
     const bool fullscreen = game_shell->save.fullscreen;
 

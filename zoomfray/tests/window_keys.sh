@@ -1,0 +1,58 @@
+# Helpers of the scripts that drive the zoomfray program under an X server with xdotool: start it with
+# its standard output in $scratch/out and the sound on SDL's disk driver, wait for its window, its first
+# drawn frames, its standard output and its exit. Expects $scratch; sets $pid, $window.
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+# start_program PROGRAM [ARGUMENTS...]
+start_program() {
+  XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/sound.f32" \
+    "$@" >"$scratch/out" 2>"$scratch/err" &
+  pid=$!
+  window=$(timeout 120 xdotool search --sync --onlyvisible --name 'Zoomfray' | head -n 1) ||
+    fail "no window titled Zoomfray"
+}
+
+# Keys are taken once frames are drawn: wait for a screen with more than a few colours, then focus.
+wait_drawn() {
+  local colours=0
+  for _ in $(seq 1 240); do
+    colours=$(import -window "$window" "$scratch/shot.png" 2>/dev/null && convert "$scratch/shot.png" -format %k info: || echo 0)
+    [ "$colours" -gt 16 ] && break
+    sleep 0.5
+  done
+  [ "$colours" -gt 16 ] || fail "nothing drawn in the window"
+  xdotool windowfocus --sync "$window"
+  # Xvfb's pointer rests in the middle of the screen, over a title row it picked when the window opened:
+  # over the Play row (x 440 to 880, y 230 to 282 at 1280x720), then off every row.
+  xdotool mousemove --sync 660 256
+  sleep 0.5
+  xdotool mousemove --sync 1279 719
+  sleep 1
+}
+
+# wait_output TEXT: the standard output so far is exactly TEXT (with its last line break).
+wait_output() {
+  for _ in $(seq 1 120); do
+    [ "$(cat "$scratch/out"; echo x)" = "$1"$'\n'"x" ] && return 0
+    sleep 0.5
+  done
+  fail "standard output: $(cat "$scratch/out")"
+}
+
+wait_exit() {
+  for _ in $(seq 1 120); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "still running after Quit"
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"
+}
