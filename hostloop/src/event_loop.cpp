@@ -1,6 +1,7 @@
 #include <hostloop/event_loop.hpp>
 
 #include <hostloop/sdl_events.hpp>
+#include <hostloop/text_locale.hpp>
 
 #include <SDL2/SDL.h>
 
@@ -73,6 +74,9 @@ bool video_driver_allowed(std::string_view chosen, std::optional<std::string_vie
 std::expected<EventLoop, Error> EventLoop::create() {
     // Closing the last window is the application's business, not a process quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SDL converts window titles through the character-type locale: in the "C" locale a UTF-8 title
+    // reaches the X server garbled and without its UTF-8 name.
+    use_utf8_character_type();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return std::unexpected(Error{SDL_GetError()});
     }

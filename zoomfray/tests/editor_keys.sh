@@ -12,11 +12,12 @@ mkdir -p "$scratch"
 source "$(dirname "$0")/window_keys.sh"
 
 start_program "$program"
+wait_title "Zoomfray"
 wait_drawn
 
 # Title: down to Level Editor, open it.
 xdotool key --delay 1000 Down Down Down Return
-sleep 2
+wait_title "Untitled — Zoomfray — Level Editor"
 
 xdotool key --delay 500 j k k k
 expected='Abilities:
@@ -29,14 +30,18 @@ Ground kind: Solid
 Ground kind: Flip
 Ground kind: Open'
 wait_output "$expected"
+wait_title "*Untitled — Zoomfray — Level Editor"
 
 # A new empty layer and K on it: nothing more; back to layer 0 and undo the four steps.
 xdotool key --delay 500 plus k minus ctrl+z ctrl+z ctrl+z ctrl+z
 sleep 1
 [ "$(cat "$scratch/out")" = "$expected" ] || fail "standard output: $(cat "$scratch/out")"
+wait_title "Untitled — Zoomfray — Level Editor"
 
 # A world with unsaved changes would ask first, and no dialog can answer here: the Quit is reached only
 # when the undos left it clean.
-xdotool key --delay 1000 Escape Up Return
+xdotool key Escape
+wait_title "Zoomfray"
+xdotool key --delay 1000 Up Return
 wait_exit
 echo "ok"

@@ -33,12 +33,14 @@ wait_checkpoints() {
 
 [ "$(checkpoints)" = 2 ] || fail "level 0-1 has $(checkpoints) checkpoints"
 start_program "$program" "$level"
+wait_title "level.world — Zoomfray — Level Editor"
 wait_drawn
 
 xdotool key --delay 500 c c x
-sleep 1
+wait_title "*level.world — Zoomfray — Level Editor"
 xdotool key ctrl+s
 wait_checkpoints 3
+wait_title "level.world — Zoomfray — Level Editor"
 cmp -s "$scratch/old.world" "$level"1 || fail "level.world1 does not hold the old bytes"
 
 # Another program writes the old file back: a clean document takes it silently.

@@ -1,6 +1,6 @@
 # Helpers of the scripts that drive the zoomfray program under an X server with xdotool: start it with
-# its standard output in $scratch/out and the sound on SDL's disk driver, wait for its window, its first
-# drawn frames, its standard output and its exit. Expects $scratch; sets $pid, $window.
+# its standard output in $scratch/out and the sound on SDL's disk driver, wait for its window, its title,
+# its first drawn frames, its standard output and its exit. Expects $scratch; sets $pid, $window.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -13,8 +13,20 @@ start_program() {
   XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/sound.f32" \
     "$@" >"$scratch/out" 2>"$scratch/err" &
   pid=$!
-  window=$(timeout 120 xdotool search --sync --onlyvisible --name 'Zoomfray' | head -n 1) ||
-    fail "no window titled Zoomfray"
+  # By class: xdotool matches names only in the STRING encoding, and a UTF-8 title is not one.
+  window=$(timeout 120 xdotool search --sync --onlyvisible --class '^zoomfray$' | head -n 1) ||
+    fail "no zoomfray window"
+}
+
+# wait_title TEXT: the window's UTF-8 name becomes exactly TEXT.
+wait_title() {
+  local title=""
+  for _ in $(seq 1 60); do
+    title=$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME 2>/dev/null || true)
+    [ "$title" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] && return 0
+    sleep 0.5
+  done
+  fail "window title: $title, not \"$1\""
 }
 
 # Keys are taken once frames are drawn: wait for a screen with more than a few colours, then focus.
