@@ -1,8 +1,10 @@
 #pragma once
 // What the canvas records per frame, and the renderer operations it calls.
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +54,46 @@ struct VertexRanges {
     friend bool operator==(const VertexRanges &, const VertexRanges &) = default;
 };
 
+// The vertex ranges of a command, held contiguously: the one of a fill or a stroke in place, so that
+// recording it allocates nothing; a list of two or more on the heap.
+class VertexRangesList {
+public:
+    VertexRangesList() = default;
+    VertexRangesList(std::initializer_list<VertexRanges> list) : VertexRangesList(std::span(list)) {}
+    VertexRangesList(const std::vector<VertexRanges> &list) : VertexRangesList(std::span(list)) {}
+    explicit VertexRangesList(std::span<const VertexRanges> list) {
+        for (const VertexRanges &r : list) {
+            push_back(r);
+        }
+    }
+
+    void push_back(const VertexRanges &ranges) {
+        if (size_ == 0) {
+            one_ = ranges;
+        } else {
+            if (size_ == 1) {
+                more_.assign(1, one_);
+            }
+            more_.push_back(ranges);
+        }
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const VertexRanges *begin() const { return size_ <= 1 ? &one_ : more_.data(); }
+    const VertexRanges *end() const { return begin() + size_; }
+    const VertexRanges &operator[](std::size_t i) const { return begin()[i]; }
+
+    friend bool operator==(const VertexRangesList &a, const VertexRangesList &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    VertexRanges one_;
+    std::vector<VertexRanges> more_;
+    std::size_t size_ = 0;
+};
+
 // The kinds, in tag order; the variant index is the tag.
 namespace kind {
 struct SetRenderTarget {
@@ -89,7 +131,7 @@ using CommandKind = std::variant<kind::SetRenderTarget, kind::ClearRect, kind::C
 
 struct Command {
     CommandKind kind;
-    std::vector<VertexRanges> vertex_ranges;
+    VertexRangesList vertex_ranges;
     std::optional<VertexRange> triangles_range;
     std::optional<image::ImageId> image;
     GlyphTexture glyph_texture;
