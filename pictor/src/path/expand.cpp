@@ -1,6 +1,7 @@
 // Joins, fill expansion with fringes, and stroke expansion with caps and joins.
 #include <pictor/path/cache.hpp>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -71,14 +72,38 @@ void butt_cap_start(std::vector<Vertex> &out, const Point &p, float dx, float dy
     push(out, qx - dlx * w, qy - dly * w, p.z, u1, 1.0f);
 }
 
+// cos and sin of the ncap angles of a round cap's half turn, kept for the last count asked: every cap
+// of a stroke, and of strokes of one width, has the same count.
+class CapAngles {
+public:
+    std::span<const std::array<float, 2>> of(std::uint32_t ncap) {
+        if (ncap != count_) {
+            count_ = ncap;
+            for (std::uint32_t i = 0; i < ncap; ++i) {
+                const float a = pi * static_cast<float>(i) / static_cast<float>(ncap - 1);
+                table_[i] = {std::cos(a), std::sin(a)};
+            }
+        }
+        return std::span(table_).first(ncap);
+    }
+
+private:
+    std::uint32_t count_ = 0;
+    std::array<std::array<float, 2>, max_round_segments> table_{};
+};
+
+std::span<const std::array<float, 2>> cap_angles(std::uint32_t ncap) {
+    thread_local CapAngles angles;
+    return angles.of(ncap);
+}
+
 void round_cap_start(std::vector<Vertex> &out, const Point &p, float dx, float dy, float w,
                      std::uint32_t ncap, float u0, float u1) {
     const float dlx = dy;
     const float dly = -dx;
-    for (std::uint32_t i = 0; i < ncap; ++i) {
-        const float a = pi * static_cast<float>(i) / static_cast<float>(ncap - 1);
-        const float ax = std::cos(a) * w;
-        const float ay = std::sin(a) * w;
+    for (const auto &[c, s] : cap_angles(ncap)) {
+        const float ax = c * w;
+        const float ay = s * w;
         push(out, p.x - dlx * ax - dx * ay, p.y - dly * ax - dy * ay, p.z, u0, 1.0f);
         push(out, p.x, p.y, p.z, 0.5f, 1.0f);
     }
@@ -92,10 +117,9 @@ void round_cap_end(std::vector<Vertex> &out, const Point &p, float dx, float dy,
     const float dly = -dx;
     push(out, p.x + dlx * w, p.y + dly * w, p.z, u0, 1.0f);
     push(out, p.x - dlx * w, p.y - dly * w, p.z, u1, 1.0f);
-    for (std::uint32_t i = 0; i < ncap; ++i) {
-        const float a = pi * static_cast<float>(i) / static_cast<float>(ncap - 1);
-        const float ax = std::cos(a) * w;
-        const float ay = std::sin(a) * w;
+    for (const auto &[c, s] : cap_angles(ncap)) {
+        const float ax = c * w;
+        const float ay = s * w;
         push(out, p.x, p.y, p.z, 0.5f, 1.0f);
         push(out, p.x - dlx * ax + dx * ay, p.y - dly * ax + dy * ay, p.z, u0, 1.0f);
     }
@@ -113,8 +137,28 @@ std::uint32_t arc_steps(float turn, std::uint32_t ncap) {
     return static_cast<std::uint32_t>(n);
 }
 
+// The angle of a segment's direction as a round join measures it, on the left (atan2(dx, −dy)) or the
+// right (atan2(−dx, dy)); the last one measured is kept, since a join's second angle is the next join's
+// first when both turn to the same side.
+class JoinAngles {
+public:
+    float of(const Point &p, bool left) {
+        if (&p != point_ || left != left_) {
+            point_ = &p;
+            left_ = left;
+            angle_ = left ? std::atan2(p.dx, -p.dy) : std::atan2(-p.dx, p.dy);
+        }
+        return angle_;
+    }
+
+private:
+    const Point *point_ = nullptr;
+    bool left_ = false;
+    float angle_ = 0.0f;
+};
+
 void round_join(std::vector<Vertex> &out, const Point &p0, const Point &p1, float w, std::uint32_t ncap,
-                float u0, float u1) {
+                float u0, float u1, JoinAngles &angles) {
     const float dlx0 = p0.dy, dly0 = -p0.dx;
     const float dlx1 = p1.dy, dly1 = -p1.dx;
     const bool inner = has(p1, point_flags::INNERBEVEL);
@@ -123,8 +167,8 @@ void round_join(std::vector<Vertex> &out, const Point &p0, const Point &p1, floa
         const float a0y = inner ? p1.y + dly0 * w : p1.y + p1.dmy * w;
         const float a1x = inner ? p1.x + dlx1 * w : a0x;
         const float a1y = inner ? p1.y + dly1 * w : a0y;
-        const float alpha0 = std::atan2(p0.dx, -p0.dy);
-        float alpha1 = std::atan2(p1.dx, -p1.dy);
+        const float alpha0 = angles.of(p0, true);
+        float alpha1 = angles.of(p1, true);
         if (alpha1 > alpha0) {
             alpha1 -= 2.0f * pi;
         }
@@ -144,8 +188,8 @@ void round_join(std::vector<Vertex> &out, const Point &p0, const Point &p1, floa
         const float b0y = inner ? p1.y - dly0 * w : p1.y - p1.dmy * w;
         const float b1x = inner ? p1.x - dlx1 * w : b0x;
         const float b1y = inner ? p1.y - dly1 * w : b0y;
-        const float alpha0 = std::atan2(-p0.dx, p0.dy);
-        float alpha1 = std::atan2(-p1.dx, p1.dy);
+        const float alpha0 = angles.of(p0, false);
+        float alpha1 = angles.of(p1, false);
         if (alpha1 < alpha0) {
             alpha1 += 2.0f * pi;
         }
@@ -432,6 +476,7 @@ struct StrokeSides {
     const float u0 = s.u0;
     const float u1 = s.u1;
     const std::size_t begin = out.size();
+    JoinAngles angles;
     std::size_t i0 = contour.end - 1;
     for (std::size_t j = 0; j < n; ++j) {
         const std::size_t i1 = contour.start + j;
@@ -453,7 +498,7 @@ struct StrokeSides {
         if ((j > 0 && j + 1 < n) || contour.closed) {
             if (has(p1, point_flags::BEVEL) || has(p1, point_flags::INNERBEVEL)) {
                 if (s.join == LineJoin::Round) {
-                    round_join(out, p0, p1, wd, s.ncap, u0, u1);
+                    round_join(out, p0, p1, wd, s.ncap, u0, u1, angles);
                 } else {
                     bevel_join(out, p0, p1, wd, wd, u0, u1);
                 }
