@@ -217,6 +217,112 @@ TEST_F(Batching, TurnedFansGiveTheSamePixelsAsTheCanvasFans) {
     EXPECT_GT(colours.size(), 500u);
 }
 
+// Solid and translucent colours, linear gradients at every angle under rotation and scale, radial
+// and multi-stop gradients, convex and concave fills with and without anti-aliasing, some under a
+// scissor: the lean pipelines of fill triangles, covers and linear gradients colour every pixel as
+// the full fragment stage does.
+TEST_F(Batching, LeanPipelinesGiveTheSamePixelsAsTheFullFragmentStage) {
+    constexpr std::uint32_t W = 220, H = 160;
+    testkit::SplitMix mix{4242};
+    testkit::GpuCanvas canvas = harness().canvas(W, H);
+    canvas.clear_rect(0, 0, W, H, Color::rgb(0.3f, 0.2f, 0.6f));
+    const pictor::paint::GradientStop stops[] = {
+        {0.0f, Color::rgb(1, 0, 0)}, {0.4f, Color::rgba(0, 1, 0, 1)}, {1.0f, Color::rgb(0, 0, 1)}};
+    for (int i = 0; i < 160; ++i) {
+        const float x = mix.range(-20, W + 20), y = mix.range(-20, H + 20), r = mix.range(4, 60);
+        const Color a = Color::rgba(mix.unit(), mix.unit(), mix.unit(), mix.below(2) ? 1.0f : mix.unit());
+        const Color b = Color::rgba(mix.unit(), mix.unit(), mix.unit(), mix.below(2) ? 1.0f : mix.unit());
+        canvas.save();
+        if (mix.below(3) == 0) {
+            canvas.translate(x, y);
+            canvas.rotate(mix.range(-3.2f, 3.2f));
+            canvas.scale(mix.range(0.3f, 3.0f), mix.range(0.3f, 3.0f));
+            canvas.translate(-x, -y);
+        }
+        if (mix.below(6) == 0) {
+            canvas.scissor(mix.range(0, W / 2), mix.range(0, H / 2), mix.range(20, W), mix.range(20, H));
+        }
+        pictor::path::Path p;
+        if (mix.below(2)) {
+            p = star(x, y, r, 3 + int(mix.below(12)));
+        } else {
+            p.move_to({x - r, y - r * 0.5f});
+            p.line_to({x + r, y - r});
+            p.line_to({x + r * 0.8f, y + r});
+            p.line_to({x - r * 0.7f, y + r * 0.6f});
+            p.close();
+        }
+        const float angle = mix.range(-3.2f, 3.2f), length = mix.range(1, 3 * r);
+        const std::array<float, 2> from{x - std::cos(angle) * length / 2, y - std::sin(angle) * length / 2};
+        const std::array<float, 2> to{x + std::cos(angle) * length / 2, y + std::sin(angle) * length / 2};
+        Paint paint = Paint::color(a);
+        switch (mix.below(5)) {
+        case 0:
+        case 1:
+            paint = Paint::linear_gradient(from, to, a, b);
+            break;
+        case 2:
+            paint = Paint::radial_gradient({x, y}, r * 0.2f, r, a, b);
+            break;
+        case 3:
+            paint = Paint::linear_gradient_stops(from, to, stops);
+            break;
+        default:
+            break;
+        }
+        paint.anti_alias = mix.below(5) != 0;
+        canvas.fill_path(p, paint, mix.below(2) ? pictor::FillRule::EvenOdd : pictor::FillRule::NonZero);
+        canvas.restore();
+    }
+    canvas.renderer().set_lean_pipelines(false);
+    const testkit::Pixels full = draw(canvas, false, W, H);
+    for (const auto &[key, cached] : canvas.renderer().pipeline_cache()) {
+        EXPECT_FALSE(key.full_coverage || key.linear_gradient);
+    }
+    canvas.renderer().set_lean_pipelines(true);
+    const testkit::Pixels lean = draw(canvas, false, W, H);
+    ASSERT_EQ(full.rgba.size(), lean.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < full.rgba.size(); ++i) {
+        differing += full.rgba[i] != lean.rgba[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    // Both lean kinds were drawn.
+    bool covered = false, linear = false;
+    for (const auto &[key, cached] : canvas.renderer().pipeline_cache()) {
+        covered = covered || key.full_coverage;
+        linear = linear || key.linear_gradient;
+    }
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(linear);
+}
+
+// Only a gradient whose distance is its second axis's over the whole draw counts as linear: a radial
+// gradient never does, nor a linear one drawn where its first axis's distance could win.
+TEST(LeanHints, ALinearGradientIsOneWhoseSecondAxisDecidesEverywhereInTheBox) {
+    using pictor::renderer::gpu::pipeline::linear_gradient;
+    using pictor::renderer::params::Params;
+    Params linear;
+    // The paint frame of a vertical gradient 100 pixels long, as the canvas makes it.
+    linear.paint_mat = {1, 0, 0, 0, 0, 1, 0, 0, 0, 1e5f, 1, 0};
+    linear.extent = {1e5f, 1e5f + 50};
+    linear.radius = 0;
+    EXPECT_TRUE(linear_gradient(linear, 0, 0, 1280, 720));
+    Params rounded = linear;
+    rounded.radius = 2;
+    EXPECT_FALSE(linear_gradient(rounded, 0, 0, 1280, 720));
+    // A box gradient's small extent: the first axis's distance wins at the box's sides.
+    Params box = linear;
+    box.paint_mat = {1, 0, 0, 0, 0, 1, 0, 0, -50, -50, 1, 0};
+    box.extent = {40, 40};
+    EXPECT_FALSE(linear_gradient(box, 0, 0, 100, 100));
+    // So far across the frame that |x| comes near the extent.
+    EXPECT_FALSE(linear_gradient(linear, 0, 0, 2e5f, 720));
+    Params nan = linear;
+    nan.paint_mat[0] = std::nanf("");
+    EXPECT_FALSE(linear_gradient(nan, 0, 0, 10, 10));
+}
+
 // Two commands over the same vertices with different blocks: each is drawn with its own, the
 // second from a copy of the vertices.
 TEST_F(Batching, VerticesSharedByCommandsWithOtherBlocksAreDrawnFromACopy) {

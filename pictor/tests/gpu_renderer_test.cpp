@@ -285,6 +285,8 @@ TEST_F(Renderer, PassesFollowTheRangesACommandHas) {
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
         GpuRenderer r = renderer();
+        // The passes alone: no fill gets a lean pipeline of its own.
+        r.set_lean_pipelines(false);
         std::vector<Command> commands;
         commands.push_back(std::move(c.command));
         run(r, t, vertices, std::move(commands));
@@ -324,10 +326,11 @@ TEST_F(Renderer, StencilPassesKeepTheStrokeDiscardWhereTheCoordinatesCallForIt) 
         const testkit::Pixels pixels = run(r, t, vertices, std::move(commands));
         EXPECT_EQ(pixels.at(8, 8),
                   discards ? (testkit::Pixels::Rgba{0, 0, 0, 0}) : (testkit::Pixels::Rgba{255, 0, 0, 255}));
-        // The whole command is judged by all its vertices.
+        // The whole command is judged by all its vertices, but for the cover, whose own vertices give
+        // a stroke mask of 1 everywhere.
         ASSERT_EQ(r.pipeline_cache().size(), 2u);
         for (const auto &[key, cached] : r.pipeline_cache()) {
-            EXPECT_EQ(key.stroke_discard, discards);
+            EXPECT_EQ(key.stroke_discard, discards && !key.full_coverage);
         }
     }
 }

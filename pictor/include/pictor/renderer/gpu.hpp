@@ -44,6 +44,10 @@ public:
     // Whether stencil passes draw their fans turned around their centres (on by default; off draws
     // the canvas's fans as they are, which gives the same pixels).
     void set_turned_fans(bool on) { turned_fans_ = on; }
+    // Whether fill triangles, cover quads and linear gradients are drawn with pipelines that leave
+    // out the stroke mask and the rounded-box distance they do not need (on by default; off gives
+    // the same pixels).
+    void set_lean_pipelines(bool on) { lean_pipelines_ = on; }
 
     std::expected<Image, error::ErrorKind> alloc_image(const image::ImageInfo &info) override;
     std::expected<void, error::ErrorKind> update_image(Image &image, const image::ImageSource &source,
@@ -97,6 +101,7 @@ private:
     ::gpu::Texture empty_texture_;
     bool depth_buffer_ = false;
     bool turned_fans_ = true;
+    bool lean_pipelines_ = true;
     // Kept from frame to frame, so that a steady frame allocates nothing of its own.
     pipeline::FrameGeometry geometry_;
     ::gpu::Buffer slot_buffer_;

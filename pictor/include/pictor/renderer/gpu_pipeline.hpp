@@ -62,9 +62,30 @@ struct PipelineState {
     bool scissor = true;
     // The draw's block lies this many slots after the one its vertices name (0 or 1).
     std::uint8_t param_offset = 0;
+    // True when the stroke mask is 1 for every fragment, so the pipeline leaves it out.
+    bool full_coverage = false;
+    // True when the gradient's rounded-box distance is, for every fragment, the one along the
+    // paint's second axis alone (a linear gradient), so the pipeline computes only that.
+    bool linear_gradient = false;
 
     friend bool operator==(const PipelineState &, const PipelineState &) = default;
 };
+
+// What a draw's vertices and block promise for every fragment it covers; the mapper gives such
+// draws pipelines without the code that would compute what is known.
+struct DrawHints {
+    bool full_coverage = false;
+    bool linear_gradient = false;
+};
+
+// Whether the stroke mask is exactly 1 for every fragment of these vertices: texture coordinates
+// (0.5, 1) at every vertex, a multiplier of at least 1 and a threshold of at most 1 (nothing
+// discarded), as for fill triangles and cover quads.
+bool full_coverage(const params::Params &params, std::span<const Vertex> vertices);
+// Whether, within the box, the rounded-box distance of the gradient reduces to the one along the
+// paint's second axis: a zero radius, and the first axis's distance below zero and below the
+// second's everywhere in the box (with room for rounding).
+bool linear_gradient(const params::Params &params, float minx, float miny, float maxx, float maxy);
 
 struct PipelineStateHash {
     std::size_t operator()(const PipelineState &state) const;
@@ -227,6 +248,8 @@ public:
     void draw_windings(const VertexRange &range);
     // Whether draw_windings turns fans (on by default).
     void set_turned_fans(bool on) { turned_fans_ = on; }
+    // The frame's vertices of a range (none without a frame).
+    std::span<const Vertex> vertices_of(const VertexRange &range) const;
     // Draws two front-facing triangles over the box of the command's vertices drawn so far, grown by
     // `grow` on every side and held to the view, with the state of the last prepare. False, drawing
     // nothing, when the command has drawn nothing yet or its box is not finite.
@@ -383,7 +406,10 @@ public:
                            const std::optional<::gpu::StencilState> &stencil,
                            std::optional<::gpu::Face> cull_mode, const params::Params &params,
                            const image::ImageStore &images, const std::optional<ImageOrTexture> &image,
-                           GlyphTexture glyph_texture);
+                           GlyphTexture glyph_texture, DrawHints hints = {});
+    // Whether hinted draws get their lean pipelines (on by default; off gives the same pixels).
+    void set_lean_pipelines(bool on) { lean_ = on; }
+    bool lean_pipelines() const { return lean_; }
     // Writes the frame's uniform blocks, one write per buffer, and forgets them.
     void upload_uniforms(const ::gpu::Queue &queue);
     // Puts two blocks in neighbouring slots of one window, so that draws of the same vertices can
@@ -441,6 +467,7 @@ private:
     std::optional<std::vector<std::size_t>> outliers_;
     const Command *command_ = nullptr;
     std::uint32_t window_ = 1;
+    bool lean_ = true;
 
     std::uint64_t slot_of(const UniformArray &block);
     std::uint64_t append_block(const UniformArray &block);

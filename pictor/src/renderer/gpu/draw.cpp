@@ -2,6 +2,7 @@
 #include <pictor/renderer/gpu_draw.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <pictor/image_store.hpp>
@@ -33,6 +34,44 @@ bool any_stroke(const Command &command) {
                        [](const VertexRanges &r) { return r.stroke_range.has_value(); });
 }
 
+// The box of every vertex the command draws; none when it draws none.
+std::optional<std::array<float, 4>> command_box(const Command &command, const RenderPassBuilder &builder) {
+    std::optional<std::array<float, 4>> box;
+    auto add = [&](const std::optional<VertexRange> &range) {
+        if (!range) {
+            return;
+        }
+        for (const Vertex &v : builder.vertices_of(*range)) {
+            if (!box) {
+                box = std::array<float, 4>{v.x, v.y, v.x, v.y};
+            }
+            auto &b = *box;
+            b = {std::min(b[0], v.x), std::min(b[1], v.y), std::max(b[2], v.x), std::max(b[3], v.y)};
+        }
+    };
+    add(command.triangles_range);
+    for (const VertexRanges &r : command.vertex_ranges) {
+        add(r.fill_range);
+        add(r.stroke_range);
+    }
+    return box;
+}
+
+// Whether the command's gradient (if any) is linear over every vertex it draws.
+bool linear_over(const Command &command, const RenderPassBuilder &builder, const params::Params &params) {
+    using namespace params;
+    if (params.shader_type != SHADER_TYPE_FillGradient && params.shader_type != SHADER_TYPE_FillImageGradient) {
+        return false;
+    }
+    const auto box = command_box(command, builder);
+    return box && pipeline::linear_gradient(params, (*box)[0], (*box)[1], (*box)[2], (*box)[3]);
+}
+
+pipeline::DrawHints hints_for(const RenderPassBuilder &builder, const params::Params &params,
+                              const VertexRange &range, bool linear) {
+    return {pipeline::full_coverage(params, builder.vertices_of(range)), linear};
+}
+
 void draw_strokes(const Command &command, RenderPassBuilder &builder) {
     for (const VertexRanges &r : command.vertex_ranges) {
         if (r.stroke_range) {
@@ -61,15 +100,20 @@ void convex_fill(const Command &command, CommandToPipelineAndBindGroupMapper &ma
                  RenderPassBuilder &builder, const params::Params &params, const image::ImageStore &images) {
     const ::gpu::BlendState blend = pipeline::blend_state(command);
     const auto image = image_of(command);
+    const bool linear = mapper.lean_pipelines() && linear_over(command, builder, params);
     for (const VertexRanges &r : command.vertex_ranges) {
         if (r.fill_range) {
+            const pipeline::DrawHints hints =
+                mapper.lean_pipelines() ? hints_for(builder, params, *r.fill_range, linear)
+                                        : pipeline::DrawHints{};
             mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleList, std::nullopt,
-                                     Face::Back, params, images, image, command.glyph_texture);
+                                     Face::Back, params, images, image, command.glyph_texture, hints);
             builder.draw(*r.fill_range);
         }
         if (r.stroke_range) {
             mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip, std::nullopt,
-                                     Face::Back, params, images, image, command.glyph_texture);
+                                     Face::Back, params, images, image, command.glyph_texture,
+                                     {false, linear});
             builder.draw(*r.stroke_range);
         }
     }
@@ -80,6 +124,7 @@ void concave_fill(const Command &command, CommandToPipelineAndBindGroupMapper &m
                   const params::Params &fill_params, const image::ImageStore &images) {
     const ::gpu::BlendState blend = pipeline::blend_state(command);
     const auto image = image_of(command);
+    const bool linear = mapper.lean_pipelines() && linear_over(command, builder, fill_params);
     if (any_fill(command)) {
         mapper.update_renderpass(builder, std::nullopt, PrimitiveTopology::TriangleList,
                                  pipeline::count_windings(), std::nullopt, stencil_params, images,
@@ -93,13 +138,16 @@ void concave_fill(const Command &command, CommandToPipelineAndBindGroupMapper &m
     if (any_stroke(command)) {
         mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip,
                                  pipeline::outside_only(command.fill_rule), Face::Back, fill_params, images,
-                                 image, command.glyph_texture);
+                                 image, command.glyph_texture, {false, linear});
         draw_strokes(command, builder);
     }
     if (command.triangles_range) {
+        const pipeline::DrawHints hints =
+            mapper.lean_pipelines() ? hints_for(builder, fill_params, *command.triangles_range, linear)
+                                    : pipeline::DrawHints{};
         mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleStrip,
                                  pipeline::cover_and_reset(command.fill_rule), Face::Back, fill_params,
-                                 images, image, command.glyph_texture);
+                                 images, image, command.glyph_texture, hints);
         builder.draw(*command.triangles_range);
     }
 }

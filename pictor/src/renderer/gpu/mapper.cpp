@@ -134,7 +134,7 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
     RenderPassBuilder &builder, const std::optional<::gpu::BlendState> &blend,
     ::gpu::PrimitiveTopology topology, const std::optional<::gpu::StencilState> &stencil,
     std::optional<::gpu::Face> cull_mode, const params::Params &params, const image::ImageStore &images,
-    const std::optional<ImageOrTexture> &image, GlyphTexture glyph_texture) {
+    const std::optional<ImageOrTexture> &image, GlyphTexture glyph_texture, DrawHints hints) {
     if (!builder.pass_open_) {
         return;
     }
@@ -176,6 +176,18 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
     key.to_texture = builder.to_texture_;
     key.stroke_discard = may_discard(params);
     key.scissor = scissors(params);
+    if (lean_) {
+        using namespace params;
+        const auto t = params.shader_type;
+        // Only the shader types that apply the stroke mask, and the gradient ones, have such code.
+        key.full_coverage = hints.full_coverage && t != SHADER_TYPE_TextureCopyUnclipped &&
+                            t != SHADER_TYPE_FillColorUnclipped && t != SHADER_TYPE_FilterImage &&
+                            t != SHADER_TYPE_Stencil;
+        key.linear_gradient =
+            hints.linear_gradient && (t == SHADER_TYPE_FillGradient || t == SHADER_TYPE_FillImageGradient);
+        // A mask of 1 against a threshold of at most 1 discards nothing.
+        key.stroke_discard = key.stroke_discard && !key.full_coverage;
+    }
 
     builder.prepared_ =
         RenderPassBuilder::DrawState{key, {}, bind_groups_[group_index].group, group_index, offset};
@@ -305,6 +317,8 @@ std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key, s
             {"STROKE_DISCARD", key.stroke_discard ? 1.0 : 0.0},
             {"COLOR_OUTPUT", color_output ? 1.0 : 0.0},
             {"SCISSOR", key.scissor ? 1.0 : 0.0},
+            {"FULL_COVERAGE", key.full_coverage ? 1.0 : 0.0},
+            {"LINEAR_GRADIENT", key.linear_gradient ? 1.0 : 0.0},
             {"PARAM_SLOTS", double(window_slots)},
             {"PARAM_PAD", double((slot_stride - 208) / 16)},
             {"PARAM_OFFSET", double(key.param_offset)}};

@@ -384,6 +384,13 @@ void RenderPassBuilder::turn_fans(Piece &piece) {
     piece.turned_count = std::uint32_t(g.turned.size()) - first_turned;
 }
 
+std::span<const Vertex> RenderPassBuilder::vertices_of(const VertexRange &range) const {
+    if (geometry_ == nullptr || range.count == 0 || range.first + range.count > geometry_->vertex_count()) {
+        return {};
+    }
+    return {geometry_->range_data(range), range.count};
+}
+
 bool RenderPassBuilder::draw_box(float grow) {
     if (!pass_open_ || !prepared_ || geometry_ == nullptr || !command_box_) {
         return false;

@@ -138,6 +138,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         mapper.adopt_uniform_buffers(std::move(uniform_buffers_));
         mapper.adopt_uniform_storage(std::move(uniform_storage_));
         mapper.set_texcoord_outliers(texcoord_outliers(vertices));
+        mapper.set_lean_pipelines(lean_pipelines_);
         geometry_.reset(vertices, mapper.window_slots());
         builder.set_frame(&geometry_, &mapper);
         std::optional<image::ImageId> current_target;

@@ -3,14 +3,16 @@
 // 208-byte structure the renderer uploads and padded to the slot stride; each vertex names its
 // block's slot, so that one draw can serve many commands.
 //
-// The fragment stage takes four optional pipeline constants, so that each pipeline runs only the
+// The fragment stage takes optional pipeline constants, so that each pipeline runs only the
 // code its draws need (a software driver pays for every branch and tests the stencil late in a
 // shader that may discard). Without them every choice is made per draw from the parameters.
 //   SHADER_TYPE     the shader type of every draw of the pipeline;
 //   GLYPH_TEXTURE   0 when no draw of the pipeline has a glyph texture;
 //   STROKE_DISCARD  0 when no fragment of the pipeline's draws can fall below the stroke threshold;
 //   COLOR_OUTPUT    0 when the pipeline writes no colour;
-//   SCISSOR         0 when the scissor factor of every draw of the pipeline is 1 everywhere.
+//   SCISSOR         0 when the scissor factor of every draw of the pipeline is 1 everywhere;
+//   FULL_COVERAGE   1 when the stroke mask of every fragment of the pipeline's draws is 1;
+//   LINEAR_GRADIENT 1 when every gradient distance is the one along the paint's second axis.
 // and three that place the blocks:
 //   PARAM_SLOTS     the blocks of the bound window (a power of two; 1 without it);
 //   PARAM_PAD       the vec4s after each block's 208 bytes, up to the slot stride;
@@ -162,8 +164,13 @@ vec4 blur() {
 
 float gradient_position() {
     vec2 pt = (params.paint_mat * vec3(fpos, 1.0)).xy;
-    return clamp((sdroundrect(pt, params.extent, params.radius) + params.feather * 0.5) / params.feather, 0.0,
-                 1.0);
+#if defined(LINEAR_GRADIENT) && LINEAR_GRADIENT == 1
+    // The rounded box's distance where the first axis's lies below zero and below the second's.
+    float d = abs(pt.y) - params.extent.y;
+#else
+    float d = sdroundrect(pt, params.extent, params.radius);
+#endif
+    return clamp((d + params.feather * 0.5) / params.feather, 0.0, 1.0);
 }
 
 void main() {
@@ -177,6 +184,7 @@ void main() {
     int t = int(params.shader_type);
 #endif
     float stroke_alpha = 1.0;
+#if !defined(FULL_COVERAGE) || FULL_COVERAGE == 0
     if (t != TEXTURE_COPY_UNCLIPPED && t != FILL_COLOR_UNCLIPPED && t != FILTER_IMAGE) {
         stroke_alpha = stroke_mask();
 #if !defined(STROKE_DISCARD) || STROKE_DISCARD != 0
@@ -185,6 +193,7 @@ void main() {
         }
 #endif
     }
+#endif
     vec4 color;
     if (t == FILL_GRADIENT) {
         color = mix(params.inner_col, params.outer_col, gradient_position());

@@ -135,6 +135,8 @@ std::size_t PipelineStateHash::operator()(const PipelineState &s) const {
     mix(seed, s.stroke_discard);
     mix(seed, s.scissor);
     mix(seed, s.param_offset);
+    mix(seed, s.full_coverage);
+    mix(seed, s.linear_gradient);
     return seed;
 }
 
