@@ -1,4 +1,4 @@
-#include "driver_pin.hpp"
+#include <gpu/driver_pin.hpp>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -9,7 +9,7 @@
 #include <vector>
 #endif
 
-namespace gpu::detail {
+namespace gpu {
 
 void keep_gl_driver_loaded() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -31,4 +31,4 @@ void keep_gl_driver_loaded() {
 #endif
 }
 
-} // namespace gpu::detail
+} // namespace gpu

@@ -1,5 +1,5 @@
 #include "context.hpp"
-#include "driver_pin.hpp"
+#include <gpu/driver_pin.hpp>
 
 #include <EGL/egl.h>
 #include <SDL.h>
@@ -53,7 +53,7 @@ std::expected<std::shared_ptr<Context>, Error> create_window_context(SDL_Window 
         return std::unexpected(
             Error{ErrorKind::Surface, fmt::format("failed to create an OpenGL context: {}", SDL_GetError())});
     }
-    keep_gl_driver_loaded();
+    gpu::keep_gl_driver_loaded();
     auto result = std::make_shared<SdlContext>(window, context);
     if (!result->make_current()) {
         return std::unexpected(

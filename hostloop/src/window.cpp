@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <gpu/driver_pin.hpp>
+
 #include <algorithm>
 #include <limits>
 
@@ -26,6 +28,8 @@ std::expected<std::shared_ptr<Window>, Error> Window::create(ActiveEventLoop &,
     if (window == nullptr) {
         return std::unexpected(Error{SDL_GetError()});
     }
+    // An OpenGL window has loaded the driver already.
+    gpu::keep_gl_driver_loaded();
     // SDL reports no size for a window it has just made; the application learns its view size from
     // this first resize, before the first frame.
     int width = 0;
