@@ -501,10 +501,11 @@ struct FrameObjects {
     void end_frame();
 };
 
-// The fragment constants of a key (see the shader source) for windows of window_slots blocks a
-// slot stride apart.
-std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key, std::uint32_t window_slots,
-                                                     std::uint64_t slot_stride);
+// The constants of a key's vertex stage (see the shader source), which place its parameter blocks in
+// windows of window_slots blocks a slot stride apart, and of its fragment stage.
+std::vector<::gpu::ConstantEntry> vertex_constants(const PipelineState &key, std::uint32_t window_slots,
+                                                   std::uint64_t slot_stride);
+std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key);
 
 // The render pipeline of a key.
 ::gpu::RenderPipeline create_pipeline(const ::gpu::Device &device, const ::gpu::ShaderModule &shader,

@@ -290,38 +290,52 @@ void FrameObjects::end_frame() {
                            ::gpu::VertexStepMode::Vertex,
                            {{::gpu::VertexFormat::Float32x3, 0, 0}, {::gpu::VertexFormat::Float32x2, 12, 1}}},
                           // The slot of each vertex's parameter block.
-                          {4, ::gpu::VertexStepMode::Vertex, {{::gpu::VertexFormat::Uint32, 0, 2}}}}};
+                          {4, ::gpu::VertexStepMode::Vertex, {{::gpu::VertexFormat::Uint32, 0, 2}}}},
+                         vertex_constants(key, window_slots, slot_stride)};
     descriptor.primitive = {key.topology, key.to_texture ? ::gpu::FrontFace::Cw : ::gpu::FrontFace::Ccw,
                             key.cull_mode};
     if (key.stencil) {
         descriptor.depth_stencil = ::gpu::DepthStencilState{::gpu::TextureFormat::Stencil8, false,
                                                             ::gpu::CompareFunction::Always, *key.stencil};
     }
-    descriptor.fragment = ::gpu::FragmentState{shader,
-                                               "fs_main",
-                                               {{key.format, key.blend, key.write_mask}},
-                                               fragment_constants(key, window_slots, slot_stride)};
+    descriptor.fragment = ::gpu::FragmentState{
+        shader, "fs_main", {{key.format, key.blend, key.write_mask}}, fragment_constants(key)};
     return device.create_render_pipeline(descriptor);
 }
 
-std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key, std::uint32_t window_slots,
-                                                     std::uint64_t slot_stride) {
-    const bool color_output = key.write_mask != ::gpu::ColorWrites::NONE;
-    if (!color_output && !key.stroke_discard) {
+namespace {
+
+// Stencil-only pipelines that discard nothing read no parameters.
+bool reads_parameters(const PipelineState &key) {
+    return key.write_mask != ::gpu::ColorWrites::NONE || key.stroke_discard;
+}
+
+} // namespace
+
+std::vector<::gpu::ConstantEntry> vertex_constants(const PipelineState &key, std::uint32_t window_slots,
+                                                   std::uint64_t slot_stride) {
+    if (!reads_parameters(key)) {
+        // So that every such pipeline shares one program.
+        return {};
+    }
+    // The shader's block array: window_slots blocks, each padded with vec4s to the slot stride.
+    return {{"PARAM_SLOTS", double(window_slots)},
+            {"PARAM_PAD", double((slot_stride - 208) / 16)},
+            {"PARAM_OFFSET", double(key.param_offset)}};
+}
+
+std::vector<::gpu::ConstantEntry> fragment_constants(const PipelineState &key) {
+    if (!reads_parameters(key)) {
         // Every stencil-only pipeline that discards nothing shares one trivial fragment stage.
         return {{"COLOR_OUTPUT", 0.0}, {"STROKE_DISCARD", 0.0}};
     }
-    // The shader's block array: window_slots blocks, each padded with vec4s to the slot stride.
     return {{"SHADER_TYPE", double(key.shader_type)},
             {"GLYPH_TEXTURE", key.glyph_texture ? 1.0 : 0.0},
             {"STROKE_DISCARD", key.stroke_discard ? 1.0 : 0.0},
-            {"COLOR_OUTPUT", color_output ? 1.0 : 0.0},
+            {"COLOR_OUTPUT", key.write_mask != ::gpu::ColorWrites::NONE ? 1.0 : 0.0},
             {"SCISSOR", key.scissor ? 1.0 : 0.0},
             {"FULL_COVERAGE", key.full_coverage ? 1.0 : 0.0},
-            {"LINEAR_GRADIENT", key.linear_gradient ? 1.0 : 0.0},
-            {"PARAM_SLOTS", double(window_slots)},
-            {"PARAM_PAD", double((slot_stride - 208) / 16)},
-            {"PARAM_OFFSET", double(key.param_offset)}};
+            {"LINEAR_GRADIENT", key.linear_gradient ? 1.0 : 0.0}};
 }
 
 } // namespace pictor::renderer::gpu::pipeline

@@ -87,13 +87,14 @@ GpuRenderer::GpuRenderer(::gpu::Device device, ::gpu::Queue queue)
 
     viewport_layout_ = device_.create_bind_group_layout(
         {"Bind Group Layout for Viewport uniform", {{0, ShaderStage::VERTEX, ::gpu::BufferBindingLayout{}}}});
-    per_draw_layout_ = device_.create_bind_group_layout(
-        {"",
-         {{0, ShaderStage::FRAGMENT, ::gpu::BufferBindingLayout{true, UniformArray::size}},
-          {1, ShaderStage::FRAGMENT, ::gpu::TextureBindingLayout{}},
-          {2, ShaderStage::FRAGMENT, ::gpu::SamplerBindingLayout{}},
-          {3, ShaderStage::FRAGMENT, ::gpu::TextureBindingLayout{}},
-          {4, ShaderStage::FRAGMENT, ::gpu::SamplerBindingLayout{}}}});
+    per_draw_layout_ =
+        device_.create_bind_group_layout({"",
+                                          {{0, ShaderStage::VERTEX | ShaderStage::FRAGMENT,
+                                            ::gpu::BufferBindingLayout{true, UniformArray::size}},
+                                           {1, ShaderStage::FRAGMENT, ::gpu::TextureBindingLayout{}},
+                                           {2, ShaderStage::FRAGMENT, ::gpu::SamplerBindingLayout{}},
+                                           {3, ShaderStage::FRAGMENT, ::gpu::TextureBindingLayout{}},
+                                           {4, ShaderStage::FRAGMENT, ::gpu::SamplerBindingLayout{}}}});
     pipeline_layout_ = device_.create_pipeline_layout({"", {viewport_layout_, per_draw_layout_}});
 
     vertex_buffer_ = device_.create_buffer({"Vertex Buffer", vertex_buffer_capacity_,

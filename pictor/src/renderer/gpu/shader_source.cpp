@@ -1,7 +1,10 @@
 // The built-in shader in GLSL 330: two vertex entry points sharing one fragment stage. The
 // uniform block "Params" is an array of parameter blocks, each laid out by std140 exactly as the
 // 208-byte structure the renderer uploads and padded to the slot stride; each vertex names its
-// block's slot, so that one draw can serve many commands.
+// block's slot, so that one draw can serve many commands. The vertex stage reads the vertex's block
+// and hands its words to the fragment stage as flat varyings: a software driver loads a uniform
+// array lane by lane for every fragment, but a flat varying once per triangle, and the linker drops
+// the words a fragment stage does not read.
 //
 // The fragment stage takes optional pipeline constants, so that each pipeline runs only the
 // code its draws need (a software driver pays for every branch and tests the stencil late in a
@@ -13,64 +16,71 @@
 //   SCISSOR         0 when the scissor factor of every draw of the pipeline is 1 everywhere;
 //   FULL_COVERAGE   1 when the stroke mask of every fragment of the pipeline's draws is 1;
 //   LINEAR_GRADIENT 1 when every gradient distance is the one along the paint's second axis.
-// and three that place the blocks:
+// The vertex stage takes three that place the blocks:
 //   PARAM_SLOTS     the blocks of the bound window (a power of two; 1 without it);
 //   PARAM_PAD       the vec4s after each block's 208 bytes, up to the slot stride;
 //   PARAM_OFFSET    how many slots after the one its vertices name a draw's block lies.
 #include <pictor/renderer/gpu_shader.hpp>
 
+#include <string>
+
 namespace pictor::renderer::gpu {
 
 namespace {
 
-constexpr const char *VS_MAIN = R"(#version 330 core
+// What both vertex entry points declare and do besides placing the vertex.
+constexpr const char *VS_COMMON = R"(
+#ifndef PARAM_SLOTS
+#define PARAM_SLOTS 1
+#endif
+#ifndef PARAM_PAD
+#define PARAM_PAD 0
+#endif
+#ifndef PARAM_OFFSET
+#define PARAM_OFFSET 0
+#endif
 layout(std140) uniform ViewSize {
     float x;
     float y;
     vec2 pad;
 } viewSize;
+// The window's blocks as vec4 words: the 13 of each block's 208 bytes, then its padding.
+layout(std140) uniform Params {
+    vec4 words[PARAM_SLOTS * (13 + PARAM_PAD)];
+} frame;
 layout(location = 0) in vec3 vertex;
 layout(location = 1) in vec2 tcoord;
 layout(location = 2) in uint slot;
 out vec2 ftcoord;
 out vec2 fpos;
-flat out uint fslot;
-void main() {
+flat out vec4 fblock[13];
+void pass_on() {
     ftcoord = tcoord;
     fpos = vertex.xy;
-    fslot = slot;
+    // The slot names a block of the whole frame; the window bound holds it at the slot's place in it.
+    uint first = ((slot & uint(PARAM_SLOTS - 1)) + uint(PARAM_OFFSET)) * uint(13 + PARAM_PAD);
+    for (int k = 0; k < 13; ++k) {
+        fblock[k] = frame.words[first + uint(k)];
+    }
+}
+)";
+
+constexpr const char *VS_MAIN = R"(
+void main() {
+    pass_on();
     gl_Position = vec4(2.0 * vertex.x / viewSize.x - 1.0, 1.0 - 2.0 * vertex.y / viewSize.y, vertex.z, 1.0);
 }
 )";
 
 // Textures are drawn without the vertical flip.
-constexpr const char *VS_MAIN_TEXTURE = R"(#version 330 core
-layout(std140) uniform ViewSize {
-    float x;
-    float y;
-    vec2 pad;
-} viewSize;
-layout(location = 0) in vec3 vertex;
-layout(location = 1) in vec2 tcoord;
-layout(location = 2) in uint slot;
-out vec2 ftcoord;
-out vec2 fpos;
-flat out uint fslot;
+constexpr const char *VS_MAIN_TEXTURE = R"(
 void main() {
-    ftcoord = tcoord;
-    fpos = vertex.xy;
-    fslot = slot;
+    pass_on();
     gl_Position = vec4(2.0 * vertex.x / viewSize.x - 1.0, 2.0 * vertex.y / viewSize.y - 1.0, vertex.z, 1.0);
 }
 )";
 
 constexpr const char *FS_MAIN = R"(#version 330 core
-#ifndef PARAM_SLOTS
-#define PARAM_SLOTS 1
-#endif
-#ifndef PARAM_OFFSET
-#define PARAM_OFFSET 0
-#endif
 struct Block {
     mat3x4 scissor_mat;
     mat3x4 paint_mat;
@@ -89,21 +99,36 @@ struct Block {
     float image_blur_filter_sigma;
     vec2 image_blur_filter_direction;
     vec3 image_blur_filter_coeff;
-#if defined(PARAM_PAD) && PARAM_PAD > 0
-    vec4 pad[PARAM_PAD];
-#endif
 };
-layout(std140) uniform Params {
-    Block blocks[PARAM_SLOTS];
-} frame;
 uniform sampler2D image_texture;
 uniform sampler2D glyph_texture;
 in vec2 ftcoord;
 in vec2 fpos;
-flat in uint fslot;
-// The slot names a block of the whole frame; the window bound holds it at the slot's place in it.
-#define params frame.blocks[(fslot & uint(PARAM_SLOTS - 1)) + uint(PARAM_OFFSET)]
+flat in vec4 fblock[13];
 layout(location = 0) out vec4 out_color;
+
+// The draw's block, from its words as std140 lays them out.
+Block params;
+
+void read_params() {
+    params.scissor_mat = mat3x4(fblock[0], fblock[1], fblock[2]);
+    params.paint_mat = mat3x4(fblock[3], fblock[4], fblock[5]);
+    params.inner_col = fblock[6];
+    params.outer_col = fblock[7];
+    params.scissor_ext = fblock[8].xy;
+    params.scissor_scale = fblock[8].zw;
+    params.extent = fblock[9].xy;
+    params.radius = fblock[9].z;
+    params.feather = fblock[9].w;
+    params.stroke_mult = fblock[10].x;
+    params.stroke_thr = fblock[10].y;
+    params.tex_type = fblock[10].z;
+    params.shader_type = fblock[10].w;
+    params.glyph_texture_type = fblock[11].x;
+    params.image_blur_filter_sigma = fblock[11].y;
+    params.image_blur_filter_direction = fblock[11].zw;
+    params.image_blur_filter_coeff = fblock[12].xyz;
+}
 
 const int FILL_GRADIENT = 0;
 const int FILL_IMAGE = 1;
@@ -174,6 +199,7 @@ float gradient_position() {
 }
 
 void main() {
+    read_params();
 #if defined(COLOR_OUTPUT) && COLOR_OUTPUT == 0 && defined(STROKE_DISCARD) && STROKE_DISCARD == 0
     // Stencil only: nothing is discarded and the colour goes nowhere.
     out_color = vec4(1.0, 1.0, 1.0, 1.0);
@@ -249,9 +275,10 @@ void main() {
 
 ::gpu::ShaderModuleDescriptor shader_module_descriptor() {
     using ::gpu::ShaderStage;
+    const std::string version = "#version 330 core\n";
     return {SHADER_LABEL,
-            {{"vs_main", ShaderStage::VERTEX, VS_MAIN},
-             {"vs_main_texture", ShaderStage::VERTEX, VS_MAIN_TEXTURE},
+            {{"vs_main", ShaderStage::VERTEX, version + VS_COMMON + VS_MAIN},
+             {"vs_main_texture", ShaderStage::VERTEX, version + VS_COMMON + VS_MAIN_TEXTURE},
              {"fs_main", ShaderStage::FRAGMENT, FS_MAIN}},
             {{"ViewSize", 0, 0}, {"Params", 1, 0}},
             {{"image_texture", 1, 1, 2}, {"glyph_texture", 1, 3, 4}}};
