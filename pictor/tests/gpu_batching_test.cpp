@@ -8,6 +8,7 @@
 #include <pictor/paint.hpp>
 #include <pictor/renderer/gpu.hpp>
 
+#include <testkit/reference_scene.hpp>
 #include <testkit/seeded.hpp>
 
 namespace gpu_test {
@@ -150,6 +151,69 @@ TEST_F(Batching, FillsLyingApartShareTheirDrawsAndOverlappingOnesKeepTheirOrder)
         EXPECT_EQ(pixels.at(20, 16), (testkit::Pixels::Rgba{0, 0, 255, 255})); // the first two
         EXPECT_EQ(pixels.at(28, 16), (testkit::Pixels::Rgba{0, 255, 0, 255})); // the last two
     }
+}
+
+// Outlined shapes lying apart, fill then outline each: a fill need not wait for the outline before it,
+// nor an outline for the fill of the next shape, so the draws are as many for twelve shapes as for
+// two, and the pixels are those of one command at a time.
+TEST_F(Batching, CommandsJoinTheFirstRunAfterTheLastCommandTheyComeNear) {
+    auto frame = [&](int shapes, std::uint64_t &draws) {
+        testkit::GpuCanvas canvas = harness().canvas(400, 64);
+        pictor::paint::StrokeSettings outline(3.0f);
+        for (int i = 0; i < shapes; ++i) {
+            pictor::path::Path p = star(16.0f + 32.0f * float(i), 32, 8, 5);
+            canvas.fill_path(p, Paint::color(Color::rgb(1, 0, 0)));
+            canvas.stroke_path(p, Paint::color(Color::rgba(0, 0, 1, 0.5f)), outline);
+        }
+        const testkit::Pixels batched = draw(canvas, false, 400, 64, &draws);
+        const testkit::Pixels single = draw(canvas, true, 400, 64);
+        EXPECT_TRUE(batched.rgba == single.rgba) << shapes << " shapes";
+        return batched;
+    };
+    std::uint64_t two = 0, twelve = 0;
+    frame(2, two);
+    const testkit::Pixels pixels = frame(12, twelve);
+    EXPECT_EQ(twelve, two);
+    // The last star's fill at its centre, its outline just beyond its outer point.
+    EXPECT_EQ(pixels.at(368, 32), (testkit::Pixels::Rgba{255, 0, 0, 255}));
+    EXPECT_GT(pixels.at(377, 32).b, 100);
+}
+
+// The driver clips triangles with vertices off the view and then rasterises the other triangles of the
+// same vertex batch a little differently: a command reaching off the view must not share draws with
+// others, or a round join drawn after it loses a pixel (these two strokes of the reference scene did).
+TEST_F(Batching, ACommandReachingOffTheViewSharesNoDraws) {
+    const testkit::ReferenceScene scene = testkit::reference_scene();
+    testkit::GpuCanvas canvas = harness().canvas(1280, 720);
+    canvas.clear_rect(0, 0, 1280, 720, Color::rgb(0.1f, 0.1f, 0.3f));
+    pictor::paint::StrokeSettings settings(3.0f);
+    settings.start_cap = pictor::LineCap::Round;
+    settings.end_cap = pictor::LineCap::Round;
+    settings.line_join = pictor::LineJoin::Round;
+    const Paint paint = Paint::color(Color::rgba(0.1f, 0.9f, 0.4f, 0.8f));
+    pictor::path::Path off_view;
+    off_view.move_to({1250, 700});
+    off_view.line_to({1300, 740});
+    canvas.stroke_path(off_view, paint, settings);
+    pictor::path::Path in_view = scene.strokes[235];
+    canvas.stroke_path(in_view, paint, settings);
+    testkit::SplitMix mix{5};
+    for (int i = 0; i < 12; ++i) {
+        // More of both kinds, lying apart from the two.
+        pictor::path::Path p;
+        const float x = mix.range(300, 1200), y = mix.range(20, 690);
+        p.move_to({x, y});
+        p.bezier_to({x + 20, y - 15}, {x - 10, y + 25}, {x + 30, y + 5});
+        if (i % 3 == 0) {
+            p.line_to({x + 30, y + 60});
+        }
+        canvas.stroke_path(p, paint, settings);
+    }
+    const testkit::Pixels batched = draw(canvas, false, 1280, 720);
+    const testkit::Pixels single = draw(canvas, true, 1280, 720);
+    ASSERT_EQ(batched.rgba.size(), single.rgba.size());
+    EXPECT_TRUE(batched.rgba == single.rgba);
+    EXPECT_EQ(batched.at(178, 306), single.at(178, 306));
 }
 
 // Random polygons of 4 to 40 corners (self-intersecting ones among them), stars of up to 60 points,

@@ -185,9 +185,10 @@ struct FrameGeometry {
 };
 
 // Switches the render targets of one frame and batches its draws. Draws are recorded per command;
-// the draws of consecutive commands whose vertices lie apart are reordered pass by pass, and
-// neighbours with the same pipeline, bind group and window become one indexed draw. encode() then
-// writes the passes and draws into the encoder.
+// commands go into runs of commands whose vertices lie apart, each as early a run as leaves it after
+// every command it comes near, and a run's draws are reordered pass by pass; neighbours with the same
+// pipeline, bind group and window become one indexed draw. encode() then writes the passes and draws
+// into the encoder.
 class RenderPassBuilder {
 public:
     RenderPassBuilder(const ::gpu::Device &device, ::gpu::CommandEncoder &encoder,
@@ -299,7 +300,6 @@ private:
     // The draws of one command with one state, in order: pieces [first, last).
     struct Op {
         std::size_t state = 0;
-        std::size_t command = 0; // position in the run
         std::size_t level = 0;   // position among the command's ops
         std::uint64_t order = 0; // groups equal states within a level
         std::size_t first = 0;
@@ -308,9 +308,23 @@ private:
     struct Box {
         float minx, miny, maxx, maxy;
     };
-    // Emits the run's ops, pass level by pass level.
-    void flush_run();
-    void emit(std::size_t first_op, std::size_t last_op);
+    // Commands whose vertices lie apart, drawn together: their ops and boxes. A solo run holds one
+    // command that reaches off the view: the driver clips the draws of such vertices, and rasterises
+    // the other triangles of a draw a little differently when it does, so the command's draws take
+    // nothing of other commands in and go to the driver as they would alone.
+    struct Run {
+        std::vector<Op> ops;
+        std::vector<Box> boxes;
+        bool solo = false;
+    };
+    // Puts the command just ended into a run, or emits it on its own.
+    void place_command();
+    // Emits the open runs in order, then the ops of a command not yet placed.
+    void flush_runs();
+    void flush_run(Run &run);
+    // Emits ops of commands lying apart, pass level by pass level.
+    void flush_ops(std::vector<Op> &ops);
+    void emit(const std::vector<Op> &ops, std::size_t first, std::size_t last);
     void append_indices(const Piece &piece);
     void turn_fans(Piece &piece);
 
@@ -330,16 +344,22 @@ private:
     using PlanItem = std::variant<TargetItem, DrawItem>;
     std::vector<PlanItem> plan_;
     std::vector<DrawState> states_;
+    // The pieces of every open run and of the current command.
     std::vector<Piece> pieces_;
-    std::vector<Op> run_;
+    // The open runs, oldest first, then emptied ones kept for their room; each run's lists have room for
+    // the most any run has held, so that a steady frame allocates nothing whichever room a run takes.
+    std::vector<Run> runs_;
+    std::size_t open_runs_ = 0;
+    std::size_t run_ops_room_ = 0;
+    std::size_t run_boxes_room_ = 0;
+    // The current command's ops until it is placed.
+    std::vector<Op> command_ops_;
     std::vector<std::size_t> order_;
-    std::vector<Box> run_boxes_;
-    std::vector<Op> carry_ops_;
-    std::vector<Piece> carry_pieces_;
-    std::size_t run_commands_ = 0;
-    std::size_t command_first_op_ = 0;
-    std::size_t command_first_piece_ = 0;
+    // Draws of the plan before this one are not extended by later ones.
+    std::size_t merge_floor_ = 0;
     std::optional<Box> command_box_;
+    // Whether every vertex the command has drawn lies in the view (on its edge included).
+    bool command_in_view_ = true;
     // The range whose vertices were last added to the command's box.
     VertexRange boxed_{0, 0};
     bool in_command_ = false;
@@ -379,11 +399,11 @@ struct RenderPassBuilder::Room {
     std::vector<PlanItem> plan;
     std::vector<DrawState> states;
     std::vector<Piece> pieces;
-    std::vector<Op> run;
+    std::vector<Run> runs;
+    std::size_t run_ops_room = 0;
+    std::size_t run_boxes_room = 0;
+    std::vector<Op> command_ops;
     std::vector<std::size_t> order;
-    std::vector<Box> run_boxes;
-    std::vector<Op> carry_ops;
-    std::vector<Piece> carry_pieces;
 };
 
 // Turns each draw's state into a uniform slot, a bind group and a pipeline, per frame.

@@ -39,11 +39,11 @@ RenderPassBuilder::RenderPassBuilder(const ::gpu::Device &device, ::gpu::Command
         plan_.swap(room.plan);
         states_.swap(room.states);
         pieces_.swap(room.pieces);
-        run_.swap(room.run);
+        runs_.swap(room.runs);
+        run_ops_room_ = room.run_ops_room;
+        run_boxes_room_ = room.run_boxes_room;
+        command_ops_.swap(room.command_ops);
         order_.swap(room.order);
-        run_boxes_.swap(room.run_boxes);
-        carry_ops_.swap(room.carry_ops);
-        carry_pieces_.swap(room.carry_pieces);
     }
     viewport_group_ = viewport_group_of(view_size);
 }
@@ -60,11 +60,12 @@ RenderPassBuilder::~RenderPassBuilder() {
         give_back(plan_, room.plan);
         give_back(states_, room.states);
         give_back(pieces_, room.pieces);
-        give_back(run_, room.run);
+        give_back(command_ops_, room.command_ops);
         give_back(order_, room.order);
-        give_back(run_boxes_, room.run_boxes);
-        give_back(carry_ops_, room.carry_ops);
-        give_back(carry_pieces_, room.carry_pieces);
+        // The runs are empty after the last pass; their vectors keep their room.
+        runs_.swap(room.runs);
+        room.run_ops_room = run_ops_room_;
+        room.run_boxes_room = run_boxes_room_;
     }
 }
 
@@ -84,7 +85,7 @@ RenderPassBuilder::~RenderPassBuilder() {
 }
 
 void RenderPassBuilder::end_pass() {
-    flush_run();
+    flush_runs();
     pass_open_ = false;
 }
 
@@ -96,7 +97,7 @@ void RenderPassBuilder::switch_view_size(std::array<float, 2> size) {
 }
 
 void RenderPassBuilder::set_render_target_screen() {
-    flush_run();
+    flush_runs();
     target_view_ = output_view_;
     target_texture_ = output_texture_;
     target_stencil_ = output_stencil_;
@@ -131,7 +132,7 @@ bool RenderPassBuilder::set_render_target_image(
 
 void RenderPassBuilder::set_render_target_texture(const ::gpu::Texture &texture,
                                                   std::optional<::gpu::Texture> stencil, ColorLoad load) {
-    flush_run();
+    flush_runs();
     target_view_ = texture.create_view();
     target_texture_ = texture;
     switch_view_size({float(texture.width()), float(texture.height())});
@@ -142,7 +143,7 @@ void RenderPassBuilder::set_render_target_texture(const ::gpu::Texture &texture,
 }
 
 void RenderPassBuilder::recreate_render_pass(ColorLoad load) {
-    flush_run();
+    flush_runs();
     plan_.emplace_back(TargetItem{target_view_, target_stencil_, load, view_size_, viewport_group_});
     pass_open_ = true;
     // A command that switches targets (the blur) is emitted as it comes.
@@ -161,58 +162,75 @@ void RenderPassBuilder::set_frame(FrameGeometry *geometry, CommandToPipelineAndB
 
 void RenderPassBuilder::begin_command() {
     in_command_ = true;
-    command_first_op_ = run_.size();
-    command_first_piece_ = pieces_.size();
+    command_ops_.clear();
     command_box_.reset();
+    command_in_view_ = true;
     boxed_ = VertexRange{0, 0};
     command_batchable_ = true;
 }
 
 void RenderPassBuilder::end_command() {
     in_command_ = false;
-    if (run_.size() == command_first_op_) {
+    if (!command_ops_.empty()) {
+        place_command();
+    }
+}
+
+void RenderPassBuilder::place_command() {
+    // A command that switched targets has emitted its first draws already and goes on its own, as
+    // does one without a finite box.
+    if (!command_batchable_ || !command_box_) {
+        flush_runs();
         return;
     }
-    // A command joins the run when its vertices keep a pixel away from every command in it: the
-    // order between them then shows nowhere. A command that switched targets has already flushed.
+    // The command must come after every command it comes within a pixel of, and may come before the
+    // others: it joins the first run after the last one holding such a command. Searching further
+    // back than `max_scan` boxes costs more than it finds; the search then stops as if it had met one.
     constexpr float margin = 1.0f;
     constexpr std::size_t max_run = 128;
-    bool apart = command_batchable_ && command_box_.has_value() && run_commands_ < max_run;
-    if (apart) {
-        const Box &b = *command_box_;
-        for (const Box &o : run_boxes_) {
-            if (!(b.maxx + margin < o.minx || o.maxx + margin < b.minx || b.maxy + margin < o.miny ||
-                  o.maxy + margin < b.miny)) {
-                apart = false;
-                break;
-            }
+    constexpr std::size_t max_open_runs = 16;
+    constexpr std::size_t max_scan = 512;
+    const Box &b = *command_box_;
+    auto near = [&](const Box &o) {
+        return !(b.maxx + margin < o.minx || o.maxx + margin < b.minx || b.maxy + margin < o.miny ||
+                 o.maxy + margin < b.miny);
+    };
+    std::size_t first = 0;
+    std::size_t scanned = 0;
+    for (std::size_t r = open_runs_; r-- > 0;) {
+        const std::vector<Box> &boxes = runs_[r].boxes;
+        scanned += boxes.size();
+        if (scanned > max_scan || std::any_of(boxes.begin(), boxes.end(), near)) {
+            first = r + 1;
+            break;
         }
     }
-    if (!apart && run_commands_ > 0) {
-        // Emit the run before this command: its ops and pieces move to the front of a new run.
-        carry_ops_.assign(run_.begin() + std::ptrdiff_t(command_first_op_), run_.end());
-        carry_pieces_.assign(pieces_.begin() + std::ptrdiff_t(command_first_piece_), pieces_.end());
-        const std::size_t shift = command_first_piece_;
-        run_.resize(command_first_op_);
-        pieces_.resize(command_first_piece_);
-        flush_run();
-        for (Op &op : carry_ops_) {
-            op.command = 0;
-            op.first -= shift;
-            op.last -= shift;
-        }
-        run_.assign(carry_ops_.begin(), carry_ops_.end());
-        pieces_.assign(carry_pieces_.begin(), carry_pieces_.end());
-    } else {
-        for (std::size_t i = command_first_op_; i < run_.size(); ++i) {
-            run_[i].command = run_commands_;
-        }
+    // A command reaching off the view goes into a run of its own, after every other.
+    std::size_t target = command_in_view_ ? first : open_runs_;
+    while (target < open_runs_ && (runs_[target].solo || runs_[target].boxes.size() >= max_run)) {
+        ++target;
     }
-    run_boxes_.push_back(command_box_.value_or(Box{0, 0, 0, 0}));
-    ++run_commands_;
-    if (!command_batchable_ || !command_box_) {
-        flush_run();
+    if (target == open_runs_) {
+        if (open_runs_ == max_open_runs) {
+            // The oldest run is emitted; the runs after it move up by one.
+            flush_run(runs_.front());
+            std::rotate(runs_.begin(), runs_.begin() + 1, runs_.begin() + std::ptrdiff_t(open_runs_));
+            --open_runs_;
+            --target;
+        }
+        if (runs_.size() == open_runs_) {
+            runs_.emplace_back();
+        }
+        Run &opened = runs_[open_runs_];
+        opened.ops.reserve(run_ops_room_);
+        opened.boxes.reserve(run_boxes_room_);
+        opened.solo = !command_in_view_;
+        ++open_runs_;
     }
+    Run &run = runs_[target];
+    run.ops.insert(run.ops.end(), command_ops_.begin(), command_ops_.end());
+    run.boxes.push_back(b);
+    command_ops_.clear();
 }
 
 void RenderPassBuilder::draw(const VertexRange &range) {
@@ -270,11 +288,14 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     const std::size_t state_index = states_.size() - 1;
 
     // The command's box; a coordinate that is not finite keeps the command out of every run. The
-    // passes of a command draw the same ranges again, which add nothing to the box.
+    // passes of a command draw the same ranges again, which add nothing to the box. A vertex the
+    // driver clips (outside the view, depth outside 0..1) makes the command a solo one.
     if (drawn.first != boxed_.first || drawn.count != boxed_.count || !command_box_) {
         const Vertex *v = g.range_data(drawn);
         Box b = command_box_.value_or(Box{v[0].x, v[0].y, v[0].x, v[0].y});
         bool finite = true;
+        bool in_view = true;
+        const float w = view_size_[0], h = view_size_[1];
         for (std::size_t i = 0; i < drawn.count; ++i) {
             const float x = v[i].x;
             const float y = v[i].y;
@@ -284,28 +305,30 @@ void RenderPassBuilder::draw(const VertexRange &range) {
             b.maxy = y > b.maxy ? y : b.maxy;
             finite &= std::fabs(x) <= std::numeric_limits<float>::max();
             finite &= std::fabs(y) <= std::numeric_limits<float>::max();
+            in_view &= x >= 0.0f && x <= w && y >= 0.0f && y <= h && v[i].z >= 0.0f && v[i].z <= 1.0f;
         }
         command_box_ = b;
         command_batchable_ = command_batchable_ && finite;
+        command_in_view_ = command_in_view_ && in_view;
         boxed_ = drawn;
     }
 
+    if (!in_command_) {
+        // A draw outside a command is emitted on its own, after everything before it.
+        flush_runs();
+    }
     pieces_.push_back(Piece{drawn, strip});
-    const bool same_op = run_.size() > command_first_op_ && run_.back().state == state_index;
-    if (same_op && in_command_) {
-        run_.back().last = pieces_.size();
+    if (!command_ops_.empty() && command_ops_.back().state == state_index) {
+        command_ops_.back().last = pieces_.size();
     } else {
-        const std::size_t level = run_.size() > command_first_op_ && in_command_ ? run_.back().level + 1 : 0;
+        const std::size_t level = command_ops_.empty() ? 0 : command_ops_.back().level + 1;
         const DrawState &s = states_[state_index];
         const std::uint64_t order = PipelineStateHash{}(s.key) ^ (std::uint64_t(s.group_index) << 40) ^
                                     (std::uint64_t(s.offset) << 8);
-        run_.push_back(Op{state_index, run_commands_, level, order, pieces_.size() - 1, pieces_.size()});
+        command_ops_.push_back(Op{state_index, level, order, pieces_.size() - 1, pieces_.size()});
     }
     if (!in_command_) {
-        // A draw outside a command is emitted on its own.
-        run_boxes_.push_back(Box{0, 0, 0, 0});
-        ++run_commands_;
-        flush_run();
+        flush_runs();
     }
 }
 
@@ -316,7 +339,7 @@ void RenderPassBuilder::draw_windings(const VertexRange &range) {
     if (!turned_fans_ || !in_command_ || pieces_.size() != pieces_before + 1) {
         return;
     }
-    const PipelineState &key = states_[run_.back().state].key;
+    const PipelineState &key = states_[command_ops_.back().state].key;
     if (key.write_mask != ::gpu::ColorWrites::NONE || key.cull_mode || pieces_.back().strip) {
         return;
     }
@@ -325,7 +348,7 @@ void RenderPassBuilder::draw_windings(const VertexRange &range) {
 
 void RenderPassBuilder::turn_fans(Piece &piece) {
     FrameGeometry &g = *geometry_;
-    const bool uv_matters = states_[run_.back().state].key.stroke_discard;
+    const bool uv_matters = states_[command_ops_.back().state].key.stroke_discard;
     const std::size_t triangles = piece.range.count / 3;
     const auto base = std::uint32_t(piece.range.first);
     // The copies carry the slot the drawn vertices carry.
@@ -422,24 +445,43 @@ bool RenderPassBuilder::draw_box(float grow) {
     return true;
 }
 
-void RenderPassBuilder::flush_run() {
-    if (run_.empty()) {
-        run_boxes_.clear();
-        run_commands_ = 0;
-        pieces_.clear();
-        command_first_op_ = 0;
-        command_first_piece_ = 0;
+void RenderPassBuilder::flush_runs() {
+    for (std::size_t r = 0; r < open_runs_; ++r) {
+        flush_ops(runs_[r].ops);
+        runs_[r].boxes.clear();
+    }
+    open_runs_ = 0;
+    flush_ops(command_ops_);
+    pieces_.clear();
+}
+
+void RenderPassBuilder::flush_run(Run &run) {
+    run_ops_room_ = std::max(run_ops_room_, run.ops.size());
+    run_boxes_room_ = std::max(run_boxes_room_, run.boxes.size());
+    if (run.solo) {
+        merge_floor_ = plan_.size();
+    }
+    flush_ops(run.ops);
+    if (run.solo) {
+        merge_floor_ = plan_.size();
+    }
+    run.boxes.clear();
+    run.solo = false;
+}
+
+void RenderPassBuilder::flush_ops(std::vector<Op> &ops) {
+    if (ops.empty()) {
         return;
     }
     // Pass level by pass level; within a level equal states come together, the commands' own order
     // kept among them (the op's position breaks ties, so no stable sort and its buffer are needed).
-    order_.resize(run_.size());
+    order_.resize(ops.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
         order_[i] = i;
     }
     std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-        const Op &x = run_[a];
-        const Op &y = run_[b];
+        const Op &x = ops[a];
+        const Op &y = ops[b];
         if (x.level != y.level) {
             return x.level < y.level;
         }
@@ -447,24 +489,19 @@ void RenderPassBuilder::flush_run() {
     });
     std::size_t begin = 0;
     for (std::size_t i = 1; i <= order_.size(); ++i) {
-        if (i == order_.size() || !states_[run_[order_[i]].state].same(states_[run_[order_[begin]].state])) {
-            emit(begin, i);
+        if (i == order_.size() || !states_[ops[order_[i]].state].same(states_[ops[order_[begin]].state])) {
+            emit(ops, begin, i);
             begin = i;
         }
     }
-    run_.clear();
-    run_boxes_.clear();
-    run_commands_ = 0;
-    pieces_.clear();
-    command_first_op_ = 0;
-    command_first_piece_ = 0;
+    ops.clear();
 }
 
-void RenderPassBuilder::emit(std::size_t first_op, std::size_t last_op) {
+void RenderPassBuilder::emit(const std::vector<Op> &ops, std::size_t first, std::size_t last) {
     FrameGeometry &g = *geometry_;
     const auto first_index = std::uint32_t(g.indices.size());
-    for (std::size_t k = first_op; k < last_op; ++k) {
-        const Op &op = run_[order_[k]];
+    for (std::size_t k = first; k < last; ++k) {
+        const Op &op = ops[order_[k]];
         for (std::size_t p = op.first; p < op.last; ++p) {
             append_indices(pieces_[p]);
         }
@@ -473,8 +510,8 @@ void RenderPassBuilder::emit(std::size_t first_op, std::size_t last_op) {
     if (count == 0) {
         return;
     }
-    const std::size_t state = run_[order_[first_op]].state;
-    if (!plan_.empty()) {
+    const std::size_t state = ops[order_[first]].state;
+    if (plan_.size() > merge_floor_) {
         if (auto *last = std::get_if<DrawItem>(&plan_.back());
             last != nullptr && last->first_index + last->index_count == first_index &&
             states_[last->state].same(states_[state])) {
@@ -528,7 +565,7 @@ void RenderPassBuilder::append_indices(const Piece &piece) {
 
 void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffer &slots,
                                const ::gpu::Buffer &indices) {
-    flush_run();
+    flush_runs();
     std::optional<::gpu::RenderPass> pass;
     const DrawState *bound = nullptr;
     for (const PlanItem &item : plan_) {
@@ -577,6 +614,7 @@ void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffe
         pass->end();
     }
     plan_.clear();
+    merge_floor_ = 0;
 }
 
 ::gpu::BindGroup RenderPassBuilder::create_viewport_bind_group(const ::gpu::Device &device, float width,
