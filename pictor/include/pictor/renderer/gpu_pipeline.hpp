@@ -253,8 +253,9 @@ public:
     std::span<const Vertex> vertices_of(const VertexRange &range) const;
     // Draws two front-facing triangles over the box of the command's vertices drawn so far, grown by
     // `grow` on every side and held to the view, with the state of the last prepare. False, drawing
-    // nothing, when the command has drawn nothing yet or its box is not finite.
-    bool draw_box(float grow);
+    // nothing, when the command has drawn nothing yet, its box is not finite or the box held to the
+    // view covers more than `max_area` pixels.
+    bool draw_box(float grow, float max_area);
 
     // What the last prepared draw binds: its bind group with the window's dynamic offset, and the
     // slot of its block.

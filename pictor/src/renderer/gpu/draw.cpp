@@ -60,7 +60,8 @@ std::optional<std::array<float, 4>> command_box(const Command &command, const Re
 // Whether the command's gradient (if any) is linear over every vertex it draws.
 bool linear_over(const Command &command, const RenderPassBuilder &builder, const params::Params &params) {
     using namespace params;
-    if (params.shader_type != SHADER_TYPE_FillGradient && params.shader_type != SHADER_TYPE_FillImageGradient) {
+    if (params.shader_type != SHADER_TYPE_FillGradient &&
+        params.shader_type != SHADER_TYPE_FillImageGradient) {
         return false;
     }
     const auto box = command_box(command, builder);
@@ -70,6 +71,17 @@ bool linear_over(const Command &command, const RenderPassBuilder &builder, const
 pipeline::DrawHints hints_for(const RenderPassBuilder &builder, const params::Params &params,
                               const VertexRange &range, bool linear) {
     return {pipeline::full_coverage(params, builder.vertices_of(range)), linear};
+}
+
+// The triangles of the command's strips.
+std::size_t strip_triangles(const Command &command) {
+    std::size_t triangles = 0;
+    for (const VertexRanges &r : command.vertex_ranges) {
+        if (r.stroke_range && r.stroke_range->count >= 3) {
+            triangles += r.stroke_range->count - 2;
+        }
+    }
+    return triangles;
 }
 
 void draw_strokes(const Command &command, RenderPassBuilder &builder) {
@@ -103,9 +115,9 @@ void convex_fill(const Command &command, CommandToPipelineAndBindGroupMapper &ma
     const bool linear = mapper.lean_pipelines() && linear_over(command, builder, params);
     for (const VertexRanges &r : command.vertex_ranges) {
         if (r.fill_range) {
-            const pipeline::DrawHints hints =
-                mapper.lean_pipelines() ? hints_for(builder, params, *r.fill_range, linear)
-                                        : pipeline::DrawHints{};
+            const pipeline::DrawHints hints = mapper.lean_pipelines()
+                                                  ? hints_for(builder, params, *r.fill_range, linear)
+                                                  : pipeline::DrawHints{};
             mapper.update_renderpass(builder, blend, PrimitiveTopology::TriangleList, std::nullopt,
                                      Face::Back, params, images, image, command.glyph_texture, hints);
             builder.draw(*r.fill_range);
@@ -184,9 +196,11 @@ void stencil_stroke(const Command &command, CommandToPipelineAndBindGroupMapper 
                              command.glyph_texture);
     // Outside the strips the stencil is zero already: a reset that discards nothing can clear the
     // strips' box instead, two triangles in place of every strip again (grown by half a pixel so that
-    // samples on the box's edges are cleared too; other commands of a batch keep a pixel away).
+    // samples on the box's edges are cleared too; other commands of a batch keep a pixel away). The
+    // box is the cheaper while the software driver spends less on its pixels than on the strips'
+    // triangles: up to about 256 pixels a triangle.
     const auto &reset = builder.current_pipeline();
-    if (reset && !reset->stroke_discard && builder.draw_box(0.5f)) {
+    if (reset && !reset->stroke_discard && builder.draw_box(0.5f, 256.0f * float(strip_triangles(command)))) {
         return;
     }
     draw_strokes(command, builder);

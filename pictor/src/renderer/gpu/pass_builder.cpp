@@ -414,7 +414,7 @@ std::span<const Vertex> RenderPassBuilder::vertices_of(const VertexRange &range)
     return {geometry_->range_data(range), range.count};
 }
 
-bool RenderPassBuilder::draw_box(float grow) {
+bool RenderPassBuilder::draw_box(float grow, float max_area) {
     if (!pass_open_ || !prepared_ || geometry_ == nullptr || !command_box_) {
         return false;
     }
@@ -428,6 +428,9 @@ bool RenderPassBuilder::draw_box(float grow) {
     const float y1 = std::min(b.maxy + grow, view_size_[1] + 1.0f);
     if (!(x0 < x1 && y0 < y1)) {
         return true; // wholly outside the view: nothing to draw
+    }
+    if ((x1 - x0) * (y1 - y0) > max_area) {
+        return false;
     }
     // Copies after the frame's vertices: a list of two triangles, or a strip of four, wound as the
     // canvas winds its cover quads (front-facing on every target).
