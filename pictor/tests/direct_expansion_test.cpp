@@ -288,3 +288,111 @@ TEST(DirectExpansion, OverlappingContoursMatchToo) {
     EXPECT_EQ(direct.append_fill(got, scratch, 1.0f, LineJoin::Miter, 2.4f), want_strips);
     EXPECT_TRUE(same_bits(got, want)) << got.size() << " vs " << want.size();
 }
+
+namespace {
+
+// One expansion of a kept cache, as the canvas asks for them.
+struct Draw {
+    bool fill;
+    float width; // the fringe of a fill, the half width of a stroke
+    LineJoin join;
+};
+
+std::vector<Vertex> expanded(PathCache &cache, const Draw &draw, std::vector<cache::Point> &scratch) {
+    std::vector<Vertex> out;
+    if (draw.fill) {
+        cache.append_fill(out, scratch, draw.width, draw.join, 2.4f);
+    } else {
+        cache.append_stroke(out, draw.width, 1.0f, LineCap::Round, LineCap::Butt, draw.join, 3.0f, tess);
+    }
+    return out;
+}
+
+// The kept cache's expansion and contour marks against those of a fresh copy of the flattening.
+void expect_as_fresh(PathCache &kept, const PathCache &fresh_source, const Draw &draw,
+                     const std::string &what) {
+    std::vector<cache::Point> scratch;
+    std::vector<cache::Point> fresh_scratch;
+    PathCache fresh = fresh_source;
+    const std::vector<Vertex> want = expanded(fresh, draw, fresh_scratch);
+    const std::vector<Vertex> got = expanded(kept, draw, scratch);
+    EXPECT_TRUE(same_bits(got, want)) << what << ": " << got.size() << " vs " << want.size();
+    ASSERT_EQ(kept.contours.size(), fresh.contours.size()) << what;
+    for (std::size_t i = 0; i < kept.contours.size(); ++i) {
+        EXPECT_EQ(kept.contours[i].convexity, fresh.contours[i].convexity) << what;
+        EXPECT_EQ(kept.contours[i].bevel, fresh.contours[i].bevel) << what;
+    }
+}
+
+} // namespace
+
+TEST(DirectExpansion, KeptCachesDrawnAgainMatchFreshOnes) {
+    // Repeats, so that what is kept gets reused, between changes of kind and settings that must not reuse it.
+    const Draw draws[] = {
+        {true, 1.0f, LineJoin::Miter},  {true, 1.0f, LineJoin::Miter},  {true, 1.0f, LineJoin::Miter},
+        {false, 2.0f, LineJoin::Round}, {true, 1.0f, LineJoin::Miter},  {false, 2.0f, LineJoin::Round},
+        {false, 2.0f, LineJoin::Round}, {true, 0.5f, LineJoin::Miter},  {true, 1.0f, LineJoin::Miter},
+        {true, 0.0f, LineJoin::Miter},  {false, 9.0f, LineJoin::Miter}, {true, 1.0f, LineJoin::Bevel},
+        {true, 1.0f, LineJoin::Miter},  {false, 9.0f, LineJoin::Miter}, {true, 1.0f, LineJoin::Miter},
+    };
+    for (const Shape &shape : shapes()) {
+        const PathCache source = PathCache::new_3d(shape.path.iter(), shape.transform, tess, dist);
+        PathCache kept = source;
+        for (std::size_t i = 0; i < std::size(draws); ++i) {
+            expect_as_fresh(kept, source, draws[i], shape.name + " draw " + std::to_string(i));
+        }
+    }
+}
+
+TEST(DirectExpansion, ACacheChangedAfterDrawingIsDrawnAsItNowIs) {
+    const Draw fill{true, 1.0f, LineJoin::Miter};
+    const Draw stroke{false, 2.0f, LineJoin::Round};
+    std::vector<cache::Point> scratch;
+    auto draw_often = [&](PathCache &cache) {
+        for (int i = 0; i < 3; ++i) {
+            expanded(cache, fill, scratch);
+            expanded(cache, stroke, scratch);
+        }
+    };
+    for (const Shape &shape : shapes()) {
+        const PathCache source = PathCache::new_3d(shape.path.iter(), shape.transform, tess, dist);
+        // Moved.
+        PathCache moved = source;
+        draw_often(moved);
+        moved.translate(5.0f, -3.0f);
+        PathCache fresh_moved = source;
+        fresh_moved.translate(5.0f, -3.0f);
+        expect_as_fresh(moved, fresh_moved, fill, shape.name + " moved");
+        expect_as_fresh(moved, fresh_moved, stroke, shape.name + " moved");
+        // Another path transformed or dashed into it.
+        const PathCache other = PathCache::new_3d(shapes()[2].path.iter(), {}, tess, dist);
+        PathCache target = source;
+        draw_often(target);
+        other.transform_into({1, 0, 0, 1, 3, 4}, dist, target);
+        PathCache fresh_target;
+        other.transform_into({1, 0, 0, 1, 3, 4}, dist, fresh_target);
+        expect_as_fresh(target, fresh_target, fill, shape.name + " transformed into");
+        draw_often(target);
+        ASSERT_TRUE(other.dashed_into(std::vector<float>{7, 3}, 0.0f, 1.0f, target));
+        expect_as_fresh(target, *other.dashed(std::vector<float>{7, 3}, 0.0f, 1.0f), stroke,
+                        shape.name + " dashed into");
+        // Changed in place by hand, then told so.
+        PathCache edited = source;
+        draw_often(edited);
+        if (!edited.points.empty()) {
+            edited.points.front().x += 1.0f;
+            edited.forget_kept();
+            PathCache fresh_edited = source;
+            fresh_edited.points.front().x += 1.0f;
+            expect_as_fresh(edited, fresh_edited, fill, shape.name + " edited");
+        }
+    }
+    // A path built on after drawing: its flattening and all kept with it go.
+    Path path = shapes()[2].path;
+    for (int i = 0; i < 3; ++i) {
+        expanded(path.cache({}, tess, dist), fill, scratch);
+    }
+    path.line_to({-30, 50});
+    const PathCache fresh = PathCache::new_3d(path.iter(), {}, tess, dist);
+    expect_as_fresh(path.cache({}, tess, dist), fresh, fill, "built on");
+}

@@ -179,7 +179,7 @@ private:
     std::vector<renderer::Vertex> vertices_;
     // The dashed copy of the path being stroked.
     path::cache::PathCache dash_scratch_;
-    // Points of a fill expanded with its contours reversed.
+    // Points of a fill expanded with its contours reversed, while the path keeps no reversed copy.
     std::vector<path::cache::Point> fill_scratch_;
     image::ImageStore images_;
     gradient_store::GradientStore gradients_;

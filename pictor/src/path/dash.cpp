@@ -87,6 +87,7 @@ bool PathCache::dashed_into(std::span<const float> lengths, float offset, float 
     if (total / cycle * static_cast<double>(n) > static_cast<double>(dash::max_dash_cuts)) {
         return false;
     }
+    out.forget_kept();
     out.contours.clear();
     out.points.clear();
     out.bounds = bounds;

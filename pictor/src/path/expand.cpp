@@ -281,7 +281,31 @@ void butt_cap_end(std::vector<Vertex> &out, const Point &p, float dx, float dy, 
     push(out, qx - dlx * w + dx * aa, qy - dly * w + dy * aa, p.z, u1, 0.0f);
 }
 
-[[gnu::flatten]] void PathCache::calculate_joins(float w, LineJoin join, float miter_limit) {
+void PathCache::calculate_joins(float w, LineJoin join, float miter_limit) {
+    kept_ &= static_cast<std::uint8_t>(~JOINS);
+    compute_joins(w, join, miter_limit);
+}
+
+void PathCache::joins_for(const JoinKey &key, std::uint8_t kept_bit, std::size_t slot) {
+    if ((kept_ & kept_bit) != 0 && (kept_bit == JOINS ? joins_key_ : reversed_joins_key_) == key) {
+        for (Contour &contour : contours) {
+            contour.bevel = contour.kept_joins[slot].bevel;
+            contour.convexity = contour.kept_joins[slot].convexity;
+        }
+        return;
+    }
+    compute_joins(key.width, key.join, key.miter_limit);
+    if (kept_bit == 0) {
+        return;
+    }
+    for (Contour &contour : contours) {
+        contour.kept_joins[slot] = {contour.bevel, contour.convexity};
+    }
+    (kept_bit == JOINS ? joins_key_ : reversed_joins_key_) = key;
+    kept_ |= kept_bit;
+}
+
+[[gnu::flatten]] void PathCache::compute_joins(float w, LineJoin join, float miter_limit) {
     const float iw = w > 0.0f ? 1.0f / w : 0.0f;
     for (Contour &contour : contours) {
         if (contour.start >= contour.end || contour.end > points.size()) {
@@ -530,15 +554,16 @@ struct StrokeSides {
     }
 }
 
-FillSides fill_sides(PathCache &cache, float f, LineJoin join, float miter_limit) {
-    cache.calculate_joins(f, join, miter_limit);
+// The sides of a fill whose joins are worked out.
+FillSides fill_sides(const PathCache &cache, float f) {
     const float woff = 0.5f * f;
     const bool convex = cache.contours.size() == 1 && cache.contours[0].convexity == Convexity::Convex;
     return FillSides{f > 0.0f, woff, convex ? woff : f + woff, f - woff, convex ? 0.5f : 0.0f, 1.0f};
 }
 
-StrokeSides stroke_sides(PathCache &cache, float w, float aa, LineCap start_cap, LineCap end_cap,
-                         LineJoin join, float miter_limit, float tolerance) {
+// The sides of a stroke, whose joins are then worked out for the width wd.
+StrokeSides stroke_sides(float w, float aa, LineCap start_cap, LineCap end_cap, LineJoin join,
+                         float tolerance) {
     // A NaN or infinite width would put NaN into the strip; hold it within a finite range.
     if (!(w >= 0.0f)) {
         w = 0.0f;
@@ -550,7 +575,6 @@ StrokeSides stroke_sides(PathCache &cache, float w, float aa, LineCap start_cap,
     }
     const std::uint32_t ncap = curve_divisions(w, tolerance);
     const float wd = w + aa * 0.5f;
-    cache.calculate_joins(wd, join, miter_limit);
     return StrokeSides{wd,      aa,  aa == 0.0f ? 0.5f : 0.0f, aa == 0.0f ? 0.5f : 1.0f, ncap, start_cap,
                        end_cap, join};
 }
@@ -561,9 +585,12 @@ bool valid_range(const Contour &contour, std::size_t point_count) {
 
 } // namespace
 
-bool PathCache::fill_needs_reversal(float fringe) const {
+bool PathCache::fill_needs_reversal(float fringe) {
     if (!(fringe > 0.0f)) {
         return false;
+    }
+    if ((kept_ & AREA_KNOWN) != 0) {
+        return (kept_ & AREA_NEGATIVE) != 0;
     }
     float area = 0.0f;
     for (const Contour &contour : contours) {
@@ -572,7 +599,22 @@ bool PathCache::fill_needs_reversal(float fringe) const {
                 std::span<const Point>(points).subspan(contour.start, contour.end - contour.start));
         }
     }
+    kept_ |= area < 0.0f ? AREA_KNOWN | AREA_NEGATIVE : AREA_KNOWN;
     return area < 0.0f;
+}
+
+std::vector<Point> &PathCache::reversed_points(std::vector<Point> &scratch) {
+    if ((kept_ & REVERSED) != 0) {
+        return reversed_;
+    }
+    if ((kept_ & REVERSED_ONCE) == 0) {
+        reversed_into(scratch);
+        kept_ |= REVERSED_ONCE;
+        return scratch;
+    }
+    reversed_into(reversed_);
+    kept_ |= REVERSED;
+    return reversed_;
 }
 
 [[gnu::flatten]] void PathCache::expand_fill(float fringe, LineJoin join, float miter_limit) {
@@ -580,7 +622,8 @@ bool PathCache::fill_needs_reversal(float fringe) const {
     if (reverse) {
         reverse_unoriented_contours();
     }
-    const FillSides sides = fill_sides(*this, fringe, join, miter_limit);
+    calculate_joins(fringe, join, miter_limit);
+    const FillSides sides = fill_sides(*this, fringe);
     for (Contour &contour : contours) {
         contour.fill.clear();
         contour.stroke.clear();
@@ -603,11 +646,14 @@ bool PathCache::fill_needs_reversal(float fringe) const {
     // A reversed expansion runs on a reversed copy of the points, so that the points need not be
     // turned back afterwards; the joins it computes stay with the copy.
     const bool reverse = fill_needs_reversal(fringe);
+    std::vector<Point> &reversed = reverse ? reversed_points(scratch) : scratch;
     if (reverse) {
-        reversed_into(scratch);
-        std::swap(points, scratch);
+        std::swap(points, reversed);
     }
-    const FillSides sides = fill_sides(*this, fringe, join, miter_limit);
+    // Joins worked out on the scratch copy are not kept: the copy is not.
+    const std::uint8_t kept_bit = !reverse ? JOINS : &reversed == &reversed_ ? REVERSED_JOINS : 0;
+    joins_for(JoinKey{fringe, join, miter_limit}, kept_bit, reverse ? 1 : 0);
+    const FillSides sides = fill_sides(*this, fringe);
     for (Contour &contour : contours) {
         contour.fill.clear();
         contour.stroke.clear();
@@ -630,14 +676,15 @@ bool PathCache::fill_needs_reversal(float fringe) const {
         }
     }
     if (reverse) {
-        std::swap(points, scratch);
+        std::swap(points, reversed);
     }
     return strips;
 }
 
 [[gnu::flatten]] void PathCache::expand_stroke(float w, float aa, LineCap start_cap, LineCap end_cap,
                                                LineJoin join, float miter_limit, float tolerance) {
-    const StrokeSides sides = stroke_sides(*this, w, aa, start_cap, end_cap, join, miter_limit, tolerance);
+    const StrokeSides sides = stroke_sides(w, aa, start_cap, end_cap, join, tolerance);
+    calculate_joins(sides.wd, join, miter_limit);
     for (Contour &contour : contours) {
         contour.stroke.clear();
         if (valid_range(contour, points.size())) {
@@ -649,7 +696,8 @@ bool PathCache::fill_needs_reversal(float fringe) const {
 [[gnu::flatten]] void PathCache::append_stroke(std::vector<Vertex> &out, float w, float aa, LineCap start_cap,
                                                LineCap end_cap, LineJoin join, float miter_limit,
                                                float tolerance) {
-    const StrokeSides sides = stroke_sides(*this, w, aa, start_cap, end_cap, join, miter_limit, tolerance);
+    const StrokeSides sides = stroke_sides(w, aa, start_cap, end_cap, join, tolerance);
+    joins_for(JoinKey{sides.wd, join, miter_limit}, JOINS, 0);
     const std::size_t run_start = out.size();
     for (Contour &contour : contours) {
         contour.stroke.clear();

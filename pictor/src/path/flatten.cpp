@@ -170,6 +170,7 @@ void PathCache::add_verb(const Verb &verb, const geometry::Transform2D &t, float
 }
 
 void PathCache::add_contour() {
+    forget_kept();
     Contour contour;
     contour.start = points.size();
     contour.end = points.size();
@@ -180,6 +181,7 @@ void PathCache::add_contour() {
     if (contours.empty() || !std::isfinite(x) || !std::isfinite(y)) {
         return;
     }
+    forget_kept();
     x = hold(x);
     y = hold(y);
     Contour &contour = contours.back();
@@ -243,6 +245,7 @@ void PathCache::measure_contour(const Contour &contour) {
 }
 
 void PathCache::finalize(float distance_tolerance) {
+    forget_kept();
     const float tolerance2 = distance_tolerance * distance_tolerance;
     std::size_t kept = 0;
     for (std::size_t ci = 0; ci < contours.size(); ++ci) {
@@ -282,6 +285,7 @@ void PathCache::finalize(float distance_tolerance) {
 }
 
 void PathCache::reverse_unoriented_contours() {
+    forget_kept();
     for (const Contour &contour : contours) {
         if (contour.solidity || contour.start >= contour.end || contour.end > points.size()) {
             continue;
@@ -376,6 +380,7 @@ std::optional<geometry::Rect> PathCache::path_fill_is_rect() const {
 }
 
 void PathCache::translate(float tx, float ty) {
+    forget_kept();
     for (Contour &contour : contours) {
         for (auto *list : {&contour.fill, &contour.stroke}) {
             for (renderer::Vertex &vertex : *list) {

@@ -1,5 +1,6 @@
 #pragma once
 // A path flattened under one transform into contours, expanded into fill triangles and strips.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -48,6 +49,12 @@ struct Bounds {
     friend bool operator==(const Bounds &, const Bounds &) = default;
 };
 
+// What working out the joins makes of one contour.
+struct JoinOutcome {
+    std::size_t bevel = 0;
+    Convexity convexity = Convexity::Unknown;
+};
+
 struct Contour {
     // Start and end (exclusive) indices into the cache's points.
     std::size_t start = 0;
@@ -58,6 +65,9 @@ struct Contour {
     std::vector<renderer::Vertex> fill;   // triangle list
     std::vector<renderer::Vertex> stroke; // triangle strip
     Convexity convexity = Convexity::Unknown;
+    // bevel and convexity as the kept joins of the points (first) and of their reversed copy (second)
+    // left them, put back when those joins are reused.
+    std::array<JoinOutcome, 2> kept_joins{};
 
     std::size_t point_count() const { return end > start ? end - start : 0; }
     // ½ Σ (x(i) − x(i−1)) · (y(i) + y(i−1)); positive when counter-clockwise on screen (y down).
@@ -85,6 +95,10 @@ private:
     std::size_t at_ = 0;
 };
 
+// A kept path's fill and stroke work out some things once and reuse them while the points stay as they
+// are: the sign of the area, the joins and a fill's reversed copy of the points. The member functions that
+// change the points or the contours drop them; changing the points or contours in place, past those, must
+// be followed by forget_kept().
 class PathCache {
 public:
     std::vector<Contour> contours;
@@ -107,6 +121,7 @@ public:
                           int depth, PointFlags flags, float tessellation_tolerance,
                           float distance_tolerance);
     void finalize(float distance_tolerance);
+    void forget_kept() { kept_ = 0; }
 
     void calculate_joins(float half_width, LineJoin join, float miter_limit);
     void expand_fill(float fringe_width, LineJoin join, float miter_limit);
@@ -116,7 +131,8 @@ public:
     // there: the fill gives every contour's triangles, then every contour's fringe strip joined into one
     // run, and answers where the strips begin; the stroke gives one run of joined strips. The contours'
     // own lists are left empty. The fill may leave the points' join fields as they were and use scratch
-    // (its content means nothing afterwards).
+    // (its content means nothing afterwards) for a reversed copy of the points, until the cache keeps
+    // its own.
     std::size_t append_fill(std::vector<renderer::Vertex> &out, std::vector<Point> &scratch,
                             float fringe_width, LineJoin join, float miter_limit);
     void append_stroke(std::vector<renderer::Vertex> &out, float half_width, float fringe_width,
@@ -135,18 +151,47 @@ public:
     bool dashed_into(std::span<const float> lengths, float offset, float scale, PathCache &target) const;
 
 private:
+    // The settings the joins are worked out for.
+    struct JoinKey {
+        float width = 0.0f;
+        LineJoin join = LineJoin::Miter;
+        float miter_limit = 0.0f;
+        friend bool operator==(const JoinKey &, const JoinKey &) = default;
+    };
+    // Bits of kept_: what is known and kept.
+    enum Kept : std::uint8_t {
+        AREA_KNOWN = 1,
+        AREA_NEGATIVE = 2,
+        JOINS = 4,
+        REVERSED_ONCE = 8,
+        REVERSED = 16,
+        REVERSED_JOINS = 32,
+    };
+
     void add_packed(PackedVerb verb, path::Point a, path::Point b, path::Point c,
                     const geometry::Transform2D &transform, float tessellation_tolerance,
                     float distance_tolerance);
     void add_verb(const Verb &verb, const geometry::Transform2D &transform, float tessellation_tolerance,
                   float distance_tolerance);
     // Whether a fringed fill is made with the unmarked contours reversed (their area sum is negative).
-    bool fill_needs_reversal(float fringe_width) const;
+    bool fill_needs_reversal(float fringe_width);
+    // The points as a reversed fill runs on them: in scratch the first time, kept from the second time on,
+    // so that a path drawn once keeps nothing.
+    std::vector<Point> &reversed_points(std::vector<Point> &scratch);
+    void compute_joins(float half_width, LineJoin join, float miter_limit);
+    // The joins for key on the points in place, reused when the kept bit says they were worked out for
+    // key before; slot says where the contours keep their outcome. A kept bit of 0 keeps nothing.
+    void joins_for(const JoinKey &key, std::uint8_t kept_bit, std::size_t slot);
     void reverse_unoriented_contours();
     // The points with the unmarked contours reversed, as reverse_unoriented_contours leaves them, in
     // one pass: a reversed segment's direction is the negated direction of the segment it was.
     void reversed_into(std::vector<Point> &target) const;
     void measure_contour(const Contour &contour);
+
+    std::uint8_t kept_ = 0;
+    JoinKey joins_key_;
+    JoinKey reversed_joins_key_;
+    std::vector<Point> reversed_;
 };
 
 // The half-turn count of round caps and joins is held at this, so a huge width cannot explode the strip.
