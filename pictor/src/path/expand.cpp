@@ -46,6 +46,17 @@ private:
     int changes_ = 0;
 };
 
+// Whether both components of the directions change sign exactly twice around the contour.
+bool directions_turn_once(std::span<const Point> points) {
+    SignChanges xsigns;
+    SignChanges ysigns;
+    for (const Point &p : points) {
+        xsigns.add(p.dx);
+        ysigns.add(p.dy);
+    }
+    return xsigns.total() == 2 && ysigns.total() == 2;
+}
+
 std::uint32_t curve_divisions(float half_width, float tolerance) {
     const float ratio = half_width / (half_width + tolerance);
     const std::uint32_t n = tallyn::saturating_cast<std::uint32_t>(std::ceil(pi / (2.0f * std::acos(ratio))));
@@ -313,8 +324,6 @@ void PathCache::joins_for(const JoinKey &key, std::uint8_t kept_bit, std::size_t
         }
         std::size_t bevels = 0;
         std::size_t nleft = 0;
-        SignChanges xsigns;
-        SignChanges ysigns;
         // The previous point's direction and length ride along in locals; each point is read once and
         // its join fields written once.
         const Point &last = points[contour.end - 1];
@@ -351,17 +360,15 @@ void PathCache::joins_for(const JoinKey &key, std::uint8_t kept_bit, std::size_t
             p1.dmx = dmx;
             p1.dmy = dmy;
             p1.flags = flags;
-            xsigns.add(dx1);
-            ysigns.add(dy1);
             dx0 = dx1;
             dy0 = dy1;
             len0 = len1;
         }
         contour.bevel = bevels;
+        const auto range = std::span<const Point>(points).subspan(contour.start, contour.end - contour.start);
+        // The directions are looked at only when every turn is to the left.
         contour.convexity =
-            (nleft == contour.end - contour.start && xsigns.total() == 2 && ysigns.total() == 2)
-                ? Convexity::Convex
-                : Convexity::Concave;
+            nleft == range.size() && directions_turn_once(range) ? Convexity::Convex : Convexity::Concave;
     }
 }
 
