@@ -17,7 +17,7 @@ std::expected<Headless, Error> Headless::create(const gpu::Environment &environm
     limits.max_texture_dimension_1d = adapter->limits().max_texture_dimension_1d;
     limits.max_texture_dimension_2d = adapter->limits().max_texture_dimension_2d;
     limits.max_texture_dimension_3d = adapter->limits().max_texture_dimension_3d;
-    auto device = adapter->request_device({"", limits});
+    auto device = adapter->request_device({"", limits, environment.replay_threads()});
     if (!device) {
         return std::unexpected(Error::device_creation(device.error().message));
     }

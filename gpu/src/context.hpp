@@ -21,6 +21,10 @@ public:
     // Shows the window's back buffer (window contexts only).
     virtual void swap() {}
     virtual bool is_window() const { return false; }
+    // A context of its own for another thread, sharing this one's objects (buffers, textures,
+    // programs, samplers, fences); none where the platform cannot make one. It is made current on,
+    // and released by, the thread that uses it.
+    virtual std::shared_ptr<Context> create_shared() const { return nullptr; }
 
     gl::Api gl;
     std::string renderer;

@@ -1,3 +1,4 @@
+#include "bands.hpp"
 #include "state.hpp"
 
 #include <gpu/device.hpp>
@@ -48,9 +49,31 @@ DeviceCore::~DeviceCore() {
                 std::unexpected(Error{ErrorKind::Map, "the device was dropped before the mapping finished"}));
         }
     }
-    if (vertex_array != 0 && make_current()) {
-        gl().DeleteVertexArrays(1, &vertex_array);
+    if (make_current()) {
+        if (vertex_array != 0) {
+            gl().DeleteVertexArrays(1, &vertex_array);
+        }
+        if (sampled_fence != nullptr) {
+            gl().DeleteSync(sampled_fence);
+        }
     }
+}
+
+void DeviceCore::settle_sampling(const TextureState &texture) {
+    if (sampled_fence == nullptr) {
+        return;
+    }
+    const bool pending = std::ranges::any_of(
+        sampled, [&](const std::weak_ptr<TextureState> &t) { return t.lock().get() == &texture; });
+    if (!pending) {
+        return;
+    }
+    while (gl().ClientWaitSync(sampled_fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000) ==
+           GL_TIMEOUT_EXPIRED) {
+    }
+    gl().DeleteSync(sampled_fence);
+    sampled_fence = nullptr;
+    sampled.clear();
 }
 
 } // namespace detail
@@ -61,6 +84,10 @@ const Limits &Device::limits() const {
 
 std::uint64_t Device::draw_calls() const {
     return core_->draw_calls;
+}
+
+std::uint32_t Device::replay_threads() const {
+    return core_->crew ? core_->crew->helpers() + 1 : 1;
 }
 
 std::vector<Error> Device::take_errors() const {

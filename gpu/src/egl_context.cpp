@@ -14,6 +14,14 @@ std::string egl_error_text() {
 
 void release_window_context();
 
+const EGLint core_attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                  3,
+                                  EGL_CONTEXT_MINOR_VERSION,
+                                  3,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                  EGL_NONE};
+
 class EglContext final : public Context {
 public:
     EglContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
@@ -29,7 +37,24 @@ public:
             return true;
         }
         release_window_context();
-        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+        // The bound API is the thread's own: a thread that has not bound desktop OpenGL yet does now.
+        return eglBindAPI(EGL_OPENGL_API) == EGL_TRUE &&
+               eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    }
+    std::shared_ptr<Context> create_shared() const override {
+        if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+            return nullptr;
+        }
+        EGLContext shared = eglCreateContext(display_, EGL_NO_CONFIG_KHR, context_, core_attributes);
+        if (shared == EGL_NO_CONTEXT) {
+            return nullptr;
+        }
+        auto result = std::make_shared<EglContext>(display_, shared);
+        // Entry points from eglGetProcAddress serve every context of the display.
+        result->gl = gl;
+        result->renderer = renderer;
+        result->version = version;
+        return result;
     }
 
 private:
@@ -66,14 +91,7 @@ std::expected<std::shared_ptr<Context>, Error> create_headless_context() {
     if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
         return fail(fmt::format("desktop OpenGL is not available through EGL ({})", egl_error_text()));
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_MINOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                 EGL_NONE};
-    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, core_attributes);
     if (context == EGL_NO_CONTEXT) {
         return fail(fmt::format("no OpenGL 3.3 core context ({})", egl_error_text()));
     }

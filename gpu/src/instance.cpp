@@ -1,4 +1,5 @@
 #include "adapter_state.hpp"
+#include "bands.hpp"
 #include "state.hpp"
 #include "surface_state.hpp"
 
@@ -36,7 +37,16 @@ bool is_software(const std::string &name) {
 
 Environment Environment::read() {
     return {variable("ZOOMFRAY_GPU_ADAPTER"), variable("ZOOMFRAY_GPU_BACKEND"),
-            variable("ZOOMFRAY_GPU_POWER")};
+            variable("ZOOMFRAY_GPU_POWER"), variable("ZOOMFRAY_GPU_THREADS")};
+}
+
+std::uint32_t Environment::replay_threads() const {
+    if (!threads || threads->empty() || threads->size() > 2 ||
+        !std::ranges::all_of(*threads, [](char c) { return c >= '0' && c <= '9'; })) {
+        return 0;
+    }
+    const int value = std::stoi(*threads);
+    return value >= 1 && value <= 64 ? std::uint32_t(value) : 0;
 }
 
 InstanceDescriptor InstanceDescriptor::from_env(const Environment &environment) {
@@ -102,6 +112,15 @@ Adapter::request_device(const DeviceDescriptor &descriptor) const {
             Error{ErrorKind::Device, "the adapter's OpenGL context cannot be made current"});
     }
     auto core = std::make_shared<detail::DeviceCore>(state_->context, descriptor.required_limits);
+    const std::uint32_t threads =
+        descriptor.replay_threads != 0 ? descriptor.replay_threads : detail::automatic_replay_threads();
+    if (threads > 1 && !state_->context->is_window()) {
+        auto crew = std::make_unique<detail::BandCrew>(*state_->context, threads - 1);
+        if (crew->helpers() > 0) {
+            core->crew = std::move(crew);
+        }
+        state_->context->make_current();
+    }
     return std::pair{Device(core), Queue(core)};
 }
 

@@ -124,6 +124,7 @@ void Queue::write_texture(const ImageCopyTexture &destination, std::span<const s
     if (!core_->make_current()) {
         return;
     }
+    core_->settle_sampling(*t);
     const auto &gl = core_->gl();
     const detail::GlFormat f = detail::gl_format(t->format);
     gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);

@@ -1,7 +1,9 @@
 // Runs recorded commands on OpenGL. Every pass binds everything it needs itself, so nothing
 // carries over between passes or command buffers except the GL objects.
+#include "bands.hpp"
 #include "state.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
@@ -146,7 +148,12 @@ AttributeFormat gl_attribute(VertexFormat f) {
 
 class Replayer {
 public:
-    explicit Replayer(DeviceCore &core) : core_(core), gl_(core.gl()) {}
+    // Without a band it draws the whole target. With one it draws only the band's rows; the
+    // replayer of the first band, on the device's own context, reports errors and counts draws (every
+    // band replays the same commands), the others draw their stencils into stand-ins.
+    explicit Replayer(DeviceCore &core, std::optional<Band> band = std::nullopt,
+                      StandInStencils *stand_ins = nullptr)
+        : core_(core), gl_(core.gl()), band_(band), reports_(stand_ins == nullptr), stand_ins_(stand_ins) {}
 
     void operator()(const BeginPassCommand &c) { begin_pass(c); }
     void operator()(const EndPassCommand &) { end_pass(); }
@@ -184,7 +191,13 @@ public:
             return;
         }
         gl_.Enable(GL_SCISSOR_TEST);
-        gl_.Scissor(GLint(c.x), GLint(c.y), GLsizei(c.width), GLsizei(c.height));
+        if (!band_) {
+            gl_.Scissor(GLint(c.x), GLint(c.y), GLsizei(c.width), GLsizei(c.height));
+            return;
+        }
+        const std::uint64_t top = std::max<std::uint64_t>(c.y, band_->top);
+        const std::uint64_t bottom = std::min<std::uint64_t>(std::uint64_t(c.y) + c.height, band_->bottom);
+        gl_.Scissor(GLint(c.x), GLint(top), GLsizei(c.width), GLsizei(bottom > top ? bottom - top : 0));
     }
     void operator()(const SetStencilReferenceCommand &c) {
         stencil_reference_ = c.reference;
@@ -197,6 +210,33 @@ public:
             gl_.BlendColor(GLfloat(c.color.r), GLfloat(c.color.g), GLfloat(c.color.b), GLfloat(c.color.a));
         }
     }
+    // Lets go of every buffer, texture and sampler this replayer bound, so that objects the device
+    // deletes are not kept alive by a context that is not its own.
+    void release_bindings() {
+        for (std::size_t k = 0; k < units_.uniforms.size(); ++k) {
+            if (units_.uniforms[k].id != 0) {
+                gl_.BindBufferRange(GL_UNIFORM_BUFFER, GLuint(k), 0, 0, 0);
+            }
+            if (units_.textures[k] != 0) {
+                gl_.ActiveTexture(GLenum(GL_TEXTURE0 + k));
+                gl_.BindTexture(GL_TEXTURE_2D, 0);
+            }
+            if (units_.samplers[k] != 0) {
+                gl_.BindSampler(GLuint(k), 0);
+            }
+        }
+        units_ = {};
+        gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
+        for (std::uint32_t location = 0; location < 32; ++location) {
+            if (enabled_attributes_ & (1u << location)) {
+                gl_.DisableVertexAttribArray(location);
+                gl_.VertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+            }
+        }
+        enabled_attributes_ = 0;
+        applied_layouts_ = nullptr;
+    }
+
     void operator()(const DrawCommand &c) { draw(c); }
     void operator()(const DrawIndexedCommand &c) { draw_indexed(c); }
     void operator()(const CopyTextureToBufferCommand &c) { copy(c); }
@@ -213,6 +253,17 @@ private:
         stencil_reference_ = 0;
         units_ = {};
         shadow_ = {};
+        if (reports_) {
+            for (const auto &color : c.colors) {
+                if (color) {
+                    core_.settle_sampling(*color->texture);
+                }
+            }
+        }
+        // A stand-in is made (and zeroed) before the pass's framebuffer is bound.
+        const GLuint stencil = !c.stencil              ? 0
+                               : stand_ins_ != nullptr ? stand_ins_->renderbuffer_for(c.stencil, gl_)
+                                                       : c.stencil->renderbuffer;
         gl_.GenFramebuffers(1, &fbo_);
         gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
         std::vector<GLenum> draw_buffers;
@@ -230,15 +281,13 @@ private:
             height = t.height;
         }
         if (c.stencil) {
-            gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                        c.stencil->renderbuffer);
+            gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
             width = c.stencil->width;
             height = c.stencil->height;
         }
         gl_.DrawBuffers(GLsizei(draw_buffers.size()), draw_buffers.data());
         if (GLenum status = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
-            core_.error(
-                fmt::format("render pass: the attachments are not renderable together (0x{:04x})", status));
+            error(fmt::format("render pass: the attachments are not renderable together (0x{:04x})", status));
             skip_ = true;
             return;
         }
@@ -247,7 +296,8 @@ private:
         has_stencil_ = c.stencil != nullptr;
         gl_.Viewport(0, 0, GLsizei(width), GLsizei(height));
         gl_.DepthRange(0.0, 1.0);
-        gl_.Disable(GL_SCISSOR_TEST);
+        pass_width_ = width;
+        unscissor();
         gl_.Disable(GL_DEPTH_TEST);
         gl_.BlendColor(0, 0, 0, 0);
         for (std::size_t i = 0; i < c.colors.size(); ++i) {
@@ -275,9 +325,43 @@ private:
         gl_.ClearBufferiv(GL_STENCIL, 0, &value);
     }
 
+    // What this pass sampled becomes the device's to wait for before drawing into it again.
+    void fence_sampling() {
+        if (sampled_.empty()) {
+            return;
+        }
+        if (core_.sampled_fence != nullptr) {
+            gl_.DeleteSync(core_.sampled_fence);
+        }
+        core_.sampled_fence = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        std::erase_if(core_.sampled, [](const std::weak_ptr<TextureState> &t) { return t.expired(); });
+        for (const auto &t : sampled_) {
+            if (std::ranges::none_of(core_.sampled, [&](const auto &known) { return known.lock() == t; })) {
+                core_.sampled.push_back(t);
+            }
+        }
+        sampled_.clear();
+    }
+
+    // No scissor but the band's own rows.
+    void unscissor() {
+        if (!band_) {
+            gl_.Disable(GL_SCISSOR_TEST);
+            return;
+        }
+        gl_.Enable(GL_SCISSOR_TEST);
+        gl_.Scissor(0, GLint(band_->top), GLsizei(pass_width_), GLsizei(band_->bottom - band_->top));
+    }
+
+    void error(std::string message) {
+        if (reports_) {
+            core_.error(std::move(message));
+        }
+    }
+
     void end_pass() {
         if (!skip_ && fbo_ != 0) {
-            gl_.Disable(GL_SCISSOR_TEST);
+            unscissor();
             for (std::size_t i = 0; i < colors_.size(); ++i) {
                 if (colors_[i] && colors_[i]->ops.store == StoreOp::Discard) {
                     clear_color(GLint(i), {0, 0, 0, 0});
@@ -291,6 +375,7 @@ private:
         if (fbo_ != 0) {
             gl_.DeleteFramebuffers(1, &fbo_);
         }
+        fence_sampling();
         fbo_ = 0;
         colors_.clear();
         skip_ = true;
@@ -430,6 +515,9 @@ private:
                 gl_.ActiveTexture(GLenum(GL_TEXTURE0 + k));
                 gl_.BindTexture(GL_TEXTURE_2D, t->texture);
                 units_.textures[k] = t->texture;
+                if (reports_ && std::ranges::find(sampled_, t) == sampled_.end()) {
+                    sampled_.push_back(t);
+                }
             }
             if (units_.samplers[k] != s->id) {
                 gl_.BindSampler(GLuint(k), s->id);
@@ -505,7 +593,7 @@ private:
         if (c.vertex_count == 0 || c.instance_count == 0) {
             return;
         }
-        ++core_.draw_calls;
+        core_.draw_calls += reports_ ? 1 : 0;
         gl_.DrawArraysInstanced(gl_topology(pipeline_->primitive.topology), GLint(c.first_vertex),
                                 GLsizei(c.vertex_count), GLsizei(c.instance_count));
     }
@@ -530,7 +618,7 @@ private:
         }
         const bool wide = index_format_ == IndexFormat::Uint32;
         const std::uint64_t at = index_offset_ + std::uint64_t(c.first_index) * (wide ? 4 : 2);
-        ++core_.draw_calls;
+        core_.draw_calls += reports_ ? 1 : 0;
         gl_.DrawElementsInstancedBaseVertex(
             gl_topology(pipeline_->primitive.topology), GLsizei(c.index_count),
             wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void *>(std::uintptr_t(at)),
@@ -559,7 +647,7 @@ private:
             gl_.PixelStorei(GL_PACK_ROW_LENGTH, 0);
             gl_.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         } else {
-            core_.error("copy_texture_to_buffer: the texture cannot be read");
+            error("copy_texture_to_buffer: the texture cannot be read");
         }
         gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         gl_.DeleteFramebuffers(1, &fbo);
@@ -603,6 +691,11 @@ private:
 
     DeviceCore &core_;
     const gl::Api &gl_;
+    std::optional<Band> band_;
+    bool reports_ = true;
+    StandInStencils *stand_ins_ = nullptr;
+    std::vector<std::shared_ptr<TextureState>> sampled_; // by the open pass
+    std::uint32_t pass_width_ = 0;
     GLuint fbo_ = 0;
     bool skip_ = true;
     std::vector<std::optional<BeginPassCommand::ColorTarget>> colors_;
@@ -626,18 +719,75 @@ private:
     std::array<VertexBinding, 32> applied_vertex_buffers_{};
 };
 
-} // namespace
-
-void replay(DeviceCore &core, const std::vector<Command> &commands) {
-    Replayer replayer(core);
-    for (const auto &command : commands) {
-        std::visit(replayer, command);
-    }
-    // Leave no program, textures or samplers bound, so later deletions take effect at once.
-    const auto &gl = core.gl();
+// Leave no program, textures or samplers bound, so later deletions take effect at once.
+void unbind(const gl::Api &gl) {
     gl.UseProgram(0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+// The rows of the pass's target: its attachments' height.
+std::uint32_t target_height(const BeginPassCommand &c) {
+    if (c.stencil) {
+        return c.stencil->height;
+    }
+    for (const auto &color : c.colors) {
+        if (color) {
+            return color->texture->height;
+        }
+    }
+    return 0;
+}
+
+// Replays one render pass in bands of the target's rows on the device's crew.
+void replay_in_bands(DeviceCore &core, std::span<const Command> pass, std::span<const Band> bands) {
+    core.crew->run(std::uint32_t(bands.size()), [&](std::uint32_t band) {
+        Replayer replayer(core, bands[band], band == 0 ? nullptr : &core.crew->stand_ins(band));
+        for (const auto &command : pass) {
+            std::visit(replayer, command);
+        }
+        if (band != 0) {
+            replayer.release_bindings();
+        }
+        unbind(core.gl());
+    });
+}
+
+} // namespace
+
+void replay(DeviceCore &core, const std::vector<Command> &commands) {
+    if (!core.crew) {
+        Replayer replayer(core);
+        for (const auto &command : commands) {
+            std::visit(replayer, command);
+        }
+        unbind(core.gl());
+        return;
+    }
+    // Pass by pass; a pass large enough to share goes to the crew, the rest runs here.
+    const std::span<const Command> all(commands);
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t end = i + 1;
+        const auto *begin = std::get_if<BeginPassCommand>(&all[i]);
+        if (begin != nullptr) {
+            while (end < all.size() && !std::holds_alternative<EndPassCommand>(all[end - 1])) {
+                ++end;
+            }
+        }
+        const std::vector<Band> bands = begin != nullptr
+                                            ? split_rows(target_height(*begin), core.crew->helpers() + 1)
+                                            : std::vector<Band>{};
+        if (bands.size() > 1) {
+            replay_in_bands(core, all.subspan(i, end - i), bands);
+        } else {
+            Replayer replayer(core);
+            for (std::size_t k = i; k < end; ++k) {
+                std::visit(replayer, all[k]);
+            }
+            unbind(core.gl());
+        }
+        i = end;
+    }
 }
 
 } // namespace gpu::detail

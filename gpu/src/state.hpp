@@ -25,6 +25,7 @@ struct PendingMap {
 };
 
 struct DeviceCore;
+class BandCrew;
 
 struct BufferState {
     std::shared_ptr<DeviceCore> core;
@@ -241,6 +242,16 @@ struct DeviceCore {
     // The command list of the last submitted buffer, emptied, for the next encoder to record into:
     // a steady frame then records without growing a list anew.
     std::vector<Command> spare_commands;
+    // Textures that passes of this context sampled since the fence after the last of them. The
+    // software driver can lose drawing into a texture that a pass still in flight samples, so a pass
+    // or an upload into one of them waits for the fence first.
+    std::vector<std::weak_ptr<TextureState>> sampled;
+    GLsync sampled_fence = nullptr;
+    // Waits until what sampled `texture` is done, when something may still be.
+    void settle_sampling(const TextureState &texture);
+    // Threads that replay large render passes in bands with this device; none replays on the
+    // calling thread alone. Last, so that it stops first.
+    std::unique_ptr<BandCrew> crew;
 
     DeviceCore(std::shared_ptr<Context> context, Limits limits);
     ~DeviceCore();

@@ -54,6 +54,8 @@ class GpuTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
+    // Makes the suite's device one of `replay_threads` threads (0: automatic) with its own objects.
+    static void use_device(std::uint32_t replay_threads);
     void TearDown() override;
 
     static gpu::Device &device();
@@ -163,10 +165,15 @@ inline std::optional<std::pair<gpu::Device, gpu::Queue>> &shared_device() {
 }
 
 inline void GpuTest::SetUpTestSuite() {
+    use_device(0);
+}
+
+inline void GpuTest::use_device(std::uint32_t replay_threads) {
+    TearDownTestSuite();
     gpu::Instance instance{};
     auto adapter = instance.request_adapter({});
     ASSERT_TRUE(adapter.has_value()) << adapter.error().message;
-    auto device = adapter->request_device({});
+    auto device = adapter->request_device({.replay_threads = replay_threads});
     ASSERT_TRUE(device.has_value()) << device.error().message;
     shared_device() = std::move(*device);
     auto &d = shared_device()->first;

@@ -1,6 +1,7 @@
-// The bytes of a frame do not depend on how many threads the software driver rasterises with. The
-// driver reads its thread count once per process, so each count renders in a process of its own: this
-// test executable started again with the count and a file to write the frame to.
+// The bytes of a frame do not depend on how many threads the software driver rasterises with, nor on
+// how many threads replay its render passes in bands. The driver reads its thread count once per
+// process, so each count renders in a process of its own: this test executable started again with
+// the counts and a file to write the frame to.
 #include "gpu_fixture.hpp"
 
 #include <cstdlib>
@@ -53,8 +54,13 @@ testkit::Pixels reference_frame() {
     return frame ? *frame : testkit::Pixels{};
 }
 
-// Runs this test alone in a new process with the thread count; answers the frame it wrote.
-std::vector<std::uint8_t> frame_with_threads(int threads, const std::filesystem::path &out) {
+struct Threads {
+    int raster;
+    int replay;
+};
+
+// Runs this test alone in a new process with the thread counts; answers the frame it wrote.
+std::vector<std::uint8_t> frame_with_threads(Threads threads, const std::filesystem::path &out) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter =
         "--gtest_filter=" +
@@ -63,11 +69,13 @@ std::vector<std::uint8_t> frame_with_threads(int threads, const std::filesystem:
     std::vector<std::string> environment;
     for (char **e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (!entry.starts_with("LP_NUM_THREADS=") && !entry.starts_with(std::string(FRAME_OUT) + "=")) {
+        if (!entry.starts_with("LP_NUM_THREADS=") && !entry.starts_with("ZOOMFRAY_GPU_THREADS=") &&
+            !entry.starts_with(std::string(FRAME_OUT) + "=")) {
             environment.push_back(entry);
         }
     }
-    environment.push_back("LP_NUM_THREADS=" + std::to_string(threads));
+    environment.push_back("LP_NUM_THREADS=" + std::to_string(threads.raster));
+    environment.push_back("ZOOMFRAY_GPU_THREADS=" + std::to_string(threads.replay));
     environment.push_back(std::string(FRAME_OUT) + "=" + out.string());
     std::vector<char *> envp;
     for (std::string &entry : environment) {
@@ -84,12 +92,13 @@ std::vector<std::uint8_t> frame_with_threads(int threads, const std::filesystem:
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << threads << " threads";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << threads.raster << " raster and " << threads.replay << " replay threads";
     std::ifstream in(out, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(RasterThreads, TheReferenceFrameIsTheSameWithOneTwoAndEightThreads) {
+TEST(RasterThreads, TheReferenceFrameIsTheSameWithAnyRasterAndReplayThreads) {
     if (const char *out = std::getenv(FRAME_OUT)) {
         const testkit::Pixels frame = reference_frame();
         std::ofstream(out, std::ios::binary)
@@ -97,11 +106,13 @@ TEST(RasterThreads, TheReferenceFrameIsTheSameWithOneTwoAndEightThreads) {
         return;
     }
     const auto dir = testkit::scratch_dir("raster_threads");
-    const auto one = frame_with_threads(1, dir / "1.rgba");
+    const auto one = frame_with_threads({1, 1}, dir / "1-1.rgba");
     ASSERT_EQ(one.size(), std::size_t(1280) * 720 * 4);
-    for (const int threads : {2, 8}) {
-        SCOPED_TRACE(threads);
-        const auto other = frame_with_threads(threads, dir / (std::to_string(threads) + ".rgba"));
+    for (const Threads threads :
+         {Threads{2, 1}, Threads{8, 1}, Threads{1, 4}, Threads{8, 2}, Threads{8, 4}}) {
+        const std::string name = std::to_string(threads.raster) + "-" + std::to_string(threads.replay);
+        SCOPED_TRACE(name);
+        const auto other = frame_with_threads(threads, dir / (name + ".rgba"));
         ASSERT_EQ(other.size(), one.size());
         EXPECT_TRUE(other == one);
     }

@@ -62,6 +62,8 @@ public:
 
     // Draw calls handed to the driver since the device was made (empty draws are not handed on).
     std::uint64_t draw_calls() const;
+    // How many threads replay a large render pass of this device, each into a band of its rows.
+    std::uint32_t replay_threads() const;
 
     const std::shared_ptr<detail::DeviceCore> &core() const { return core_; }
     explicit operator bool() const { return core_ != nullptr; }

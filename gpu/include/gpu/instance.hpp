@@ -2,6 +2,7 @@
 #include <gpu/device.hpp>
 #include <gpu/limits.hpp>
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -19,13 +20,18 @@ struct AdapterState;
 class Surface;
 
 // The layer's environment variables: ZOOMFRAY_GPU_ADAPTER (a substring of the adapter name),
-// ZOOMFRAY_GPU_BACKEND ("gl", the only back-end) and ZOOMFRAY_GPU_POWER (accepted, ignored).
+// ZOOMFRAY_GPU_BACKEND ("gl", the only back-end), ZOOMFRAY_GPU_POWER (accepted, ignored) and
+// ZOOMFRAY_GPU_THREADS (how many threads replay a headless device's render passes).
 struct Environment {
     std::optional<std::string> adapter{};
     std::optional<std::string> backend{};
     std::optional<std::string> power{};
+    // ZOOMFRAY_GPU_THREADS: the replay threads of headless devices (DeviceDescriptor::replay_threads).
+    std::optional<std::string> threads{};
 
     static Environment read();
+    // The replay threads the environment asks for: a whole number from 1 to 64, else 0 (automatic).
+    std::uint32_t replay_threads() const;
 };
 
 enum class PowerPreference { None, LowPower, HighPerformance };
@@ -39,6 +45,11 @@ struct AdapterInfo {
 struct DeviceDescriptor {
     std::string label{};
     Limits required_limits = Limits::webgpu_default();
+    // Threads that replay a large render pass together, each into a band of the target's rows (an
+    // extension of ours; the pixels are the same for every count): 0 leaves it to the machine, one
+    // for every two processors up to four; 1 replays on the submitting thread alone. Devices of a
+    // window replay on the submitting thread alone.
+    std::uint32_t replay_threads = 0;
 };
 
 class Adapter {

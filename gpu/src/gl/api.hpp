@@ -16,6 +16,9 @@ namespace gpu::gl {
     X(Disablei, PFNGLDISABLEIPROC)                                                                           \
     X(Finish, PFNGLFINISHPROC)                                                                               \
     X(Flush, PFNGLFLUSHPROC)                                                                                 \
+    X(FenceSync, PFNGLFENCESYNCPROC)                                                                         \
+    X(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                                                               \
+    X(DeleteSync, PFNGLDELETESYNCPROC)                                                                       \
     X(Viewport, PFNGLVIEWPORTPROC)                                                                           \
     X(Scissor, PFNGLSCISSORPROC)                                                                             \
     X(DepthRange, PFNGLDEPTHRANGEPROC)                                                                       \
