@@ -14,18 +14,17 @@ constexpr std::uint32_t MAX_AUTOMATIC_THREADS = 4;
 
 } // namespace
 
-std::vector<Band> split_rows(std::uint32_t height, std::uint32_t most) {
+void split_rows(std::uint32_t height, std::uint32_t most, std::vector<Band> &bands) {
     const std::uint32_t tiles = (height + TILE_ROWS - 1) / TILE_ROWS;
     const std::uint32_t count = std::clamp(tiles / MIN_TILES_PER_BAND, 1u, std::max(most, 1u));
     const std::uint32_t tiles_per_band = (tiles + count - 1) / count;
-    std::vector<Band> bands;
+    bands.clear();
     for (std::uint32_t top = 0; top < height; top += tiles_per_band * TILE_ROWS) {
         bands.push_back({top, std::min(height, top + tiles_per_band * TILE_ROWS)});
     }
     if (bands.empty()) {
         bands.push_back({0, height});
     }
-    return bands;
 }
 
 std::uint32_t automatic_replay_threads() {
@@ -35,7 +34,8 @@ std::uint32_t automatic_replay_threads() {
     return std::clamp(std::uint32_t(std::max(processors, 1)) / 2, 1u, MAX_AUTOMATIC_THREADS);
 }
 
-BandCrew::BandCrew(const Context &main, std::uint32_t helpers) : gl_(main.gl), stand_ins_(helpers) {
+BandCrew::BandCrew(const Context &main, std::uint32_t helpers)
+    : gl_(main.gl), stand_ins_(helpers), scratch_(helpers + 1) {
     for (std::uint32_t i = 0; i < helpers; ++i) {
         std::shared_ptr<Context> context = main.create_shared();
         if (!context) {

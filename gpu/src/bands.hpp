@@ -23,10 +23,18 @@ struct Band {
     bool operator==(const Band &) const = default;
 };
 
-// The bands of a target `height` rows high for at most `most` threads. Bands are made of whole
-// tiles of 64 rows, the software driver's tile, at least two each, so that no two threads touch one
-// tile; the last band ends at the last row. One band covers a target too small to share.
-std::vector<Band> split_rows(std::uint32_t height, std::uint32_t most);
+// The bands of a target `height` rows high for at most `most` threads, into `bands` (cleared first).
+// Bands are made of whole tiles of 64 rows, the software driver's tile, at least two each, so that
+// no two threads touch one tile; the last band ends at the last row. One band covers a target too
+// small to share.
+void split_rows(std::uint32_t height, std::uint32_t most, std::vector<Band> &bands);
+
+// What one band's replay keeps from pass to pass: the index ranges of a draw in pieces.
+struct BandScratch {
+    std::vector<GLsizei> counts;
+    std::vector<const void *> offsets;
+    std::vector<GLint> bases;
+};
 
 // How many threads replay a pass when a device leaves it to the machine: one for every two
 // processors this process may run on, at most four.
@@ -44,6 +52,10 @@ public:
     std::uint32_t helpers() const { return std::uint32_t(threads_.size()); }
     // The stencil stand-ins of the helper that runs `band` (1 or more); only that helper uses them.
     StandInStencils &stand_ins(std::uint32_t band) { return stand_ins_[band - 1]; }
+    // What the replay of `band` keeps; only the thread that runs the band uses it.
+    BandScratch &scratch(std::uint32_t band) { return scratch_[band]; }
+    // The bands of the pass being replayed, kept from pass to pass; the calling thread's.
+    std::vector<Band> &bands() { return bands_list_; }
 
     // Runs job(0) on the calling thread, whose context is `main`'s, and job(1) .. job(bands - 1) on
     // the helpers; each helper starts once what the calling thread issued before is complete, and
@@ -56,6 +68,8 @@ private:
 
     const gl::Api &gl_;
     std::vector<StandInStencils> stand_ins_;
+    std::vector<BandScratch> scratch_;
+    std::vector<Band> bands_list_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -115,6 +115,8 @@ CommandEncoder Device::create_command_encoder() const {
     state->core = core_;
     state->commands = std::move(core_->spare_commands);
     core_->spare_commands.clear();
+    state->pieces = std::move(core_->spare_pieces);
+    core_->spare_pieces.clear();
     return CommandEncoder(std::move(state));
 }
 

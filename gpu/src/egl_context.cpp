@@ -24,7 +24,9 @@ const EGLint core_attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
 
 class EglContext final : public Context {
 public:
-    EglContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
+    // `own_thread`: made current only on a thread of its own, where no window context ever is.
+    EglContext(EGLDisplay display, EGLContext context, bool own_thread = false)
+        : display_(display), context_(context), own_thread_(own_thread) {}
     ~EglContext() override {
         if (eglGetCurrentContext() == context_) {
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -36,7 +38,10 @@ public:
         if (eglGetCurrentContext() == context_) {
             return true;
         }
-        release_window_context();
+        // Asking SDL on a thread of our own would leave it thread state that nothing frees.
+        if (!own_thread_) {
+            release_window_context();
+        }
         // The bound API is the thread's own: a thread that has not bound desktop OpenGL yet does now.
         return eglBindAPI(EGL_OPENGL_API) == EGL_TRUE &&
                eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
@@ -49,7 +54,7 @@ public:
         if (shared == EGL_NO_CONTEXT) {
             return nullptr;
         }
-        auto result = std::make_shared<EglContext>(display_, shared);
+        auto result = std::make_shared<EglContext>(display_, shared, true);
         // Entry points from eglGetProcAddress serve every context of the display.
         result->gl = gl;
         result->renderer = renderer;
@@ -60,6 +65,7 @@ public:
 private:
     EGLDisplay display_;
     EGLContext context_;
+    bool own_thread_;
 };
 
 // The GL dispatch refuses an EGL context while a window (GLX) context is current on the thread.

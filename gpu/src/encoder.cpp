@@ -1,5 +1,7 @@
 #include "state.hpp"
 
+#include <limits>
+
 #include <gpu/command.hpp>
 
 #include <fmt/format.h>
@@ -300,6 +302,29 @@ void RenderPass::draw_indexed(std::uint32_t index_count, std::uint32_t instance_
         detail::DrawIndexedCommand{index_count, instance_count, first_index, base_vertex});
 }
 
+void RenderPass::draw_indexed_pieces(std::uint32_t first_index, std::span<const IndexPiece> pieces,
+                                     std::int32_t base_vertex) {
+    if (!encoder_ || !encoder_->valid) {
+        return;
+    }
+    std::uint64_t count = 0;
+    for (const IndexPiece &piece : pieces) {
+        count += piece.index_count;
+    }
+    if (count > std::numeric_limits<std::uint32_t>::max()) {
+        return encoder_->fail("draw_indexed_pieces: more indices than one draw takes");
+    }
+    const std::size_t commands = encoder_->commands.size();
+    draw_indexed(std::uint32_t(count), 1, first_index, base_vertex, 0);
+    if (encoder_->commands.size() == commands) {
+        return; // refused
+    }
+    auto &draw = std::get<detail::DrawIndexedCommand>(encoder_->commands.back());
+    draw.first_piece = std::uint32_t(encoder_->pieces.size());
+    draw.piece_count = std::uint32_t(pieces.size());
+    encoder_->pieces.insert(encoder_->pieces.end(), pieces.begin(), pieces.end());
+}
+
 void RenderPass::draw(std::uint32_t vertex_count, std::uint32_t instance_count, std::uint32_t first_vertex,
                       std::uint32_t first_instance) {
     if (!encoder_ || !encoder_->valid) {
@@ -406,6 +431,7 @@ CommandBuffer CommandEncoder::finish(std::string label) {
     buffer->core = e.core;
     buffer->label = std::move(label);
     buffer->commands = std::move(e.commands);
+    buffer->pieces = std::move(e.pieces);
     buffer->valid = e.valid;
     return CommandBuffer(std::move(buffer));
 }

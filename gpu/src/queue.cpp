@@ -168,7 +168,7 @@ void Queue::submit(std::span<const CommandBuffer> buffers) const {
             for (const auto &command : b->commands) {
                 settle_zero(command);
             }
-            detail::replay(*core_, b->commands);
+            detail::replay(*core_, b->commands, b->pieces);
         } else {
             core_->error("submit: the device's context cannot be made current");
         }
@@ -176,6 +176,10 @@ void Queue::submit(std::span<const CommandBuffer> buffers) const {
         b->commands.clear();
         if (b->commands.capacity() > core_->spare_commands.capacity()) {
             core_->spare_commands = std::move(b->commands);
+        }
+        b->pieces.clear();
+        if (b->pieces.capacity() > core_->spare_pieces.capacity()) {
+            core_->spare_pieces = std::move(b->pieces);
         }
     }
 }

@@ -151,9 +151,12 @@ public:
     // Without a band it draws the whole target. With one it draws only the band's rows; the
     // replayer of the first band, on the device's own context, reports errors and counts draws (every
     // band replays the same commands), the others draw their stencils into stand-ins.
-    explicit Replayer(DeviceCore &core, std::optional<Band> band = std::nullopt,
-                      StandInStencils *stand_ins = nullptr)
-        : core_(core), gl_(core.gl()), band_(band), reports_(stand_ins == nullptr), stand_ins_(stand_ins) {}
+    Replayer(DeviceCore &core, std::span<const IndexPiece> pieces)
+        : core_(core), gl_(core.gl()), pieces_(pieces) {}
+    Replayer(DeviceCore &core, std::span<const IndexPiece> pieces, Band band, BandScratch &scratch,
+             StandInStencils *stand_ins)
+        : core_(core), gl_(core.gl()), pieces_(pieces), band_(band), reports_(stand_ins == nullptr),
+          stand_ins_(stand_ins), scratch_(&scratch) {}
 
     void operator()(const BeginPassCommand &c) { begin_pass(c); }
     void operator()(const EndPassCommand &) { end_pass(); }
@@ -619,10 +622,52 @@ private:
         const bool wide = index_format_ == IndexFormat::Uint32;
         const std::uint64_t at = index_offset_ + std::uint64_t(c.first_index) * (wide ? 4 : 2);
         core_.draw_calls += reports_ ? 1 : 0;
+        if (band_ && c.piece_count != 0 && c.instance_count == 1) {
+            return draw_band_pieces(c, at, wide);
+        }
         gl_.DrawElementsInstancedBaseVertex(
             gl_topology(pipeline_->primitive.topology), GLsizei(c.index_count),
             wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void *>(std::uintptr_t(at)),
             GLsizei(c.instance_count), GLint(c.base_vertex));
+    }
+
+    // The pieces of the draw that reach the band's rows, adjacent ones drawn as one range.
+    void draw_band_pieces(const DrawIndexedCommand &c, std::uint64_t at, bool wide) {
+        const std::uint64_t unit = wide ? 4 : 2;
+        // A pixel row's triangles lie within a row of it, whatever the rounding at the edges.
+        auto reaches = [&](const IndexPiece &p) {
+            return !(std::isfinite(p.top) && std::isfinite(p.bottom)) ||
+                   (p.bottom + 1.0f >= float(band_->top) && p.top - 1.0f < float(band_->bottom));
+        };
+        auto &counts = scratch_->counts;
+        auto &offsets = scratch_->offsets;
+        auto &bases = scratch_->bases;
+        counts.clear();
+        offsets.clear();
+        bases.clear();
+        std::uint64_t offset = at;
+        bool open = false;
+        for (const IndexPiece &p : pieces_.subspan(c.first_piece, c.piece_count)) {
+            if (p.index_count != 0 && reaches(p)) {
+                if (open) {
+                    counts.back() += GLsizei(p.index_count);
+                } else {
+                    counts.push_back(GLsizei(p.index_count));
+                    offsets.push_back(reinterpret_cast<const void *>(std::uintptr_t(offset)));
+                    bases.push_back(GLint(c.base_vertex));
+                }
+                open = true;
+            } else {
+                open = false;
+            }
+            offset += p.index_count * unit;
+        }
+        if (counts.empty()) {
+            return;
+        }
+        gl_.MultiDrawElementsBaseVertex(gl_topology(pipeline_->primitive.topology), counts.data(),
+                                        wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, offsets.data(),
+                                        GLsizei(counts.size()), bases.data());
     }
 
     void copy(const CopyTextureToBufferCommand &c) {
@@ -691,10 +736,12 @@ private:
 
     DeviceCore &core_;
     const gl::Api &gl_;
+    std::span<const IndexPiece> pieces_;
     std::optional<Band> band_;
     bool reports_ = true;
     StandInStencils *stand_ins_ = nullptr;
     std::vector<std::shared_ptr<TextureState>> sampled_; // by the open pass
+    BandScratch *scratch_ = nullptr;
     std::uint32_t pass_width_ = 0;
     GLuint fbo_ = 0;
     bool skip_ = true;
@@ -740,9 +787,11 @@ std::uint32_t target_height(const BeginPassCommand &c) {
 }
 
 // Replays one render pass in bands of the target's rows on the device's crew.
-void replay_in_bands(DeviceCore &core, std::span<const Command> pass, std::span<const Band> bands) {
+void replay_in_bands(DeviceCore &core, std::span<const Command> pass, std::span<const IndexPiece> pieces,
+                     std::span<const Band> bands) {
     core.crew->run(std::uint32_t(bands.size()), [&](std::uint32_t band) {
-        Replayer replayer(core, bands[band], band == 0 ? nullptr : &core.crew->stand_ins(band));
+        Replayer replayer(core, pieces, bands[band], core.crew->scratch(band),
+                          band == 0 ? nullptr : &core.crew->stand_ins(band));
         for (const auto &command : pass) {
             std::visit(replayer, command);
         }
@@ -755,9 +804,9 @@ void replay_in_bands(DeviceCore &core, std::span<const Command> pass, std::span<
 
 } // namespace
 
-void replay(DeviceCore &core, const std::vector<Command> &commands) {
+void replay(DeviceCore &core, const std::vector<Command> &commands, std::span<const IndexPiece> pieces) {
     if (!core.crew) {
-        Replayer replayer(core);
+        Replayer replayer(core, pieces);
         for (const auto &command : commands) {
             std::visit(replayer, command);
         }
@@ -774,13 +823,15 @@ void replay(DeviceCore &core, const std::vector<Command> &commands) {
                 ++end;
             }
         }
-        const std::vector<Band> bands = begin != nullptr
-                                            ? split_rows(target_height(*begin), core.crew->helpers() + 1)
-                                            : std::vector<Band>{};
+        std::vector<Band> &bands = core.crew->bands();
+        bands.clear();
+        if (begin != nullptr) {
+            split_rows(target_height(*begin), core.crew->helpers() + 1, bands);
+        }
         if (bands.size() > 1) {
-            replay_in_bands(core, all.subspan(i, end - i), bands);
+            replay_in_bands(core, all.subspan(i, end - i), pieces, bands);
         } else {
-            Replayer replayer(core);
+            Replayer replayer(core, pieces);
             for (std::size_t k = i; k < end; ++k) {
                 std::visit(replayer, all[k]);
             }

@@ -216,6 +216,8 @@ struct DrawCommand {
 struct DrawIndexedCommand {
     std::uint32_t index_count, instance_count, first_index;
     std::int32_t base_vertex;
+    // The draw's pieces in the buffer's list of pieces; none: one piece that reaches every row.
+    std::uint32_t first_piece = 0, piece_count = 0;
 };
 struct CopyTextureToBufferCommand {
     std::shared_ptr<TextureState> texture;
@@ -239,9 +241,10 @@ struct DeviceCore {
     std::vector<PendingMap> pending_maps;
     GLuint vertex_array = 0;
     std::uint64_t draw_calls = 0;
-    // The command list of the last submitted buffer, emptied, for the next encoder to record into:
-    // a steady frame then records without growing a list anew.
+    // The command and piece lists of the last submitted buffer, emptied, for the next encoder to
+    // record into: a steady frame then records without growing a list anew.
     std::vector<Command> spare_commands;
+    std::vector<IndexPiece> spare_pieces;
     // Textures that passes of this context sampled since the fence after the last of them. The
     // software driver can lose drawing into a texture that a pass still in flight samples, so a pass
     // or an upload into one of them waits for the fence first.
@@ -274,6 +277,7 @@ struct CommandBufferState {
     std::shared_ptr<DeviceCore> core;
     std::string label;
     std::vector<Command> commands;
+    std::vector<IndexPiece> pieces;
     bool valid = true;
     bool submitted = false;
 };
@@ -302,6 +306,7 @@ struct PassRecord {
 struct EncoderState {
     std::shared_ptr<DeviceCore> core;
     std::vector<Command> commands;
+    std::vector<IndexPiece> pieces;
     bool valid = true;
     bool finished = false;
     std::optional<PassRecord> pass;
@@ -312,7 +317,7 @@ struct EncoderState {
 };
 
 // Runs a command buffer on its device's context.
-void replay(DeviceCore &core, const std::vector<Command> &commands);
+void replay(DeviceCore &core, const std::vector<Command> &commands, std::span<const IndexPiece> pieces);
 
 // GL formats of a texture format.
 struct GlFormat {

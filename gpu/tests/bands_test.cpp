@@ -1,7 +1,10 @@
 // Render passes replayed by several threads, each into a band of the target's rows, draw the same
 // bytes as one thread: image targets sampled by later passes, stencil counts that persist between
-// frames, scissor rectangles across band edges, loads and clears.
+// frames, scissor rectangles across band edges, indexed draws in pieces, loads and clears.
 #include "gpu_fixture.hpp"
+
+#include <cmath>
+#include <limits>
 
 namespace gputest {
 namespace {
@@ -84,7 +87,21 @@ protected:
             data.push_back({630, y + 2.5f, 0, 0});
             data.push_back({10, y + 4, 0, 0});
         }
+        // A tall thin bar whose piece says nothing of its rows.
+        const std::uint32_t bar = slivers + 9;
+        for (auto v : rect(300, 0, 310, 720)) {
+            data.push_back(v);
+        }
         auto v = vertices(data);
+        std::vector<std::uint32_t> index_data;
+        for (std::uint32_t i = 0; i < 15; ++i) {
+            index_data.push_back(i);
+        }
+        auto indices =
+            device().create_buffer_init({"indices", bytes_of(index_data), gpu::BufferUsage::INDEX});
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const std::vector<gpu::IndexPiece> pieces{
+            {3, 187, 194}, {3, 380.5f, 386}, {3, 572, 579}, {6, nan, nan}};
         auto params = params_buffer({{{0.6f, 0.1f, 0, 0.6f}, {0, 0, 0, 0}},
                                      {{0, 0.3f, 0.3f, 0.3f}, {0, 0, 0, 0}},
                                      {{1, 1, 1, 1}, {1, 0, 0, 0}},
@@ -138,6 +155,10 @@ protected:
                 pass.draw(6, 1, screen_quad, 0);
                 pass.set_bind_group(1, solid, std::span(&fourth, 1));
                 pass.draw(9, 1, slivers, 0);
+                // The same slivers again and the bar, in pieces that say which rows they reach.
+                pass.set_index_buffer(indices, gpu::IndexFormat::Uint32);
+                pass.draw_indexed_pieces(0, std::span(pieces).first(3), std::int32_t(slivers));
+                pass.draw_indexed_pieces(9, std::span(pieces).last(1), std::int32_t(bar) - 9);
             }
             queue().submit(encoder.finish());
         }

@@ -16,6 +16,14 @@ namespace detail {
 struct EncoderState;
 }
 
+// A run of indices whose triangles reach only the target's pixel rows [top, bottom], counted from
+// the top row; rows that are not finite stand for every row.
+struct IndexPiece {
+    std::uint32_t index_count = 0;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
 struct RenderPassColorAttachment {
     TextureView view{};
     Operations<Color> ops{};
@@ -85,6 +93,11 @@ public:
     void draw_indexed(std::uint32_t index_count, std::uint32_t instance_count = 1,
                       std::uint32_t first_index = 0, std::int32_t base_vertex = 0,
                       std::uint32_t first_instance = 0);
+    // An extension of ours: the indices from first_index on in pieces, one after another, each with
+    // the rows its triangles reach. It draws as draw_indexed of all of them, once; a device that
+    // replays a pass in bands of rows draws in each band only the pieces that reach its rows.
+    void draw_indexed_pieces(std::uint32_t first_index, std::span<const IndexPiece> pieces,
+                             std::int32_t base_vertex = 0);
     void end();
 
 private:

@@ -95,7 +95,8 @@ namespace gpu::gl {
     X(DisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)                                           \
     X(VertexAttribDivisor, PFNGLVERTEXATTRIBDIVISORPROC)                                                     \
     X(DrawArraysInstanced, PFNGLDRAWARRAYSINSTANCEDPROC)                                                     \
-    X(DrawElementsInstancedBaseVertex, PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC)
+    X(DrawElementsInstancedBaseVertex, PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC)                             \
+    X(MultiDrawElementsBaseVertex, PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC)
 
 struct Api {
 #define GPU_GL_MEMBER(name, type) type name = nullptr;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -305,6 +306,9 @@ private:
         std::uint64_t order = 0; // groups equal states within a level
         std::size_t first = 0;
         std::size_t last = 0;
+        // The target rows the command's vertices reach; not a number when unknown.
+        float top = std::numeric_limits<float>::quiet_NaN();
+        float bottom = std::numeric_limits<float>::quiet_NaN();
     };
     struct Box {
         float minx, miny, maxx, maxy;
@@ -337,13 +341,20 @@ private:
         std::array<float, 2> view_size;
         ::gpu::BindGroup viewport_group;
     };
+    // Indices [first_index, first_index + index_count) in the pieces [first_piece, + piece_count) of
+    // index_pieces_, one for each command's op, with the rows the command reaches.
     struct DrawItem {
         std::size_t state = 0;
         std::uint32_t first_index = 0;
         std::uint32_t index_count = 0;
+        std::uint32_t first_piece = 0;
+        std::uint32_t piece_count = 0;
     };
     using PlanItem = std::variant<TargetItem, DrawItem>;
     std::vector<PlanItem> plan_;
+    std::vector<::gpu::IndexPiece> index_pieces_;
+    // Whether draws go to the device in pieces: only when it replays passes in bands.
+    bool draws_in_pieces_ = false;
     std::vector<DrawState> states_;
     // The pieces of every open run and of the current command.
     std::vector<Piece> pieces_;
@@ -398,6 +409,7 @@ private:
 
 struct RenderPassBuilder::Room {
     std::vector<PlanItem> plan;
+    std::vector<::gpu::IndexPiece> index_pieces;
     std::vector<DrawState> states;
     std::vector<Piece> pieces;
     std::vector<Run> runs;

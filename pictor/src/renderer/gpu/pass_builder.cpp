@@ -37,6 +37,7 @@ RenderPassBuilder::RenderPassBuilder(const ::gpu::Device &device, ::gpu::Command
     if (kept_ != nullptr) {
         Room &room = kept_->room;
         plan_.swap(room.plan);
+        index_pieces_.swap(room.index_pieces);
         states_.swap(room.states);
         pieces_.swap(room.pieces);
         runs_.swap(room.runs);
@@ -46,6 +47,7 @@ RenderPassBuilder::RenderPassBuilder(const ::gpu::Device &device, ::gpu::Command
         order_.swap(room.order);
     }
     viewport_group_ = viewport_group_of(view_size);
+    draws_in_pieces_ = device.replay_threads() > 1;
 }
 
 RenderPassBuilder::~RenderPassBuilder() {
@@ -58,6 +60,7 @@ RenderPassBuilder::~RenderPassBuilder() {
             from.swap(to);
         };
         give_back(plan_, room.plan);
+        give_back(index_pieces_, room.index_pieces);
         give_back(states_, room.states);
         give_back(pieces_, room.pieces);
         give_back(command_ops_, room.command_ops);
@@ -171,9 +174,20 @@ void RenderPassBuilder::begin_command() {
 
 void RenderPassBuilder::end_command() {
     in_command_ = false;
-    if (!command_ops_.empty()) {
-        place_command();
+    if (command_ops_.empty()) {
+        return;
     }
+    // The rows of the target the command reaches; a texture's rows run up from the bottom.
+    if (command_box_ && std::isfinite(command_box_->miny) && std::isfinite(command_box_->maxy)) {
+        const float h = view_size_[1];
+        const float top = to_texture_ ? h - command_box_->maxy : command_box_->miny;
+        const float bottom = to_texture_ ? h - command_box_->miny : command_box_->maxy;
+        for (Op &op : command_ops_) {
+            op.top = top;
+            op.bottom = bottom;
+        }
+    }
+    place_command();
 }
 
 void RenderPassBuilder::place_command() {
@@ -503,26 +517,33 @@ void RenderPassBuilder::flush_ops(std::vector<Op> &ops) {
 void RenderPassBuilder::emit(const std::vector<Op> &ops, std::size_t first, std::size_t last) {
     FrameGeometry &g = *geometry_;
     const auto first_index = std::uint32_t(g.indices.size());
+    const auto first_piece = std::uint32_t(index_pieces_.size());
     for (std::size_t k = first; k < last; ++k) {
         const Op &op = ops[order_[k]];
+        const std::size_t before = g.indices.size();
         for (std::size_t p = op.first; p < op.last; ++p) {
             append_indices(pieces_[p]);
+        }
+        if (draws_in_pieces_ && g.indices.size() != before) {
+            index_pieces_.push_back({std::uint32_t(g.indices.size() - before), op.top, op.bottom});
         }
     }
     const auto count = std::uint32_t(g.indices.size() - first_index);
     if (count == 0) {
         return;
     }
+    const auto piece_count = std::uint32_t(index_pieces_.size()) - first_piece;
     const std::size_t state = ops[order_[first]].state;
     if (plan_.size() > merge_floor_) {
         if (auto *last = std::get_if<DrawItem>(&plan_.back());
             last != nullptr && last->first_index + last->index_count == first_index &&
             states_[last->state].same(states_[state])) {
             last->index_count += count;
+            last->piece_count += piece_count;
             return;
         }
     }
-    plan_.emplace_back(DrawItem{state, first_index, count});
+    plan_.emplace_back(DrawItem{state, first_index, count, first_piece, piece_count});
     ++draw_count_;
 }
 
@@ -611,12 +632,18 @@ void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffe
             pass->set_pipeline(state.pipeline);
         }
         bound = &state;
-        pass->draw_indexed(draw.index_count, 1, draw.first_index, 0, 0);
+        if (draw.piece_count != 0) {
+            pass->draw_indexed_pieces(draw.first_index,
+                                      std::span(index_pieces_).subspan(draw.first_piece, draw.piece_count));
+        } else {
+            pass->draw_indexed(draw.index_count, 1, draw.first_index, 0, 0);
+        }
     }
     if (pass) {
         pass->end();
     }
     plan_.clear();
+    index_pieces_.clear();
     merge_floor_ = 0;
 }
 
