@@ -159,6 +159,22 @@ using ColorLoad = ::gpu::LoadOp<::gpu::Color>;
 class CommandToPipelineAndBindGroupMapper;
 struct FrameObjects;
 
+// The allocator of index lists, whose growth leaves the new indices unset: every list is written
+// right after it grows, so setting them first would be wasted.
+template <class T> struct UnsetAllocator {
+    using value_type = T;
+    UnsetAllocator() = default;
+    template <class U> UnsetAllocator(const UnsetAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T *p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <class U, class... A> void construct(U *p, A &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
+    }
+    friend bool operator==(const UnsetAllocator &, const UnsetAllocator &) = default;
+};
+using IndexList = std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>>;
+
 // What the draws of one frame read besides the frame's own vertices: vertex copies, the slot of
 // each vertex's parameter block (within its window) and the index list of the batched draws.
 struct FrameGeometry {
@@ -166,11 +182,11 @@ struct FrameGeometry {
     static constexpr std::uint32_t UNSET_SLOT = 0xFFFFFFFFu;
 
     std::span<const Vertex> vertices;
-    std::vector<Vertex> extra;          // copies, numbered after the frame's vertices
-    std::vector<std::uint32_t> slots;   // per vertex, frame vertices then copies
-    std::vector<std::uint32_t> indices; // triangle lists
-    std::vector<std::uint32_t> turned;  // the indices of turned fans (see draw_windings)
-    std::uint32_t window_slots = 1;     // parameter blocks one draw can reach
+    std::vector<Vertex> extra;        // copies, numbered after the frame's vertices
+    std::vector<std::uint32_t> slots; // per vertex, frame vertices then copies
+    IndexList indices;                // triangle lists
+    IndexList turned;                 // the indices of turned fans (see draw_windings)
+    std::uint32_t window_slots = 1;   // parameter blocks one draw can reach
 
     void reset(std::span<const Vertex> frame_vertices, std::uint32_t window);
     const Vertex &vertex(std::size_t index) const {

@@ -55,7 +55,9 @@ std::vector<std::size_t> texcoord_outliers(std::span<const Vertex> vertices) {
     std::vector<std::size_t> outliers;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vertex &v = vertices[i];
-        if (!(v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f)) {
+        // Tested without branches: only the rare outlier is pushed.
+        const bool inside = (v.u >= 0.0f) & (v.u <= 1.0f) & (v.v >= 0.0f);
+        if (!inside) [[unlikely]] {
             outliers.push_back(i);
         }
     }
