@@ -457,12 +457,15 @@ public:
     // Parameter blocks one draw can reach: a power of two that divides the slots of a buffer.
     std::uint32_t window_slots() const { return window_; }
 
-    // The ascending indices of the frame's vertices whose texture coordinates leave the stroke
-    // mask's range (u outside [0, 1], v below 0, or not a number). Until it is given, and for
-    // draws outside a command, every draw is prepared as one whose fragments may be discarded.
-    void set_texcoord_outliers(std::vector<std::size_t> outliers);
+    // The frame's vertices, whose texture coordinates may leave the stroke mask's range (u outside
+    // [0, 1], v below 0, or not a number). Until they are given, and for draws outside a command,
+    // every draw is prepared as one whose fragments may be discarded.
+    void set_frame_vertices(std::span<const Vertex> vertices) { frame_vertices_ = vertices; }
     // The command whose draws come next, or none.
-    void set_current_command(const Command *command) { command_ = command; }
+    void set_current_command(const Command *command) {
+        command_ = command;
+        command_outliers_.reset();
+    }
     // Whether a draw of the current command with these parameters may discard fragments.
     bool may_discard(const params::Params &params) const;
     // Whether the parameters' scissor factor can be below 1 anywhere.
@@ -501,8 +504,11 @@ private:
     std::vector<::gpu::Buffer> uniform_buffers_;
     UniformStorage uniforms_;
     std::uint64_t stride_ = 0;
-    std::optional<std::vector<std::size_t>> outliers_;
+    std::optional<std::span<const Vertex>> frame_vertices_;
     const Command *command_ = nullptr;
+    // Whether any vertex of the current command leaves the stroke mask's range; found at its first
+    // draw that asks, while its vertices are about to be read anyway.
+    mutable std::optional<bool> command_outliers_;
     std::uint32_t window_ = 1;
     bool lean_ = true;
 
