@@ -302,6 +302,8 @@ private:
         ::gpu::BindGroup group;
         std::size_t group_index = 0;
         std::uint32_t offset = 0;
+        // Groups equal states within a pass level; worked out once, when the state is recorded.
+        std::uint64_t order = 0;
         bool same(const DrawState &other) const {
             return group_index == other.group_index && offset == other.offset && key == other.key;
         }
@@ -514,6 +516,11 @@ private:
 
     std::uint64_t slot_of(const UniformArray &block);
     std::uint64_t append_block(const UniformArray &block);
+    void forget_recent_slots() { recent_slots_ = {}; }
+
+    // The slots slot_of answered last, each holding the block the table records there.
+    std::array<std::optional<std::uint64_t>, 2> recent_slots_{};
+    std::size_t next_recent_ = 0;
 };
 
 // What the renderer keeps from frame to frame for its builder and mapper, so that a steady frame

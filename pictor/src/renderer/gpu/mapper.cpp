@@ -121,15 +121,29 @@ std::uint64_t CommandToPipelineAndBindGroupMapper::append_block(const UniformArr
 }
 
 std::uint64_t CommandToPipelineAndBindGroupMapper::slot_of(const UniformArray &block) {
-    if (auto found = uniforms_.slots.find(block, uniforms_.bytes, stride_)) {
-        return *found;
+    // The passes of a command, and neighbouring commands, use the same few blocks in turn: the
+    // slots of the last two are compared with first, which costs less than hashing.
+    for (const std::optional<std::uint64_t> &recent : recent_slots_) {
+        if (recent && std::memcmp(uniforms_.bytes.data() + *recent * stride_, block.bytes.data(),
+                                  UniformArray::size) == 0) {
+            return *recent;
+        }
     }
-    const std::uint64_t slot = append_block(block);
-    uniforms_.slots.set(block, slot, uniforms_.bytes, stride_);
+    std::uint64_t slot = 0;
+    if (auto found = uniforms_.slots.find(block, uniforms_.bytes, stride_)) {
+        slot = *found;
+    } else {
+        slot = append_block(block);
+        uniforms_.slots.set(block, slot, uniforms_.bytes, stride_);
+    }
+    recent_slots_[next_recent_] = slot;
+    next_recent_ = (next_recent_ + 1) % recent_slots_.size();
     return slot;
 }
 
 void CommandToPipelineAndBindGroupMapper::pair(const params::Params &first, const params::Params &second) {
+    // The pair may give its blocks other slots than the ones last used.
+    forget_recent_slots();
     const UniformArray a = UniformArray::from(first);
     const UniformArray b = UniformArray::from(second);
     if (auto found = uniforms_.pairs.find(a, uniforms_.bytes, stride_)) {
@@ -273,6 +287,7 @@ void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &qu
                            std::as_bytes(std::span(uniforms_.bytes).subspan(begin, end - begin)));
     }
     uniforms_.bytes.clear();
+    forget_recent_slots();
     uniforms_.slots.clear();
     uniforms_.pairs.clear();
 }

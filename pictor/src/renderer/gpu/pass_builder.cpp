@@ -313,6 +313,8 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     state.key.topology = ::gpu::PrimitiveTopology::TriangleList;
     if (states_.empty() || !states_.back().same(state)) {
         state.pipeline = mapper_->pipeline_for(state.key);
+        state.order = PipelineStateHash{}(state.key) ^ (std::uint64_t(state.group_index) << 40) ^
+                      (std::uint64_t(state.offset) << 8);
         states_.push_back(std::move(state));
     }
     const std::size_t state_index = states_.size() - 1;
@@ -349,10 +351,8 @@ void RenderPassBuilder::draw(const VertexRange &range) {
         command_ops_.back().last = pieces_.size();
     } else {
         const std::size_t level = command_ops_.empty() ? 0 : command_ops_.back().level + 1;
-        const DrawState &s = states_[state_index];
-        const std::uint64_t order = PipelineStateHash{}(s.key) ^ (std::uint64_t(s.group_index) << 40) ^
-                                    (std::uint64_t(s.offset) << 8);
-        command_ops_.push_back(Op{state_index, level, order, pieces_.size() - 1, pieces_.size()});
+        command_ops_.push_back(
+            Op{state_index, level, states_[state_index].order, pieces_.size() - 1, pieces_.size()});
     }
     if (!in_command_) {
         flush_runs();
