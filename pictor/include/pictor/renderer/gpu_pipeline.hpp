@@ -182,13 +182,25 @@ struct FrameGeometry {
     static constexpr std::uint32_t UNSET_SLOT = 0xFFFFFFFFu;
 
     std::span<const Vertex> vertices;
-    std::vector<Vertex> extra;        // copies, numbered after the frame's vertices
-    std::vector<std::uint32_t> slots; // per vertex, frame vertices then copies
-    IndexList indices;                // triangle lists
-    IndexList turned;                 // the indices of turned fans (see draw_windings)
-    std::uint32_t window_slots = 1;   // parameter blocks one draw can reach
+    std::vector<Vertex> extra;      // copies, numbered after the frame's vertices
+    IndexList slots;                // per vertex, frame vertices then copies
+    IndexList indices;              // triangle lists
+    IndexList turned;               // the indices of turned fans (see draw_windings)
+    std::uint32_t window_slots = 1; // parameter blocks one draw can reach
+
+    // The frame's vertices before this one have their slot set; those after it carry none, and their
+    // slots are unset until settle_slots reaches them.
+    std::size_t slots_written = 0;
 
     void reset(std::span<const Vertex> frame_vertices, std::uint32_t window);
+    // Sets the unset slots of the frame's vertices before `end` to UNSET_SLOT.
+    void settle_slots(std::size_t end) {
+        if (end > slots_written) {
+            std::fill(slots.begin() + std::ptrdiff_t(slots_written), slots.begin() + std::ptrdiff_t(end),
+                      UNSET_SLOT);
+            slots_written = end;
+        }
+    }
     const Vertex &vertex(std::size_t index) const {
         return index < vertices.size() ? vertices[index] : extra[index - vertices.size()];
     }

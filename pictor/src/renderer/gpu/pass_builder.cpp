@@ -279,23 +279,38 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     const std::uint32_t window = g.window_slots;
     // The slot the range's vertices carry: the first to be drawn sets it. A draw reaches its block
     // from there, or from the slot before it in the same window; otherwise it draws a copy. The
-    // vertices carry one slot, or none yet, or a mixture, which is drawn from a copy as well.
-    const std::uint32_t first_slot = g.slots[range.first];
-    std::uint32_t differs = 0;
-    for (const std::uint32_t s : std::span(g.slots).subspan(range.first, range.count)) {
-        differs |= s ^ first_slot;
-    }
-    const bool mixed = differs != 0;
+    // vertices carry one slot, or none yet, or a mixture, which is drawn from a copy as well. Frame
+    // vertices past every range given a slot carry none, and are not read.
+    const std::size_t end = range.first + range.count;
+    bool mixed = false;
     std::optional<std::uint32_t> carried;
-    if (!mixed && first_slot != FrameGeometry::UNSET_SLOT) {
-        carried = first_slot;
+    const bool among_copies = range.first >= g.vertices.size();
+    if (among_copies || range.first < g.slots_written) {
+        if (!among_copies) {
+            g.settle_slots(end);
+        }
+        const std::uint32_t first_slot = g.slots[range.first];
+        std::uint32_t differs = 0;
+        for (const std::uint32_t s : std::span(g.slots).subspan(range.first, range.count)) {
+            differs |= s ^ first_slot;
+        }
+        mixed = differs != 0;
+        if (!mixed && first_slot != FrameGeometry::UNSET_SLOT) {
+            carried = first_slot;
+        }
     }
     VertexRange drawn = range;
     std::uint8_t param_offset = 0;
     const bool fits = carried && !mixed && (*carried == slot || (*carried + 1 == slot && slot % window != 0));
     if (!carried && !mixed) {
-        std::fill(g.slots.begin() + std::ptrdiff_t(range.first),
-                  g.slots.begin() + std::ptrdiff_t(range.first + range.count), std::uint32_t(slot));
+        if (!among_copies) {
+            g.settle_slots(range.first);
+        }
+        std::fill(g.slots.begin() + std::ptrdiff_t(range.first), g.slots.begin() + std::ptrdiff_t(end),
+                  std::uint32_t(slot));
+        if (!among_copies) {
+            g.slots_written = std::max(g.slots_written, end);
+        }
     } else if (fits) {
         param_offset = std::uint8_t(slot - *carried);
     } else {
@@ -732,7 +747,10 @@ namespace pictor::renderer::gpu::pipeline {
 void FrameGeometry::reset(std::span<const Vertex> frame_vertices, std::uint32_t window) {
     vertices = frame_vertices;
     extra.clear();
-    slots.assign(frame_vertices.size(), UNSET_SLOT);
+    // Set as draws reach them (settle_slots): a pass over every slot first would be a pass over
+    // megabytes that the draws then read again from memory.
+    slots.resize(frame_vertices.size());
+    slots_written = 0;
     indices.clear();
     turned.clear();
     window_slots = window;

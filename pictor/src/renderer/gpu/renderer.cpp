@@ -176,6 +176,7 @@ void grow(const ::gpu::Device &device, ::gpu::Buffer &buffer, std::uint64_t &cap
 } // namespace
 
 void GpuRenderer::upload_geometry() {
+    geometry_.settle_slots(geometry_.vertices.size());
     const FrameGeometryBytes sizes{geometry_.vertex_count() * sizeof(Vertex),
                                    geometry_.slots.size() * sizeof(std::uint32_t),
                                    geometry_.indices.size() * sizeof(std::uint32_t)};
