@@ -8,6 +8,8 @@
 
 #include <tallyn/saturate.hpp>
 
+#include "vertex_room.hpp"
+
 namespace pictor::path::cache {
 
 namespace {
@@ -373,14 +375,6 @@ void PathCache::joins_for(const JoinKey &key, std::uint8_t kept_bit, std::size_t
 }
 
 namespace {
-
-// Room for extra more vertices, growing geometrically so that many small requests stay linear.
-void ensure_room(std::vector<Vertex> &out, std::size_t extra) {
-    if (out.capacity() - out.size() < extra) {
-        const std::size_t wanted = out.size() + extra;
-        out.reserve(wanted > 2 * out.capacity() ? wanted : 2 * out.capacity());
-    }
-}
 
 struct FillSides {
     bool fringe;

@@ -35,8 +35,12 @@ float length_of(float dx, float dy) {
     return static_cast<float>(std::sqrt(x * x + y * y));
 }
 
+// (a + b) / 2 rounded once. Halving is exact, and rounding commutes with it wherever the sum
+// neither overflows nor the half falls below the normal range where the sum was inexact, which
+// cannot happen for the coordinates of a flattening (held within ±1e15): so the sum and the half in
+// single precision give the same value as working in double, without the conversions.
 float midpoint(float a, float b) {
-    return static_cast<float>((static_cast<double>(a) + b) * 0.5);
+    return (a + b) * 0.5f;
 }
 
 } // namespace

@@ -160,6 +160,22 @@ using ColorLoad = ::gpu::LoadOp<::gpu::Color>;
 class CommandToPipelineAndBindGroupMapper;
 struct FrameObjects;
 
+// The allocator of index lists, whose growth leaves the new indices unset: every list is written
+// right after it grows, so setting them first would be wasted.
+template <class T> struct UnsetAllocator {
+    using value_type = T;
+    UnsetAllocator() = default;
+    template <class U> UnsetAllocator(const UnsetAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T *p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <class U, class... A> void construct(U *p, A &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
+    }
+    friend bool operator==(const UnsetAllocator &, const UnsetAllocator &) = default;
+};
+using IndexList = std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>>;
+
 // What the draws of one frame read besides the frame's own vertices: vertex copies, the slot of
 // each vertex's parameter block (within its window) and the index list of the batched draws.
 struct FrameGeometry {
@@ -167,13 +183,25 @@ struct FrameGeometry {
     static constexpr std::uint32_t UNSET_SLOT = 0xFFFFFFFFu;
 
     std::span<const Vertex> vertices;
-    std::vector<Vertex> extra;          // copies, numbered after the frame's vertices
-    std::vector<std::uint32_t> slots;   // per vertex, frame vertices then copies
-    std::vector<std::uint32_t> indices; // triangle lists
-    std::vector<std::uint32_t> turned;  // the indices of turned fans (see draw_windings)
-    std::uint32_t window_slots = 1;     // parameter blocks one draw can reach
+    std::vector<Vertex> extra;      // copies, numbered after the frame's vertices
+    IndexList slots;                // per vertex, frame vertices then copies
+    IndexList indices;              // triangle lists
+    IndexList turned;               // the indices of turned fans (see draw_windings)
+    std::uint32_t window_slots = 1; // parameter blocks one draw can reach
+
+    // The frame's vertices before this one have their slot set; those after it carry none, and their
+    // slots are unset until settle_slots reaches them.
+    std::size_t slots_written = 0;
 
     void reset(std::span<const Vertex> frame_vertices, std::uint32_t window);
+    // Sets the unset slots of the frame's vertices before `end` to UNSET_SLOT.
+    void settle_slots(std::size_t end) {
+        if (end > slots_written) {
+            std::fill(slots.begin() + std::ptrdiff_t(slots_written), slots.begin() + std::ptrdiff_t(end),
+                      UNSET_SLOT);
+            slots_written = end;
+        }
+    }
     const Vertex &vertex(std::size_t index) const {
         return index < vertices.size() ? vertices[index] : extra[index - vertices.size()];
     }
@@ -287,6 +315,8 @@ private:
         ::gpu::BindGroup group;
         std::size_t group_index = 0;
         std::uint32_t offset = 0;
+        // Groups equal states within a pass level; worked out once, when the state is recorded.
+        std::uint64_t order = 0;
         bool same(const DrawState &other) const {
             return group_index == other.group_index && offset == other.offset && key == other.key;
         }
@@ -453,12 +483,15 @@ public:
     // Parameter blocks one draw can reach: a power of two that divides the slots of a buffer.
     std::uint32_t window_slots() const { return window_; }
 
-    // The ascending indices of the frame's vertices whose texture coordinates leave the stroke
-    // mask's range (u outside [0, 1], v below 0, or not a number). Until it is given, and for
-    // draws outside a command, every draw is prepared as one whose fragments may be discarded.
-    void set_texcoord_outliers(std::vector<std::size_t> outliers);
+    // The frame's vertices, whose texture coordinates may leave the stroke mask's range (u outside
+    // [0, 1], v below 0, or not a number). Until they are given, and for draws outside a command,
+    // every draw is prepared as one whose fragments may be discarded.
+    void set_frame_vertices(std::span<const Vertex> vertices) { frame_vertices_ = vertices; }
     // The command whose draws come next, or none.
-    void set_current_command(const Command *command) { command_ = command; }
+    void set_current_command(const Command *command) {
+        command_ = command;
+        command_outliers_.reset();
+    }
     // Whether a draw of the current command with these parameters may discard fragments.
     bool may_discard(const params::Params &params) const;
     // Whether the parameters' scissor factor can be below 1 anywhere.
@@ -497,13 +530,21 @@ private:
     std::vector<::gpu::Buffer> uniform_buffers_;
     UniformStorage uniforms_;
     std::uint64_t stride_ = 0;
-    std::optional<std::vector<std::size_t>> outliers_;
+    std::optional<std::span<const Vertex>> frame_vertices_;
     const Command *command_ = nullptr;
+    // Whether any vertex of the current command leaves the stroke mask's range; found at its first
+    // draw that asks, while its vertices are about to be read anyway.
+    mutable std::optional<bool> command_outliers_;
     std::uint32_t window_ = 1;
     bool lean_ = true;
 
     std::uint64_t slot_of(const UniformArray &block);
     std::uint64_t append_block(const UniformArray &block);
+    void forget_recent_slots() { recent_slots_ = {}; }
+
+    // The slots slot_of answered last, each holding the block the table records there.
+    std::array<std::optional<std::uint64_t>, 2> recent_slots_{};
+    std::size_t next_recent_ = 0;
 };
 
 // What the renderer keeps from frame to frame for its builder and mapper, so that a steady frame

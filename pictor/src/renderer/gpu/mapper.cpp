@@ -21,6 +21,28 @@ std::uint64_t slot_stride_of(const ::gpu::Device &device) {
     return ::gpu::StencilState{};
 }
 
+// Whether a vertex of the command's ranges has texture coordinates outside the stroke mask's range.
+bool has_texcoord_outliers(const Command &command, std::span<const Vertex> vertices) {
+    auto outside = [&](const std::optional<VertexRange> &range) {
+        if (!range || range->first > vertices.size()) {
+            return false;
+        }
+        bool inside = true;
+        // Tested without branches: outliers are rare and come at no predictable place.
+        for (const Vertex &v :
+             vertices.subspan(range->first, std::min(range->count, vertices.size() - range->first))) {
+            inside &= (v.u >= 0.0f) & (v.u <= 1.0f) & (v.v >= 0.0f);
+        }
+        return !inside;
+    };
+    if (outside(command.triangles_range)) {
+        return true;
+    }
+    return std::any_of(
+        command.vertex_ranges.begin(), command.vertex_ranges.end(),
+        [&](const VertexRanges &r) { return outside(r.fill_range) || outside(r.stroke_range); });
+}
+
 // The largest power of two of blocks that fits one binding, at most a buffer's slots.
 std::uint32_t window_of(const ::gpu::Device &device, std::uint64_t stride) {
     const std::uint64_t fit = device.limits().max_uniform_buffer_binding_size / stride;
@@ -99,15 +121,29 @@ std::uint64_t CommandToPipelineAndBindGroupMapper::append_block(const UniformArr
 }
 
 std::uint64_t CommandToPipelineAndBindGroupMapper::slot_of(const UniformArray &block) {
-    if (auto found = uniforms_.slots.find(block, uniforms_.bytes, stride_)) {
-        return *found;
+    // The passes of a command, and neighbouring commands, use the same few blocks in turn: the
+    // slots of the last two are compared with first, which costs less than hashing.
+    for (const std::optional<std::uint64_t> &recent : recent_slots_) {
+        if (recent && std::memcmp(uniforms_.bytes.data() + *recent * stride_, block.bytes.data(),
+                                  UniformArray::size) == 0) {
+            return *recent;
+        }
     }
-    const std::uint64_t slot = append_block(block);
-    uniforms_.slots.set(block, slot, uniforms_.bytes, stride_);
+    std::uint64_t slot = 0;
+    if (auto found = uniforms_.slots.find(block, uniforms_.bytes, stride_)) {
+        slot = *found;
+    } else {
+        slot = append_block(block);
+        uniforms_.slots.set(block, slot, uniforms_.bytes, stride_);
+    }
+    recent_slots_[next_recent_] = slot;
+    next_recent_ = (next_recent_ + 1) % recent_slots_.size();
     return slot;
 }
 
 void CommandToPipelineAndBindGroupMapper::pair(const params::Params &first, const params::Params &second) {
+    // The pair may give its blocks other slots than the ones last used.
+    forget_recent_slots();
     const UniformArray a = UniformArray::from(first);
     const UniformArray b = UniformArray::from(second);
     if (auto found = uniforms_.pairs.find(a, uniforms_.bytes, stride_)) {
@@ -210,10 +246,6 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
     return entry->second.pipeline;
 }
 
-void CommandToPipelineAndBindGroupMapper::set_texcoord_outliers(std::vector<std::size_t> outliers) {
-    outliers_ = std::move(outliers);
-}
-
 bool CommandToPipelineAndBindGroupMapper::may_discard(const params::Params &params) const {
     using namespace params;
     const auto t = params.shader_type;
@@ -221,7 +253,7 @@ bool CommandToPipelineAndBindGroupMapper::may_discard(const params::Params &para
         t == SHADER_TYPE_FilterImage) {
         return false; // no stroke mask
     }
-    if (!outliers_ || command_ == nullptr) {
+    if (!frame_vertices_ || command_ == nullptr) {
         return true;
     }
     // With u in [0, 1], v not negative and a multiplier in [0, 1000] the stroke mask lies in
@@ -230,19 +262,10 @@ bool CommandToPipelineAndBindGroupMapper::may_discard(const params::Params &para
     if (!(params.stroke_thr <= -1.0f) || !(params.stroke_mult >= 0.0f && params.stroke_mult <= 1000.0f)) {
         return true;
     }
-    auto has_outlier = [&](const std::optional<VertexRange> &range) {
-        if (!range) {
-            return false;
-        }
-        const auto found = std::lower_bound(outliers_->begin(), outliers_->end(), range->first);
-        return found != outliers_->end() && *found - range->first < range->count;
-    };
-    if (has_outlier(command_->triangles_range)) {
-        return true;
+    if (!command_outliers_) {
+        command_outliers_ = has_texcoord_outliers(*command_, *frame_vertices_);
     }
-    return std::any_of(
-        command_->vertex_ranges.begin(), command_->vertex_ranges.end(),
-        [&](const VertexRanges &r) { return has_outlier(r.fill_range) || has_outlier(r.stroke_range); });
+    return *command_outliers_;
 }
 
 bool CommandToPipelineAndBindGroupMapper::scissors(const params::Params &params) {
@@ -264,6 +287,7 @@ void CommandToPipelineAndBindGroupMapper::upload_uniforms(const ::gpu::Queue &qu
                            std::as_bytes(std::span(uniforms_.bytes).subspan(begin, end - begin)));
     }
     uniforms_.bytes.clear();
+    forget_recent_slots();
     uniforms_.slots.clear();
     uniforms_.pairs.clear();
 }

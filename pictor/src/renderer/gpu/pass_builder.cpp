@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include <pictor/image_store.hpp>
 
@@ -21,6 +22,41 @@ const ::gpu::Texture *texture_of(const image::ImageStore &images, image::ImageId
 } // namespace pictor::renderer::gpu
 
 namespace pictor::renderer::gpu::pipeline {
+
+namespace {
+
+// The box of a range's vertices, whether all their coordinates are finite and whether every depth
+// lies in 0 … 1; one pass without branches, the bounds taken as min and max of the numbers (a
+// coordinate that is not a number is passed over, and makes the range not finite).
+struct RangeBox {
+    struct {
+        float minx, miny, maxx, maxy;
+    } box;
+    bool finite;
+    bool depth_in_range;
+};
+
+RangeBox range_box(std::span<const Vertex> vertices) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float largest = std::numeric_limits<float>::max();
+    RangeBox r{{inf, inf, -inf, -inf}, true, true};
+    auto &b = r.box;
+    bool finite = true;
+    bool depth = true;
+    for (const Vertex &v : vertices) {
+        b.minx = v.x < b.minx ? v.x : b.minx;
+        b.miny = v.y < b.miny ? v.y : b.miny;
+        b.maxx = v.x > b.maxx ? v.x : b.maxx;
+        b.maxy = v.y > b.maxy ? v.y : b.maxy;
+        finite &= (std::fabs(v.x) <= largest) & (std::fabs(v.y) <= largest);
+        depth &= (v.z >= 0.0f) & (v.z <= 1.0f);
+    }
+    r.finite = finite;
+    r.depth_in_range = depth;
+    return r;
+}
+
+} // namespace
 
 RenderPassBuilder::RenderPassBuilder(const ::gpu::Device &device, ::gpu::CommandEncoder &encoder,
                                      std::array<float, 2> view_size,
@@ -256,30 +292,39 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     const std::uint64_t slot = *prepared_slot_;
     const std::uint32_t window = g.window_slots;
     // The slot the range's vertices carry: the first to be drawn sets it. A draw reaches its block
-    // from there, or from the slot before it in the same window; otherwise it draws a copy.
-    std::optional<std::uint32_t> carried;
+    // from there, or from the slot before it in the same window; otherwise it draws a copy. The
+    // vertices carry one slot, or none yet, or a mixture, which is drawn from a copy as well. Frame
+    // vertices past every range given a slot carry none, and are not read.
+    const std::size_t end = range.first + range.count;
     bool mixed = false;
-    for (std::size_t i = range.first; i < range.first + range.count; ++i) {
-        const std::uint32_t s = g.slots[i];
-        if (s == FrameGeometry::UNSET_SLOT) {
-            mixed = mixed || carried.has_value();
-            continue;
+    std::optional<std::uint32_t> carried;
+    const bool among_copies = range.first >= g.vertices.size();
+    if (among_copies || range.first < g.slots_written) {
+        if (!among_copies) {
+            g.settle_slots(end);
         }
-        if (carried && *carried != s) {
-            mixed = true;
-            break;
+        const std::uint32_t first_slot = g.slots[range.first];
+        std::uint32_t differs = 0;
+        for (const std::uint32_t s : std::span(g.slots).subspan(range.first, range.count)) {
+            differs |= s ^ first_slot;
         }
-        if (!carried && i != range.first) {
-            mixed = true;
+        mixed = differs != 0;
+        if (!mixed && first_slot != FrameGeometry::UNSET_SLOT) {
+            carried = first_slot;
         }
-        carried = s;
     }
     VertexRange drawn = range;
     std::uint8_t param_offset = 0;
     const bool fits = carried && !mixed && (*carried == slot || (*carried + 1 == slot && slot % window != 0));
     if (!carried && !mixed) {
-        std::fill(g.slots.begin() + std::ptrdiff_t(range.first),
-                  g.slots.begin() + std::ptrdiff_t(range.first + range.count), std::uint32_t(slot));
+        if (!among_copies) {
+            g.settle_slots(range.first);
+        }
+        std::fill(g.slots.begin() + std::ptrdiff_t(range.first), g.slots.begin() + std::ptrdiff_t(end),
+                  std::uint32_t(slot));
+        if (!among_copies) {
+            g.slots_written = std::max(g.slots_written, end);
+        }
     } else if (fits) {
         param_offset = std::uint8_t(slot - *carried);
     } else {
@@ -297,6 +342,8 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     state.key.topology = ::gpu::PrimitiveTopology::TriangleList;
     if (states_.empty() || !states_.back().same(state)) {
         state.pipeline = mapper_->pipeline_for(state.key);
+        state.order = PipelineStateHash{}(state.key) ^ (std::uint64_t(state.group_index) << 40) ^
+                      (std::uint64_t(state.offset) << 8);
         states_.push_back(std::move(state));
     }
     const std::size_t state_index = states_.size() - 1;
@@ -306,23 +353,20 @@ void RenderPassBuilder::draw(const VertexRange &range) {
     // driver clips (outside the view, depth outside 0..1) makes the command a solo one.
     if (drawn.first != boxed_.first || drawn.count != boxed_.count || !command_box_) {
         const Vertex *v = g.range_data(drawn);
+        const RangeBox r = range_box(std::span(v, drawn.count));
+        // The range's box joins the command's as if its vertices were taken one by one: the
+        // comparisons pass over coordinates that are not numbers, and a first vertex that is not
+        // one starts a box that stays so.
         Box b = command_box_.value_or(Box{v[0].x, v[0].y, v[0].x, v[0].y});
-        bool finite = true;
-        bool in_view = true;
-        const float w = view_size_[0], h = view_size_[1];
-        for (std::size_t i = 0; i < drawn.count; ++i) {
-            const float x = v[i].x;
-            const float y = v[i].y;
-            b.minx = x < b.minx ? x : b.minx;
-            b.miny = y < b.miny ? y : b.miny;
-            b.maxx = x > b.maxx ? x : b.maxx;
-            b.maxy = y > b.maxy ? y : b.maxy;
-            finite &= std::fabs(x) <= std::numeric_limits<float>::max();
-            finite &= std::fabs(y) <= std::numeric_limits<float>::max();
-            in_view &= x >= 0.0f && x <= w && y >= 0.0f && y <= h && v[i].z >= 0.0f && v[i].z <= 1.0f;
-        }
+        b.minx = r.box.minx < b.minx ? r.box.minx : b.minx;
+        b.miny = r.box.miny < b.miny ? r.box.miny : b.miny;
+        b.maxx = r.box.maxx > b.maxx ? r.box.maxx : b.maxx;
+        b.maxy = r.box.maxy > b.maxy ? r.box.maxy : b.maxy;
+        // With every coordinate finite, the vertices lie in the view when their box does.
+        const bool in_view = r.finite && r.depth_in_range && r.box.minx >= 0.0f &&
+                             r.box.maxx <= view_size_[0] && r.box.miny >= 0.0f && r.box.maxy <= view_size_[1];
         command_box_ = b;
-        command_batchable_ = command_batchable_ && finite;
+        command_batchable_ = command_batchable_ && r.finite;
         command_in_view_ = command_in_view_ && in_view;
         boxed_ = drawn;
     }
@@ -336,10 +380,8 @@ void RenderPassBuilder::draw(const VertexRange &range) {
         command_ops_.back().last = pieces_.size();
     } else {
         const std::size_t level = command_ops_.empty() ? 0 : command_ops_.back().level + 1;
-        const DrawState &s = states_[state_index];
-        const std::uint64_t order = PipelineStateHash{}(s.key) ^ (std::uint64_t(s.group_index) << 40) ^
-                                    (std::uint64_t(s.offset) << 8);
-        command_ops_.push_back(Op{state_index, level, order, pieces_.size() - 1, pieces_.size()});
+        command_ops_.push_back(
+            Op{state_index, level, states_[state_index].order, pieces_.size() - 1, pieces_.size()});
     }
     if (!in_command_) {
         flush_runs();
@@ -369,34 +411,44 @@ void RenderPassBuilder::turn_fans(Piece &piece) {
     const std::uint32_t slot = g.slots[piece.range.first];
     // Within these bounds no vertex is clipped, so every triangle is rasterised as it is.
     const float w = view_size_[0], h = view_size_[1];
-    auto same = [](const Vertex &p, const Vertex &q) { return p.x == q.x && p.y == q.y; };
+    auto same = [](const Vertex &p, const Vertex &q) { return (p.x == q.x) & (p.y == q.y); };
     // A coordinate that is not a number fails the bounds.
     auto inside = [&](const Vertex &p) {
-        return p.x >= -w && p.x <= 2.0f * w && p.y >= -h && p.y <= 2.0f * h;
+        return (p.x >= -w) & (p.x <= 2.0f * w) & (p.y >= -h) & (p.y <= 2.0f * h);
     };
     const auto first_turned = std::uint32_t(g.turned.size());
     std::size_t t = 0;
     while (t < triangles) {
+        // Looked up again after every centre: the range may lie among the copies, which it moves.
         const Vertex *v = g.range_data(piece.range);
         const Vertex &a = v[3 * t];
         std::size_t end = t + 1;
         while (end < triangles && same(v[3 * end], a) && same(v[3 * end + 1], v[3 * end - 1])) {
             ++end;
         }
+        const auto first = base + std::uint32_t(3 * t);
+        const auto last = base + std::uint32_t(3 * end);
         bool turn = end - t >= 4 && inside(a);
         float minx = a.x, miny = a.y, maxx = a.x, maxy = a.y;
-        for (std::size_t i = 3 * t + 1; turn && i < 3 * end; ++i) {
-            const Vertex &p = v[i];
-            minx = std::min(minx, p.x);
-            miny = std::min(miny, p.y);
-            maxx = std::max(maxx, p.x);
-            maxy = std::max(maxy, p.y);
-            turn = inside(p) && (!uv_matters || (p.u == a.u && p.v == a.v));
+        if (turn) {
+            // Every corner is looked at, the fan turned only when all pass.
+            bool all = true;
+            for (std::size_t i = 3 * t + 1; i < 3 * end; ++i) {
+                const Vertex &p = v[i];
+                minx = std::min(minx, p.x);
+                miny = std::min(miny, p.y);
+                maxx = std::max(maxx, p.x);
+                maxy = std::max(maxy, p.y);
+                all &= inside(p) & ((!uv_matters) | ((p.u == a.u) & (p.v == a.v)));
+            }
+            turn = all;
         }
-        const auto first = base + std::uint32_t(3 * t);
+        const std::size_t at = g.turned.size();
         if (!turn) {
-            for (std::uint32_t i = first; i < base + std::uint32_t(3 * end); ++i) {
-                g.turned.push_back(i);
+            g.turned.resize(at + (last - first));
+            std::uint32_t *out = g.turned.data() + at;
+            for (std::uint32_t i = first; i < last; ++i) {
+                *out++ = i;
             }
             t = end;
             continue;
@@ -405,15 +457,22 @@ void RenderPassBuilder::turn_fans(Piece &piece) {
         const auto centre = std::uint32_t(g.vertex_count());
         g.extra.push_back(Vertex{0.5f * (minx + maxx), 0.5f * (miny + maxy), a.z, a.u, a.v});
         g.slots.push_back(slot);
-        const auto last = base + std::uint32_t(3 * end);
-        g.turned.insert(g.turned.end(), {centre, first, first + 1});
+        g.turned.resize(at + 3 * (end - t + 2));
+        std::uint32_t *out = g.turned.data() + at;
+        auto put = [&](std::uint32_t p, std::uint32_t q) {
+            out[0] = centre;
+            out[1] = p;
+            out[2] = q;
+            out += 3;
+        };
+        put(first, first + 1);
         // Each corner by one index, so that the driver shades it once.
         std::uint32_t previous = first + 1;
         for (std::uint32_t i = first; i < last; i += 3) {
-            g.turned.insert(g.turned.end(), {centre, previous, i + 2});
+            put(previous, i + 2);
             previous = i + 2;
         }
-        g.turned.insert(g.turned.end(), {centre, last - 1, first});
+        put(last - 1, first);
         t = end;
     }
     piece.turned = true;
@@ -570,19 +629,22 @@ void RenderPassBuilder::append_indices(const Piece &piece) {
     // swapped, which keeps every triangle's facing. Triangles with two vertices at one position
     // cover no pixel and are left out (the joins between strips are such).
     const Vertex *v = g.range_data(piece.range);
-    auto same = [](const Vertex &p, const Vertex &q) { return p.x == q.x && p.y == q.y; };
+    auto same = [](const Vertex &p, const Vertex &q) { return (p.x == q.x) & (p.y == q.y); };
     const std::size_t at = g.indices.size();
     g.indices.resize(at + 3 * (n - 2 * (n >= 2)));
     std::uint32_t *out = g.indices.data() + at;
+    // Each triangle is written and kept or overwritten by the next, without branches: the joins are
+    // few and come at no predictable place. Neighbours' sameness carries over to the next triangle.
+    bool same_next = n >= 2 && same(v[0], v[1]);
     for (std::size_t i = 0; i + 3 <= n; ++i) {
         const std::size_t odd = i & 1;
-        if (same(v[i], v[i + 1]) || same(v[i + 1], v[i + 2]) || same(v[i], v[i + 2])) {
-            continue;
-        }
+        const bool same_first = same_next;
+        same_next = same(v[i + 1], v[i + 2]);
+        const bool flat = same_first | same_next | same(v[i], v[i + 2]);
         out[0] = std::uint32_t(first + i + odd);
         out[1] = std::uint32_t(first + i + 1 - odd);
         out[2] = std::uint32_t(first + i + 2);
-        out += 3;
+        out += flat ? 0 : 3;
     }
     g.indices.resize(std::size_t(out - g.indices.data()));
 }
@@ -712,7 +774,10 @@ namespace pictor::renderer::gpu::pipeline {
 void FrameGeometry::reset(std::span<const Vertex> frame_vertices, std::uint32_t window) {
     vertices = frame_vertices;
     extra.clear();
-    slots.assign(frame_vertices.size(), UNSET_SLOT);
+    // Set as draws reach them (settle_slots): a pass over every slot first would be a pass over
+    // megabytes that the draws then read again from memory.
+    slots.resize(frame_vertices.size());
+    slots_written = 0;
     indices.clear();
     turned.clear();
     window_slots = window;

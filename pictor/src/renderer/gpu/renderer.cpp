@@ -50,18 +50,6 @@ bool ranges_fit(const Command &command, std::size_t vertex_count) {
     return range_fits(command.triangles_range, vertex_count);
 }
 
-// The vertices whose texture coordinates leave the stroke mask's range, ascending.
-std::vector<std::size_t> texcoord_outliers(std::span<const Vertex> vertices) {
-    std::vector<std::size_t> outliers;
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const Vertex &v = vertices[i];
-        if (!(v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f)) {
-            outliers.push_back(i);
-        }
-    }
-    return outliers;
-}
-
 } // namespace
 
 GpuRenderOutput GpuRenderOutput::from(const ::gpu::Texture &texture) {
@@ -138,7 +126,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
             device_, empty_texture_, shader_, per_draw_layout_, pipeline_layout_, pipeline_cache_, &kept_);
         mapper.adopt_uniform_buffers(std::move(uniform_buffers_));
         mapper.adopt_uniform_storage(std::move(uniform_storage_));
-        mapper.set_texcoord_outliers(texcoord_outliers(vertices));
+        mapper.set_frame_vertices(vertices);
         mapper.set_lean_pipelines(lean_pipelines_);
         geometry_.reset(vertices, mapper.window_slots());
         builder.set_frame(&geometry_, &mapper);
@@ -188,6 +176,7 @@ void grow(const ::gpu::Device &device, ::gpu::Buffer &buffer, std::uint64_t &cap
 } // namespace
 
 void GpuRenderer::upload_geometry() {
+    geometry_.settle_slots(geometry_.vertices.size());
     const FrameGeometryBytes sizes{geometry_.vertex_count() * sizeof(Vertex),
                                    geometry_.slots.size() * sizeof(std::uint32_t),
                                    geometry_.indices.size() * sizeof(std::uint32_t)};
