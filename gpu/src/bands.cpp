@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::uint32_t TILE_ROWS = 64;
 constexpr std::uint32_t MIN_TILES_PER_BAND = 2;
-constexpr std::uint32_t MAX_AUTOMATIC_THREADS = 4;
+constexpr std::uint32_t PROCESSORS_PER_THREAD = 4;
+constexpr std::uint32_t MAX_AUTOMATIC_THREADS = 2;
 
 } // namespace
 
@@ -31,7 +32,8 @@ std::uint32_t automatic_replay_threads() {
     cpu_set_t set;
     CPU_ZERO(&set);
     const int processors = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-    return std::clamp(std::uint32_t(std::max(processors, 1)) / 2, 1u, MAX_AUTOMATIC_THREADS);
+    return std::clamp(std::uint32_t(std::max(processors, 1)) / PROCESSORS_PER_THREAD, 1u,
+                      MAX_AUTOMATIC_THREADS);
 }
 
 BandCrew::BandCrew(const Context &main, std::uint32_t helpers)

@@ -36,8 +36,9 @@ struct BandScratch {
     std::vector<GLint> bases;
 };
 
-// How many threads replay a pass when a device leaves it to the machine: one for every two
-// processors this process may run on, at most four.
+// How many threads replay a pass when a device leaves it to the machine: one for every four
+// processors this process may run on, at most two (more gained nothing on eight processors: the
+// threads' contexts share the driver's rasteriser).
 std::uint32_t automatic_replay_threads();
 
 class BandCrew {

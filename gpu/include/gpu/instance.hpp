@@ -47,7 +47,7 @@ struct DeviceDescriptor {
     Limits required_limits = Limits::webgpu_default();
     // Threads that replay a large render pass together, each into a band of the target's rows (an
     // extension of ours; the pixels are the same for every count): 0 leaves it to the machine, one
-    // for every two processors up to four; 1 replays on the submitting thread alone. Devices of a
+    // for every four processors up to two; 1 replays on the submitting thread alone. Devices of a
     // window replay on the submitting thread alone.
     std::uint32_t replay_threads = 0;
 };
