@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +36,8 @@ struct BandScratch {
     std::vector<GLsizei> counts;
     std::vector<const void *> offsets;
     std::vector<GLint> bases;
+    // Set by a helper whose band could not be drawn, for the calling thread to report.
+    std::optional<std::string> failure;
 };
 
 // How many threads replay a pass when a device leaves it to the machine: one for every four

@@ -356,9 +356,12 @@ private:
         gl_.Scissor(0, GLint(band_->top), GLsizei(pass_width_), GLsizei(band_->bottom - band_->top));
     }
 
+    // A helper's failure goes to its scratch, for the device's thread to report.
     void error(std::string message) {
         if (reports_) {
             core_.error(std::move(message));
+        } else if (scratch_ != nullptr && !scratch_->failure) {
+            scratch_->failure = std::move(message);
         }
     }
 
@@ -800,6 +803,18 @@ void replay_in_bands(DeviceCore &core, std::span<const Command> pass, std::span<
         }
         unbind(core.gl());
     });
+    // One line for the first helper that failed; the others' are the same pass's.
+    bool reported = false;
+    for (std::uint32_t band = 1; band < bands.size(); ++band) {
+        if (auto &failure = core.crew->scratch(band).failure) {
+            if (!reported) {
+                core.error(fmt::format("the band of rows {} to {}: {}", bands[band].top, bands[band].bottom,
+                                       *failure));
+                reported = true;
+            }
+            failure.reset();
+        }
+    }
 }
 
 } // namespace
