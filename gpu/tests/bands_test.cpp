@@ -44,22 +44,12 @@ protected:
     // Two frames of a layer image drawn with stencil-then-cover and a scissor, then sampled across
     // a tall target; the second frame loads what the first left.
     Frame draw_frames() {
-        gpu::StencilState count;
-        count.front = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
-                       StencilOperation::IncrementWrap};
-        count.back = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
-                      StencilOperation::DecrementWrap};
-        gpu::StencilState cover;
-        cover.front = {CompareFunction::NotEqual, StencilOperation::Zero, StencilOperation::Zero,
-                       StencilOperation::Zero};
-        cover.back = cover.front;
-        cover.read_mask = 0xFF;
-        cover.write_mask = 0xFF;
-        auto counting = pipeline(
-            {.entry = VertexEntry::PixelsTexture, .write_mask = gpu::ColorWrites::NONE, .stencil = count});
+        auto counting = pipeline({.entry = VertexEntry::PixelsTexture,
+                                  .write_mask = gpu::ColorWrites::NONE,
+                                  .stencil = count_windings()});
         auto covering = pipeline({.entry = VertexEntry::PixelsTexture,
                                   .blend = BlendState::premultiplied_alpha_blending(),
-                                  .stencil = cover});
+                                  .stencil = cover_and_reset()});
         gpu::StencilState keep;
         keep.front = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
                       StencilOperation::Keep};

@@ -97,6 +97,30 @@ public:
     static inline gpu::Sampler sampler_{};
 };
 
+// The stencil states of stencil-then-cover: front faces count up and back faces down, then a cover
+// draws where the count is not zero and resets it.
+inline gpu::StencilState count_windings() {
+    using gpu::CompareFunction;
+    using gpu::StencilOperation;
+    gpu::StencilState s;
+    s.front = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
+               StencilOperation::IncrementWrap};
+    s.back = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
+              StencilOperation::DecrementWrap};
+    return s;
+}
+inline gpu::StencilState cover_and_reset() {
+    using gpu::CompareFunction;
+    using gpu::StencilOperation;
+    gpu::StencilState s;
+    s.front = {CompareFunction::NotEqual, StencilOperation::Zero, StencilOperation::Zero,
+               StencilOperation::Zero};
+    s.back = s.front;
+    s.read_mask = 0xFF;
+    s.write_mask = 0xFF;
+    return s;
+}
+
 template <class T> std::span<const std::byte> bytes_of(const std::vector<T> &v) {
     return std::as_bytes(std::span(v));
 }

@@ -203,23 +203,11 @@ TEST_F(Render, StencilCountedConcaveShapeIsCoveredOnceAndTheStencilIsReset) {
     }
     auto v = vertices(data);
 
-    gpu::StencilState count_windings;
-    count_windings.front = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
-                            StencilOperation::IncrementWrap};
-    count_windings.back = {CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
-                           StencilOperation::DecrementWrap};
-    gpu::StencilState cover_and_reset;
-    cover_and_reset.front = {CompareFunction::NotEqual, StencilOperation::Zero, StencilOperation::Zero,
-                             StencilOperation::Zero};
-    cover_and_reset.back = cover_and_reset.front;
-    cover_and_reset.read_mask = 0xFF;
-    cover_and_reset.write_mask = 0xFF;
-
     auto stencil_pass = pipeline(
-        {.entry = VertexEntry::Pixels, .write_mask = gpu::ColorWrites::NONE, .stencil = count_windings});
+        {.entry = VertexEntry::Pixels, .write_mask = gpu::ColorWrites::NONE, .stencil = count_windings()});
     auto cover = pipeline({.entry = VertexEntry::Pixels,
                            .blend = BlendState::premultiplied_alpha_blending(),
-                           .stencil = cover_and_reset});
+                           .stencil = cover_and_reset()});
     auto t = target(64, 64);
     auto s = stencil(64, 64);
     // The cover drawn a second time finds the stencil cleared and paints nothing.
