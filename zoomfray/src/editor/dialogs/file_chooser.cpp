@@ -1,8 +1,14 @@
-// World files through GTK 3's file chooser, run modally in this process.
+// World files through GTK 3's file chooser, run modally in this process. GTK is loaded at the first
+// file dialog rather than linked: its hundred-odd libraries would otherwise be loaded and relocated
+// at every start of the program, which is most of the time before main.
 #include "native.hpp"
 
-#include <cstdlib>
+#include <dlfcn.h>
 
+#include <cstdlib>
+#include <optional>
+
+#define G_DISABLE_CAST_CHECKS // the casts below are plain casts, not calls into a library not yet loaded
 #include <gtk/gtk.h>
 
 #include <fmt/format.h>
@@ -21,10 +27,44 @@ bool display_named() {
     return has_text(std::getenv("DISPLAY")) || has_text(std::getenv("WAYLAND_DISPLAY"));
 }
 
+// The GTK functions the chooser calls, from the library loaded at the first dialog.
+struct Gtk {
+#define ZF_GTK_FUNCTIONS(X)                                                                                \
+    X(gtk_init_check) X(gtk_events_pending) X(gtk_main_iteration) X(gtk_file_chooser_dialog_new)           \
+    X(gtk_file_filter_new) X(gtk_file_filter_set_name) X(gtk_file_filter_add_pattern)                      \
+    X(gtk_file_chooser_add_filter) X(gtk_file_chooser_set_do_overwrite_confirmation)                       \
+    X(gtk_file_chooser_set_current_folder) X(gtk_window_set_modal) X(gtk_dialog_run)                       \
+    X(gtk_file_chooser_get_filename) X(gtk_widget_destroy) X(g_free)
+#define ZF_GTK_POINTER(name) decltype(&::name) name = nullptr;
+    ZF_GTK_FUNCTIONS(ZF_GTK_POINTER)
+#undef ZF_GTK_POINTER
+};
+
+// Loads GTK and finds every function, once per process; none when the library or a function is missing.
+const Gtk *load_gtk() {
+    static const std::optional<Gtk> loaded = []() -> std::optional<Gtk> {
+        void *library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return std::nullopt;
+        }
+        Gtk gtk;
+        bool complete = true;
+#define ZF_GTK_FIND(name)                                                                                  \
+    gtk.name = reinterpret_cast<decltype(gtk.name)>(dlsym(library, #name));                                \
+    complete = complete && gtk.name != nullptr;
+        ZF_GTK_FUNCTIONS(ZF_GTK_FIND)
+#undef ZF_GTK_FIND
+        // The library stays loaded: GTK cannot be unloaded once started.
+        return complete ? std::optional<Gtk>(gtk) : std::nullopt;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+#undef ZF_GTK_FUNCTIONS
+
 // Lets GTK unmap a closed dialog before the game draws again.
-void drain_events() {
-    while (gtk_events_pending()) {
-        gtk_main_iteration();
+void drain_events(const Gtk &gtk) {
+    while (gtk.gtk_events_pending()) {
+        gtk.gtk_main_iteration();
     }
 }
 
@@ -43,40 +83,42 @@ Reply<std::filesystem::path> FileChooser::choose(const FileRequest &request, std
         if (!display_named()) {
             return unavailable("no display");
         }
-        if (gtk_init_check(nullptr, nullptr) == FALSE) {
+        const Gtk *library = load_gtk();
+        if (library == nullptr || library->gtk_init_check(nullptr, nullptr) == FALSE) {
             start_ = Start::Failed;
             return unavailable("GTK could not start");
         }
         start_ = Start::Started;
     }
 
+    const Gtk &gtk = *load_gtk();
     const bool save = request.mode == FileMode::Save;
-    GtkWidget *dialog = gtk_file_chooser_dialog_new(
+    GtkWidget *dialog = gtk.gtk_file_chooser_dialog_new(
         save ? "Save world" : "Open world", nullptr,
         save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
         save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
-    GtkFileFilter *filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, request.filter_name.c_str());
+    GtkFileFilter *filter = gtk.gtk_file_filter_new();
+    gtk.gtk_file_filter_set_name(filter, request.filter_name.c_str());
     for (const auto &extension : request.extensions) {
-        gtk_file_filter_add_pattern(filter, fmt::format("*.{}", extension).c_str());
+        gtk.gtk_file_filter_add_pattern(filter, fmt::format("*.{}", extension).c_str());
     }
-    gtk_file_chooser_add_filter(chooser, filter); // the chooser owns the filter
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, save ? TRUE : FALSE);
+    gtk.gtk_file_chooser_add_filter(chooser, filter); // the chooser owns the filter
+    gtk.gtk_file_chooser_set_do_overwrite_confirmation(chooser, save ? TRUE : FALSE);
     if (!request.start_directory.empty()) {
-        gtk_file_chooser_set_current_folder(chooser, request.start_directory.c_str());
+        gtk.gtk_file_chooser_set_current_folder(chooser, request.start_directory.c_str());
     }
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk.gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
 
     std::optional<std::filesystem::path> chosen;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar *name = gtk_file_chooser_get_filename(chooser)) {
+    if (gtk.gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (gchar *name = gtk.gtk_file_chooser_get_filename(chooser)) {
             chosen = std::filesystem::path(name);
-            g_free(name);
+            gtk.g_free(name);
         }
     }
-    gtk_widget_destroy(dialog);
-    drain_events();
+    gtk.gtk_widget_destroy(dialog);
+    drain_events(gtk);
     return chosen;
 }
 
