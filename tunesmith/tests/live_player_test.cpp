@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <vector>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -429,6 +431,61 @@ TEST(SongPlayerHandOver, TheTransitionIsHeardOverTheTargetsStart) {
             }
         }
     }
+}
+
+// A song rendered ahead plays as the program played at once: the same samples, the same song, the same
+// errors; a player whose parameters are set renders the song anew with them.
+TEST(PreparedSong, PlaysAsThePlayedProgramAndRendersAnewForAPlayerSetOtherwise) {
+    const std::string text = "# Songs\n## main\n@tempo 480\n@param energy 0.5\n@layer l\n@layer m\n"
+                             "# Layers\n## l\n@effect lowpass param energy 8000 200\ntone 0 0 1\ntone 1 7 1\n"
+                             "## m\n@pan 0.5\ntone 0 12 2\n";
+    // The first 60 blocks of 735 frames the player gives, its parameters set first.
+    const auto heard = [&](bool prepared, const sp::ParamMap &params) {
+        auto system = sys::SoundSystem::pulled_by_hand();
+        sp::SongPlayer player;
+        player.params = params;
+        const auto played = prepared ? player.play_prepared(system, sp::PreparedSong(program_of(text)))
+                                     : player.play(system, program_of(text));
+        EXPECT_TRUE(played) << (played ? "" : to_string(played.error()));
+        EXPECT_TRUE(player.playback && player.playback->song == "main");
+        std::vector<float> samples;
+        std::vector<float> block(2 * 735);
+        for (int step = 0; step < 60; ++step) {
+            EXPECT_TRUE(player.update(system));
+            EXPECT_TRUE(system.pull(block));
+            samples.insert(samples.end(), block.begin(), block.end());
+        }
+        return samples;
+    };
+    const auto peak = [](const std::vector<float> &samples) {
+        float p = 0.0f;
+        for (const float s : samples) {
+            p = std::fmax(p, std::fabs(s));
+        }
+        return p;
+    };
+    const std::vector<float> played = heard(false, {});
+    ASSERT_GT(peak(played), 0.05f);
+    EXPECT_EQ(heard(true, {}), played);
+
+    const sp::ParamMap dark{{"energy", 0.0f}};
+    const std::vector<float> played_dark = heard(false, dark);
+    EXPECT_NE(played_dark, played);
+    EXPECT_EQ(heard(true, dark), played_dark);
+
+    // An entry song the document lacks fails as it does when played.
+    auto system = sys::SoundSystem::pulled_by_hand();
+    auto missing = program_of(text);
+    missing.entry = "nowhere";
+    sp::SongPlayer player;
+    const auto failed = player.play_prepared(system, sp::PreparedSong(std::move(missing)));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(to_string(failed.error()), to_string(sp::SongPlayer().play(system, [&] {
+        auto again = program_of(text);
+        again.entry = "nowhere";
+        return again;
+    }()).error()));
+    EXPECT_FALSE(player.is_playing());
 }
 
 } // namespace

@@ -257,6 +257,58 @@ TEST(AudioDevice, MusicFadesOverSixTenthsAndAThirdChoiceStopsTheFadingPlayer) {
     EXPECT_TRUE(lines.empty());
 }
 
+// Music rendered ahead is heard as music chosen at once; another choice or a document that does not
+// load goes as without it.
+TEST(AudioDevice, PreparedMusicPlaysAsTheChoiceItWasPreparedFor) {
+    struct Run {
+        std::vector<float> heard;
+        std::vector<std::string> lines;
+        std::vector<std::string> made; // the document of every program the music maker made
+    };
+    // Prepares `prepared` (when given), then chooses `chosen` and hears 30 steps.
+    const auto run = [](std::optional<music::Music> prepared, music::Music chosen, bool broken) {
+        Run r;
+        Makers makers = keeping(r.lines);
+        makers.music = [&r, broken](const music::Music &choice) {
+            r.made.emplace_back(choice.document_name());
+            const std::string pitch = choice.document_name() == "title.track" ? "0" : "7";
+            return SongProgram::from_sources(
+                "m.track", {{"m.track", (broken ? "# Songs\n## m\n@tempo fast\n" : "# Songs\n## m\n@tempo 240\n") +
+                                            std::string("@layer l\n# Layers\n## l\ntone 0 ") + pitch +
+                                            " 8\n# Sounds\n## tone\nsine 1\n@volume 0.1\n"}});
+        };
+        Audio audio(SoundSystem::pulled_by_hand(), std::move(makers));
+        if (prepared) {
+            audio.prepare_music(*prepared);
+        }
+        audio.set_music(chosen);
+        for (int step = 0; step < 30; ++step) {
+            audio.update(dt, {});
+            const auto block = pull(audio, 735);
+            r.heard.insert(r.heard.end(), block.begin(), block.end());
+        }
+        return r;
+    };
+    const Run title = run(std::nullopt, music::Title{}, false);
+    const Run level = run(std::nullopt, music::Level{0}, false);
+    ASSERT_NE(title.heard, level.heard);
+
+    const Run prepared_title = run(music::Title{}, music::Title{}, false);
+    EXPECT_EQ(prepared_title.heard, title.heard);
+    EXPECT_EQ(prepared_title.made, std::vector<std::string>{"title.track"}); // made once, when prepared
+    EXPECT_TRUE(prepared_title.lines.empty());
+
+    const Run other = run(music::Title{}, music::Level{0}, false);
+    EXPECT_EQ(other.heard, level.heard);
+    EXPECT_EQ(other.made, (std::vector<std::string>{"title.track", "level1.track"}));
+
+    const Run broken = run(std::nullopt, music::Title{}, true);
+    const Run broken_prepared = run(music::Title{}, music::Title{}, true);
+    ASSERT_EQ(broken.lines.size(), 1u);
+    EXPECT_EQ(broken_prepared.lines, broken.lines);
+    EXPECT_EQ(broken_prepared.heard, broken.heard);
+}
+
 TEST(AudioDevice, PausedMusicIsDuckedToThreeTenths) {
     std::vector<std::string> lines;
     Audio audio(SoundSystem::pulled_by_hand(), small_music(lines));

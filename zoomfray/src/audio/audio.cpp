@@ -128,14 +128,24 @@ void Audio::set_music(std::optional<music::Music> choice) {
         return;
     }
     const std::string_view document = music_->document_name();
-    auto program = makers_.music(*music_);
-    if (!program) {
-        report(fmt::format("Error: music '{}' does not load: {}", document, to_string(program.error())));
-        return;
+    std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
+    if (prepared && !(prepared->choice == *music_)) {
+        prepared.reset();
     }
     Channel channel;
-    // Renders the entry song's layers before it returns.
-    if (auto played = channel.player.play(device_->system, std::move(*program)); !played) {
+    std::expected<void, tunesmith::track::player::PlayerError> played;
+    if (prepared) {
+        played = channel.player.play_prepared(device_->system, std::move(prepared->song));
+    } else {
+        auto program = makers_.music(*music_);
+        if (!program) {
+            report(fmt::format("Error: music '{}' does not load: {}", document, to_string(program.error())));
+            return;
+        }
+        // Renders the entry song's layers before it returns.
+        played = channel.player.play(device_->system, std::move(*program));
+    }
+    if (!played) {
         report(fmt::format("Error: music '{}' does not play: {}", document, to_string(played.error())));
         return;
     }
@@ -231,6 +241,16 @@ void Audio::update_music() {
             report(fmt::format("Error: music stopped: {}", to_string(updated.error())));
             channel.player.stop();
         }
+    }
+}
+
+void Audio::prepare_music(const music::Music &choice) {
+    if (!device_ || !makers_.music) {
+        return;
+    }
+    // A program that does not load is left for set_music to report.
+    if (auto program = makers_.music(choice)) {
+        prepared_.emplace(Prepared{choice, tunesmith::track::player::song_player::PreparedSong(std::move(*program))});
     }
 }
 

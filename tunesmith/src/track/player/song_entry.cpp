@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include <tunesmith/track/multisong/lookups.hpp>
 #include <tunesmith/track/player/live_player.hpp>
@@ -10,6 +11,57 @@
 
 namespace tunesmith::track::player::song_player {
 
+namespace {
+
+// The tempo a song starts with: its own or the given one, its length at least the least there is.
+song::Tempo starting_tempo(const multisong::Song &song, std::optional<float> start_tempo, float song_len) {
+    return {std::fmax(start_tempo.value_or(song.bpm), 1.0f), std::fmax(song.end_ratio, 0.001f),
+            std::fmax(song_len, min_song_length)};
+}
+
+// The entry song's layers as a fresh player renders them when it enters the song at its own tempo.
+RenderResult render_entry(const multisong::TrackDocument &document, const std::string &entry,
+                          const std::optional<std::filesystem::path> &base_dir) {
+    const multisong::Song *song = document.sections.songs.get(entry);
+    if (song == nullptr) {
+        return std::unexpected(PlayerError::UnknownSong{entry});
+    }
+    auto layers = resolve_layers(document.sections, *song);
+    if (!layers) {
+        return std::unexpected(std::move(layers.error()));
+    }
+    const DocumentBank bank(document.sections);
+    const song::Tempo tempo = starting_tempo(*song, std::nullopt, song_length(bank, *song, *layers));
+    const ParamMap declared(song->params.begin(), song->params.end());
+    return render_layers_threaded(*layers, bank, false, base_dir, tempo, effective_params(declared, {}));
+}
+
+} // namespace
+
+PreparedSong::PreparedSong(graph::SongProgram program)
+    : entry(std::move(program.entry)), base_dir(std::move(program.base_dir)),
+      document(std::make_shared<const multisong::TrackDocument>(std::move(program.document))) {
+    const auto render = [document = document, entry = entry, base_dir = base_dir] {
+        return render_entry(*document, entry, base_dir);
+    };
+    try {
+        rendered = std::async(std::launch::async, render);
+    } catch (const std::system_error &) {
+        rendered = std::async(std::launch::deferred, render); // no thread to be had: rendered when played
+    }
+}
+
+std::expected<void, PlayerError> SongPlayer::play_prepared(const system::SoundSystem &system,
+                                                           PreparedSong prepared) {
+    std::string entry = prepared.entry;
+    std::optional<std::filesystem::path> base_dir = prepared.base_dir;
+    std::shared_ptr<const multisong::TrackDocument> document = prepared.document;
+    prepared_ = std::move(prepared);
+    auto entered = start_playback(system, std::move(entry), std::move(base_dir), std::move(document), 0.0f);
+    prepared_.reset(); // a song that was not entered leaves its render unused
+    return entered;
+}
+
 std::expected<void, PlayerError> SongPlayer::play(const system::SoundSystem &system,
                                                   graph::SongProgram program) {
     return play_at(system, std::move(program), 0.0f);
@@ -17,16 +69,25 @@ std::expected<void, PlayerError> SongPlayer::play(const system::SoundSystem &sys
 
 std::expected<void, PlayerError> SongPlayer::play_at(const system::SoundSystem &system,
                                                      graph::SongProgram program, float start_beat) {
+    return start_playback(system, std::move(program.entry), std::move(program.base_dir),
+                          std::make_shared<const multisong::TrackDocument>(std::move(program.document)),
+                          start_beat);
+}
+
+std::expected<void, PlayerError>
+SongPlayer::start_playback(const system::SoundSystem &system, std::string entry,
+                           std::optional<std::filesystem::path> base_dir,
+                           std::shared_ptr<const multisong::TrackDocument> document, float start_beat) {
     stop();
     master_volume = 1.0f;
     output_latency = system.output_latency();
     Playback fresh;
-    fresh.song = program.entry;
-    fresh.base_dir = std::move(program.base_dir);
-    fresh.document = std::make_shared<const multisong::TrackDocument>(std::move(program.document));
+    fresh.song = std::move(entry);
+    fresh.base_dir = std::move(base_dir);
+    fresh.document = std::move(document);
     playback = std::move(fresh);
-    const std::string entry = playback->song;
-    return enter_song(system, entry, start_beat, std::nullopt);
+    const std::string song = playback->song;
+    return enter_song(system, song, start_beat, std::nullopt);
 }
 
 std::expected<void, PlayerError> SongPlayer::enter_song(const system::SoundSystem &system,
@@ -67,13 +128,18 @@ std::expected<void, PlayerError> SongPlayer::start_song(const system::SoundSyste
     }
     const ParamMap declared(song.params.begin(), song.params.end());
     const ParamMap effective = effective_params(declared, params);
-    const song::Tempo clamped{std::fmax(start_tempo.value_or(song.bpm), 1.0f),
-                              std::fmax(song.end_ratio, 0.001f), std::fmax(song_len, min_song_length)};
+    const song::Tempo clamped = starting_tempo(song, start_tempo, song_len);
     const std::uint64_t start_frame = song_end_frame(clamped, start_beat);
     // Only honoured renders leave layers out, so the solo flag matters only then.
     const DocumentBank bank(sections);
+    // The prepared render is what this one would give when the song, its tempo and the player's
+    // settings are those it was made with.
+    const bool prepared = prepared_ && prepared_->document == document && prepared_->entry == name &&
+                          !start_tempo && !honor_mute_solo && params.empty();
     auto buffers =
-        render_layers_threaded(*layers, bank, honor_mute_solo, playback->base_dir, clamped, effective);
+        prepared ? prepared_->rendered.get()
+                 : render_layers_threaded(*layers, bank, honor_mute_solo, playback->base_dir, clamped, effective);
+    prepared_.reset();
     if (!buffers) {
         return std::unexpected(std::move(buffers.error()));
     }

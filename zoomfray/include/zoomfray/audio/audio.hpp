@@ -54,6 +54,9 @@ public:
     bool paused() const { return paused_; }
     // A choice equal to the last one changes nothing.
     void set_music(std::optional<music::Music> choice) override;
+    // Renders the choice's music ahead on a thread of its own, so that the next set_music with that
+    // choice starts it without waiting for the render; anything it reports is reported then.
+    void prepare_music(const music::Music &choice);
     const std::optional<music::Music> &music() const { return music_; }
     // One step: the motion cues of the listeners, the scrape level eased toward its target, the fades,
     // then the scrape voice and the music players on the device.
@@ -88,6 +91,12 @@ private:
     motion::Bank motion_;
     Makers makers_;
     std::optional<music::Music> music_;
+    // The music rendered ahead and the choice it is for.
+    struct Prepared {
+        music::Music choice;
+        tunesmith::track::player::song_player::PreparedSong song;
+    };
+    std::optional<Prepared> prepared_;
     float volume_ = 0.8f;
     float scrape_ = 0.0f;
     bool paused_ = false;

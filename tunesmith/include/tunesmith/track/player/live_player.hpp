@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,6 +101,21 @@ float seconds_of(system::Seconds time);
 // tempo clause, skipping to a beat below its length.
 bool loops_in_mixer(const multisong::Song &song, std::string_view name, float length);
 
+// A program's entry song rendered ahead, on a thread of its own, as a player with no parameters set and
+// mute and solo not honoured renders it; `SongPlayer::play_prepared` then plays it as `play` plays the
+// program, without rendering it again. Dropped unplayed, it waits for its render to end.
+class PreparedSong {
+public:
+    explicit PreparedSong(graph::SongProgram program);
+
+private:
+    friend class SongPlayer;
+    std::string entry;
+    std::optional<std::filesystem::path> base_dir;
+    std::shared_ptr<const multisong::TrackDocument> document;
+    std::future<RenderResult> rendered;
+};
+
 // When a stinger starts.
 enum class StingerTiming { Now = 0, NextBeat = 1, NextBar = 2 };
 
@@ -113,6 +129,9 @@ public:
     std::expected<void, PlayerError> play(const system::SoundSystem &system, graph::SongProgram program);
     std::expected<void, PlayerError> play_at(const system::SoundSystem &system, graph::SongProgram program,
                                              float start_beat);
+    // As `play` of the prepared program; a player with parameters set or mute and solo honoured
+    // renders the song anew.
+    std::expected<void, PlayerError> play_prepared(const system::SoundSystem &system, PreparedSong prepared);
     std::expected<void, PlayerError> update(const system::SoundSystem &system);
     void stop();
     void pause();
@@ -167,6 +186,13 @@ public:
     bool honor_mute_solo = false;
 
 private:
+    // The render of the next song entered, when it is the prepared one.
+    std::optional<PreparedSong> prepared_;
+
+    std::expected<void, PlayerError> start_playback(const system::SoundSystem &system, std::string entry,
+                                                    std::optional<std::filesystem::path> base_dir,
+                                                    std::shared_ptr<const multisong::TrackDocument> document,
+                                                    float start_beat);
     song::Tempo tempo() const { return {bpm, end_ratio, length}; }
     float param_value(std::string_view name) const;
     std::expected<void, PlayerError> start_song(const system::SoundSystem &system,
