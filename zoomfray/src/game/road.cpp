@@ -9,10 +9,12 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <gpu/driver_warmup.hpp>
 #include <hostloop/event_loop.hpp>
 #include <hostloop/run.hpp>
 #include <keepsake/printable.hpp>
 #include <zoomfray/audio/audio.hpp>
+#include <zoomfray/audio/music.hpp>
 #include <zoomfray/campaign/campaign.hpp>
 #include <zoomfray/combat/special.hpp>
 #include <zoomfray/create_windows.hpp>
@@ -88,6 +90,8 @@ std::optional<std::string> world_file_argument(std::span<const std::string> argu
 int game_road(std::span<const std::string> arguments, bool impact_ko, FrameHook after_frame) {
     const auto world_file = world_file_argument(arguments);
 
+    // The GPU driver loads on a thread of its own while the fighters and levels are read.
+    const gpu::DriverWarmup warmup;
     auto fighters = load_fighters();
     if (fighters.empty()) {
         return fail("no playable character could be loaded");
@@ -114,11 +118,16 @@ int game_road(std::span<const std::string> arguments, bool impact_ko, FrameHook 
     }
     auto save_dir = save::data_directory();
 
-    auto game_shell =
-        std::make_unique<shell::Shell>(std::move(fighters), std::move(*levels), std::move(save_dir),
-                                       std::make_unique<audio::Audio>(), std::make_unique<fx::Fx>(), factory);
+    auto audio = std::make_unique<audio::Audio>();
+    audio::Audio &live_audio = *audio;
+    auto game_shell = std::make_unique<shell::Shell>(std::move(fighters), std::move(*levels), std::move(save_dir),
+                                                     std::move(audio), std::make_unique<fx::Fx>(), factory);
     if (opened) {
         game_shell->open_editor(std::move(opened)); // the editor screen, cursor 0, its time 0
+    }
+    // The first screen's music renders while the window opens.
+    if (const auto first = audio::music::for_screen(game_shell->screen, game_shell->level_cursor, std::nullopt)) {
+        live_audio.prepare_music(*first);
     }
     game_shell->impact_ko = impact_ko;
     const bool fullscreen = game_shell->save.fullscreen;
