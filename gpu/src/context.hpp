@@ -34,6 +34,10 @@ public:
 // A GL 3.3 core context without a display or surface (EGL, Mesa's surfaceless platform).
 std::expected<std::shared_ptr<Context>, Error> create_headless_context();
 
+// Whether a window context was ever made current on the calling thread; where none was, SDL need not
+// be asked (asking leaves a thread SDL did not start state that nothing frees).
+bool window_context_used_on_this_thread();
+
 // A GL 3.3 core context on an SDL2 window.
 std::expected<std::shared_ptr<Context>, Error> create_window_context(SDL_Window *window);
 

@@ -70,7 +70,7 @@ private:
 
 // The GL dispatch refuses an EGL context while a window (GLX) context is current on the thread.
 void release_window_context() {
-    if (SDL_GL_GetCurrentContext() != nullptr) {
+    if (window_context_used_on_this_thread() && SDL_GL_GetCurrentContext() != nullptr) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
 }

@@ -8,6 +8,8 @@
 namespace gpu::detail {
 namespace {
 
+thread_local bool window_context_used = false;
+
 // The GL dispatch refuses a window context while an EGL context of ours is current on the thread.
 void release_headless_context() {
     if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
@@ -24,6 +26,7 @@ public:
             return true;
         }
         release_headless_context();
+        window_context_used = true;
         return SDL_GL_MakeCurrent(window_, context_) == 0;
     }
     void swap() override { SDL_GL_SwapWindow(window_); }
@@ -40,6 +43,10 @@ void *sdl_loader(const char *name) {
 
 } // namespace
 
+bool window_context_used_on_this_thread() {
+    return window_context_used;
+}
+
 std::expected<std::shared_ptr<Context>, Error> create_window_context(SDL_Window *window) {
     if (window == nullptr) {
         return std::unexpected(Error{ErrorKind::Surface, "no window"});
@@ -48,6 +55,7 @@ std::expected<std::shared_ptr<Context>, Error> create_window_context(SDL_Window 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     release_headless_context();
+    window_context_used = true; // SDL makes the new context current
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
         return std::unexpected(
