@@ -24,9 +24,7 @@ const EGLint core_attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
 
 class EglContext final : public Context {
 public:
-    // `own_thread`: made current only on a thread of its own, where no window context ever is.
-    EglContext(EGLDisplay display, EGLContext context, bool own_thread = false)
-        : display_(display), context_(context), own_thread_(own_thread) {}
+    EglContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
     ~EglContext() override {
         if (eglGetCurrentContext() == context_) {
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -38,10 +36,7 @@ public:
         if (eglGetCurrentContext() == context_) {
             return true;
         }
-        // Asking SDL on a thread of our own would leave it thread state that nothing frees.
-        if (!own_thread_) {
-            release_window_context();
-        }
+        release_window_context();
         // The bound API is the thread's own: a thread that has not bound desktop OpenGL yet does now.
         return eglBindAPI(EGL_OPENGL_API) == EGL_TRUE &&
                eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
@@ -54,7 +49,7 @@ public:
         if (shared == EGL_NO_CONTEXT) {
             return nullptr;
         }
-        auto result = std::make_shared<EglContext>(display_, shared, true);
+        auto result = std::make_shared<EglContext>(display_, shared);
         // Entry points from eglGetProcAddress serve every context of the display.
         result->gl = gl;
         result->renderer = renderer;
@@ -65,10 +60,11 @@ public:
 private:
     EGLDisplay display_;
     EGLContext context_;
-    bool own_thread_;
 };
 
-// The GL dispatch refuses an EGL context while a window (GLX) context is current on the thread.
+// The GL dispatch refuses an EGL context while a window (GLX) context is current on the thread. SDL is
+// asked only on threads that made a window context current: on others (band helpers, the driver
+// warm-up) it would leave thread state that nothing frees.
 void release_window_context() {
     if (window_context_used_on_this_thread() && SDL_GL_GetCurrentContext() != nullptr) {
         SDL_GL_MakeCurrent(nullptr, nullptr);

@@ -789,6 +789,15 @@ std::uint32_t target_height(const BeginPassCommand &c) {
     return 0;
 }
 
+// Replays commands on the calling thread, the device's context current.
+void replay_here(DeviceCore &core, std::span<const Command> commands, std::span<const IndexPiece> pieces) {
+    Replayer replayer(core, pieces);
+    for (const auto &command : commands) {
+        std::visit(replayer, command);
+    }
+    unbind(core.gl());
+}
+
 // Replays one render pass in bands of the target's rows on the device's crew.
 void replay_in_bands(DeviceCore &core, std::span<const Command> pass, std::span<const IndexPiece> pieces,
                      std::span<const Band> bands) {
@@ -821,11 +830,7 @@ void replay_in_bands(DeviceCore &core, std::span<const Command> pass, std::span<
 
 void replay(DeviceCore &core, const std::vector<Command> &commands, std::span<const IndexPiece> pieces) {
     if (!core.crew) {
-        Replayer replayer(core, pieces);
-        for (const auto &command : commands) {
-            std::visit(replayer, command);
-        }
-        unbind(core.gl());
+        replay_here(core, commands, pieces);
         return;
     }
     // Pass by pass; a pass large enough to share goes to the crew, the rest runs here.
@@ -846,11 +851,7 @@ void replay(DeviceCore &core, const std::vector<Command> &commands, std::span<co
         if (bands.size() > 1) {
             replay_in_bands(core, all.subspan(i, end - i), pieces, bands);
         } else {
-            Replayer replayer(core, pieces);
-            for (std::size_t k = i; k < end; ++k) {
-                std::visit(replayer, all[k]);
-            }
-            unbind(core.gl());
+            replay_here(core, all.subspan(i, end - i), pieces);
         }
         i = end;
     }

@@ -129,7 +129,7 @@ void Audio::set_music(std::optional<music::Music> choice) {
     }
     const std::string_view document = music_->document_name();
     std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
-    if (prepared && !(prepared->choice == *music_)) {
+    if (prepared && prepared->choice != *music_) {
         prepared.reset();
     }
     Channel channel;

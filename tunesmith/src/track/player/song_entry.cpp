@@ -53,11 +53,8 @@ PreparedSong::PreparedSong(graph::SongProgram program)
 
 std::expected<void, PlayerError> SongPlayer::play_prepared(const system::SoundSystem &system,
                                                            PreparedSong prepared) {
-    std::string entry = prepared.entry;
-    std::optional<std::filesystem::path> base_dir = prepared.base_dir;
-    std::shared_ptr<const multisong::TrackDocument> document = prepared.document;
     prepared_ = std::move(prepared);
-    auto entered = start_playback(system, std::move(entry), std::move(base_dir), std::move(document), 0.0f);
+    auto entered = start_playback(system, prepared_->entry, prepared_->base_dir, prepared_->document, 0.0f);
     prepared_.reset(); // a song that was not entered leaves its render unused
     return entered;
 }
