@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 #include <zoomfray/character/character.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/versus/battle/rules.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace matchrun {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace matchrun {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace window_demo {
 namespace {

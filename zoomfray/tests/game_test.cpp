@@ -2,7 +2,7 @@
 #include <zoomfray/game/steps.hpp>
 
 #include <padmap/scripted.hpp>
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/input/stick.hpp>
-#include <zoomfray/versus/device.hpp>
 
 #include <padmap/scripted.hpp>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <versusrun/lines.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/input/script.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace shelldrive {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <zoomfray/game/steps.hpp>
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace zoomfray::game {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include <quadrel/vector.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/input/script.hpp>
 #include <zoomfray/ui/nav.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace shelldrive {
 

@@ -13,8 +13,8 @@
 #include <zoomfray/demo/record.hpp>
 #include <zoomfray/demo/runner.hpp>
 #include <zoomfray/demo/sink.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/shell/shell.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::demo::showcase {
 class Player;

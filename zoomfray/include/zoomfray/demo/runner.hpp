@@ -7,9 +7,9 @@
 #include <variant>
 
 #include <zoomfray/demo/plan.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 #include <zoomfray/versus/bot.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::demo::runner {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include <zoomfray/demo/showcase.hpp>
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace zoomfray::demo::scenario {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace zoomfray::demo::script {
 

@@ -7,7 +7,7 @@
 
 #include <padmap/bindings.hpp>
 #include <padmap/controls.hpp>
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace zoomfray::input::stick {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/save/save_data.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 #include <zoomfray/versus/battle/rules.hpp>
 #include <zoomfray/versus/challenge.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::shell {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/versus/battle/match.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::versus::bot {
 

@@ -6,8 +6,8 @@
 #include <padmap/bindings.hpp>
 #include <padmap/controls.hpp>
 #include <zoomfray/input/action.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::shell::lobby {
 

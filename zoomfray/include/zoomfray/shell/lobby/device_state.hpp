@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace zoomfray::shell::lobby {
 

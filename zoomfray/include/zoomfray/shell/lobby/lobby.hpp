@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/shell/lobby/category.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::shell::lobby {
 

@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
 #include <zoomfray/versus/battle/match.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::shell::versus {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/ui/theme.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace zoomfray::shell::versus {
 

@@ -13,8 +13,8 @@
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/combat/geometry.hpp>
 #include <zoomfray/combat/special.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/roster/roster.hpp>
-#include <zoomfray/versus/device.hpp>
 #include <zoomfray/versus/meter.hpp>
 #include <zoomfray/world/markers.hpp>
 

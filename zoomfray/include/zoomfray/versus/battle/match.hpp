@@ -10,12 +10,12 @@
 #include <vector>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/combat/geometry.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/versus/arena.hpp>
 #include <zoomfray/versus/battle/events.hpp>
 #include <zoomfray/versus/battle/fighter.hpp>
 #include <zoomfray/versus/battle/rules.hpp>
 #include <zoomfray/versus/battle/status.hpp>
-#include <zoomfray/versus/device.hpp>
 #include <zoomfray/world/world.hpp>
 
 namespace zoomfray::versus::battle {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 namespace zoomfray::versus::battle {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include <quadrel/vector.hpp>
+#include <zoomfray/input/device.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/ui/layout/rect.hpp>
 #include <zoomfray/ui/screens/frame.hpp>
 #include <zoomfray/ui/screens/kit.hpp>
-#include <zoomfray/versus/device.hpp>
 
 namespace pictor {
 class Canvas;

@@ -1,4 +1,4 @@
-#include <zoomfray/versus/device.hpp>
+#include <zoomfray/input/device.hpp>
 
 #include <span>
 #include <utility>
