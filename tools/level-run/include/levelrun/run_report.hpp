@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <zoomfray/course/medal.hpp>
 #include <zoomfray/run/run.hpp>
-#include <zoomfray/shell/medal.hpp>
 
 namespace levelrun {
 

@@ -9,7 +9,7 @@
 #include <sectdoc/parse_error.hpp>
 #include <tunesmith/track/graph/song_program.hpp>
 
-#include <zoomfray/shell/medal.hpp>
+#include <zoomfray/course/medal.hpp>
 #include <zoomfray/shell/screen.hpp>
 
 // The music of each screen: which built-in track document and entry song a screen plays.

@@ -9,7 +9,7 @@
 #include <tunesmith/track/graph/song_program.hpp>
 
 #include <zoomfray/audio/cue.hpp>
-#include <zoomfray/shell/medal.hpp>
+#include <zoomfray/course/medal.hpp>
 
 // The recipes of the sound cues: short synth notes on the sounds of the built-in "sfx.track".
 namespace zoomfray::audio::sfx {

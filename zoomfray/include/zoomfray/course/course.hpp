@@ -5,7 +5,7 @@
 #include <optional>
 #include <quadrel/vector.hpp>
 #include <vector>
-#include <zoomfray/shell/medal.hpp>
+#include <zoomfray/course/medal.hpp>
 #include <zoomfray/world/markers.hpp>
 #include <zoomfray/world/world.hpp>
 

@@ -15,6 +15,7 @@
 #include <quadrel/vector.hpp>
 #include <zoomfray/audio/service.hpp>
 #include <zoomfray/campaign/campaign.hpp>
+#include <zoomfray/course/medal.hpp>
 #include <zoomfray/editor/service.hpp>
 #include <zoomfray/fx/service.hpp>
 #include <zoomfray/game/modifiers.hpp>
@@ -27,7 +28,6 @@
 #include <zoomfray/shell/lobby/category.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
 #include <zoomfray/shell/lobby/lobby.hpp>
-#include <zoomfray/shell/medal.hpp>
 #include <zoomfray/shell/request.hpp>
 #include <zoomfray/shell/screen.hpp>
 #include <zoomfray/shell/titles.hpp>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include <zoomfray/shell/medal.hpp>
+#include <zoomfray/course/medal.hpp>
 #include <zoomfray/ui/screens/frame.hpp>
 #include <zoomfray/ui/theme.hpp>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <zoomfray/shell/medal.hpp>
+#include <zoomfray/course/medal.hpp>
 #include <zoomfray/shell/screen.hpp>
 #include <zoomfray/ui/arena_preview.hpp>
 #include <zoomfray/ui/screens/frame.hpp>

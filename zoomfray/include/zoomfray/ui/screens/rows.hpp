@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <zoomfray/campaign/campaign.hpp>
+#include <zoomfray/course/medal.hpp>
 #include <zoomfray/phase/item.hpp>
-#include <zoomfray/shell/medal.hpp>
 
 namespace zoomfray::shell {
 class Shell;
