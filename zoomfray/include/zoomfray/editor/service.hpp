@@ -10,8 +10,8 @@
 #include <quadrel/vector.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/combat/special.hpp>
-#include <zoomfray/game/modifiers.hpp>
 #include <zoomfray/input/action.hpp>
+#include <zoomfray/input/modifiers.hpp>
 #include <zoomfray/world/world_format.hpp>
 
 namespace pictor {

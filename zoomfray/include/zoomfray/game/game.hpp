@@ -17,9 +17,9 @@
 #include <loopkit/clock.hpp>
 #include <padmap/controls.hpp>
 #include <quadrel/vector.hpp>
-#include <zoomfray/game/modifiers.hpp>
 #include <zoomfray/game/shell_ops.hpp>
 #include <zoomfray/input/debug_toggle.hpp>
+#include <zoomfray/input/modifiers.hpp>
 #include <zoomfray/input/stick.hpp>
 #include <zoomfray/shell/lobby/single_input.hpp>
 #include <zoomfray/shell/titles.hpp>

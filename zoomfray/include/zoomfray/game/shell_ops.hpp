@@ -11,8 +11,8 @@
 #include <hostloop/event.hpp>
 #include <padmap/controls.hpp>
 #include <quadrel/vector.hpp>
-#include <zoomfray/game/modifiers.hpp>
 #include <zoomfray/input/action.hpp>
+#include <zoomfray/input/modifiers.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
 #include <zoomfray/shell/request.hpp>
 #include <zoomfray/ui/nav.hpp>

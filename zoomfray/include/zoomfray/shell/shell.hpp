@@ -18,8 +18,8 @@
 #include <zoomfray/course/medal.hpp>
 #include <zoomfray/editor/service.hpp>
 #include <zoomfray/fx/service.hpp>
-#include <zoomfray/game/modifiers.hpp>
 #include <zoomfray/input/action.hpp>
+#include <zoomfray/input/modifiers.hpp>
 #include <zoomfray/phase/item.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/run/run.hpp>
