@@ -12,12 +12,12 @@
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
 #include <zoomfray/camera/camera.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/animation.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/combat/combat.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/roster/roster.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 
 #include <testkit/gpu_frame.hpp>
 

@@ -9,11 +9,11 @@
 #include <pictor/text/settings.hpp>
 #include <pictor/text/textlayout.hpp>
 #include <zoomfray/camera/camera.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/animation.hpp>
 #include <zoomfray/combat/combat.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/roster/load_fighters.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/versus/battle/status.hpp>
 

@@ -8,10 +8,10 @@
 #include <pictor/canvas.hpp>
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/animation.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/roster/roster.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/world/ground_drawing.hpp>
 
 namespace ui_gallery {

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/course/course.hpp>
 #include <zoomfray/fx/course.hpp>
@@ -14,7 +15,6 @@
 #include <zoomfray/fx/pad_preview.hpp>
 #include <zoomfray/render/pads.hpp>
 #include <zoomfray/run/run.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/scene/markers.hpp>
 
 #include "scene_fixture.hpp"

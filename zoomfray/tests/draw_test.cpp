@@ -8,12 +8,12 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/camera.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/combat/combat.hpp>
 #include <zoomfray/combat/draw.hpp>
-#include <zoomfray/scene/cull.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/versus/battle/status.hpp>
+#include <zoomfray/world/cull.hpp>
 
 #include "box_figure_fixture.hpp"
 #include "scene_fixture.hpp"

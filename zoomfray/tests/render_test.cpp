@@ -8,9 +8,9 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/camera.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/render/arrows.hpp>
 #include <zoomfray/render/match.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/ui/theme.hpp>
 
 #include "box_figure_fixture.hpp"

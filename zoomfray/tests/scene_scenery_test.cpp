@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <limits>
-#include <zoomfray/scene/cull.hpp>
+#include <zoomfray/world/cull.hpp>
 #include <zoomfray/world/scenery.hpp>
 
 #include "scene_fixture.hpp"

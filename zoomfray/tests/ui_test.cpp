@@ -7,7 +7,6 @@
 
 #include <zoomfray/camera/camera.hpp>
 #include <zoomfray/character/character.hpp>
-#include <zoomfray/scene/cull.hpp>
 #include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/live_split.hpp>
@@ -18,6 +17,7 @@
 #include <zoomfray/ui/theme.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
 #include <zoomfray/ui/transition/transition.hpp>
+#include <zoomfray/world/cull.hpp>
 
 #include "scene_fixture.hpp"
 

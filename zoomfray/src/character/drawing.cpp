@@ -6,7 +6,7 @@
 #include <pictor/path/path.hpp>
 #include <zoomfray/character/animation.hpp>
 #include <zoomfray/character/character.hpp>
-#include <zoomfray/scene/cull.hpp>
+#include <zoomfray/world/cull.hpp>
 
 namespace zoomfray::character {
 

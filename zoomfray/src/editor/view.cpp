@@ -6,9 +6,9 @@
 #include <span>
 
 #include <pictor/canvas.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/course/course.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/scene/markers.hpp>
 #include <zoomfray/scene/world_scene.hpp>
 

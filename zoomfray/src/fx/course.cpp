@@ -7,12 +7,12 @@
 #include <glyphweave/constants.hpp>
 #include <glyphweave/mana.hpp>
 #include <pictor/canvas.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/fx/pad_preview.hpp>
 #include <zoomfray/fx/portal.hpp>
 #include <zoomfray/run/run.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 
 namespace zoomfray::fx::course {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include <pictor/canvas.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/render/effects.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 
 #include "passes.hpp"

@@ -5,11 +5,11 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/camera.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/render/effects.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/scene/world_scene.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 

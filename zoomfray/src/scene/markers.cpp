@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include <pictor/canvas.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/course/course.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/ui/theme.hpp>
 
 namespace zoomfray::scene {

@@ -4,8 +4,8 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/camera.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/character/character.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/world/ground_drawing.hpp>
 #include <zoomfray/world/world.hpp>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <pictor/canvas.hpp>
-#include <zoomfray/scene/cull.hpp>
+#include <zoomfray/world/cull.hpp>
 #include <zoomfray/world/scenery.hpp>
 
 namespace zoomfray::world::scenery {

@@ -7,7 +7,7 @@
 
 #include <pictor/color.hpp>
 #include <quadrel/vector.hpp>
-#include <zoomfray/scene/layer_view.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/world/markers.hpp>
 
 namespace pictor {

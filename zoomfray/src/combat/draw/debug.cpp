@@ -1,7 +1,7 @@
 // The debug view of campaign combat: the player's boxes and every enemy's body box.
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/combat/combat.hpp>
 #include <zoomfray/combat/draw.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 
 namespace zoomfray::combat::draw {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <pictor/canvas.hpp>
 #include <pictor/path/path.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/combat/combat.hpp>
 #include <zoomfray/combat/draw.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 
 namespace zoomfray::combat::draw {
 

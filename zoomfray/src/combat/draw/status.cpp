@@ -3,9 +3,9 @@
 #include <cmath>
 #include <pictor/canvas.hpp>
 #include <pictor/path/path.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/combat/frame.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/versus/battle/status.hpp>
 
 namespace zoomfray::combat::draw {

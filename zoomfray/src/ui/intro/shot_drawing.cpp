@@ -5,8 +5,8 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/camera.hpp>
-#include <zoomfray/scene/cull.hpp>
 #include <zoomfray/ui/intro/shot.hpp>
+#include <zoomfray/world/cull.hpp>
 
 namespace zoomfray::ui::intro::shot {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include <pictor/canvas.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/run/run.hpp>
-#include <zoomfray/scene/layer_view.hpp>
 #include <zoomfray/ui/layout/panels.hpp>
 #include <zoomfray/ui/screens/kit.hpp>
 #include <zoomfray/ui/screens/lessons.hpp>

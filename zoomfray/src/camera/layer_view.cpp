@@ -1,6 +1,6 @@
 #include <cmath>
 #include <zoomfray/camera/camera.hpp>
-#include <zoomfray/scene/layer_view.hpp>
+#include <zoomfray/camera/layer_view.hpp>
 
 namespace zoomfray::scene {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <pictor/canvas.hpp>
-#include <zoomfray/scene/cull.hpp>
+#include <zoomfray/world/cull.hpp>
 
 namespace zoomfray::cull {
 
