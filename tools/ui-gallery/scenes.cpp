@@ -14,8 +14,8 @@
 #include <fmt/format.h>
 #include <pictor/canvas.hpp>
 #include <zoomfray/ui/fonts.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/frame.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/theme.hpp>
 #include <zoomfray/ui/transition/transition.hpp>
 

@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 #include <zoomfray/render/arrows.hpp>
+#include <zoomfray/ui/intro/intro.hpp>
 #include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/live_split.hpp>
-#include <zoomfray/ui/intro/intro.hpp>
 #include <zoomfray/ui/intro/outro.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/screens/card.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
 #include <zoomfray/ui/speed.hpp>
 #include <zoomfray/ui/theme.hpp>
 #include <zoomfray/ui/transition/transition.hpp>

@@ -6,9 +6,9 @@
 
 #include <testkit/shell.hpp>
 #include <zoomfray/shell/shell.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/layout/stage.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
 #include <zoomfray/ui/screens/list.hpp>
 #include <zoomfray/ui/screens/menus.hpp>
 #include <zoomfray/ui/screens/rows.hpp>

@@ -8,11 +8,11 @@
 #include <zoomfray/camera/camera.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/ui/fonts.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/live_split.hpp>
 #include <zoomfray/ui/intro/shot.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/speed.hpp>
 #include <zoomfray/ui/theme.hpp>
 #include <zoomfray/ui/transition/motion.hpp>

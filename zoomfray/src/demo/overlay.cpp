@@ -7,7 +7,7 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/fx/backdrop.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
 
 namespace zoomfray::demo {

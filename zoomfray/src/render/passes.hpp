@@ -6,8 +6,8 @@
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/fonts.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/ui/intro/shot.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
 
 namespace pictor {
 class Canvas;

@@ -7,7 +7,7 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/ui/intro/draw.hpp>
 #include <zoomfray/ui/intro/palette.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 
 namespace zoomfray::ui::intro::outro {
 

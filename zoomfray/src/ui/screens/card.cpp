@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <pictor/canvas.hpp>
 #include <zoomfray/character/character.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

@@ -7,9 +7,9 @@
 #include <pictor/canvas.hpp>
 #include <tallyn/saturate.hpp>
 #include <zoomfray/shell/shell.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

@@ -4,10 +4,10 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/course/course.hpp>
 #include <zoomfray/shell/shell.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

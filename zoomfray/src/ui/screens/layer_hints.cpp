@@ -6,11 +6,11 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/run/run.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/layout/panels.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
 #include <zoomfray/ui/screens/lessons.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

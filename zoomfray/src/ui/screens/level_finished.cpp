@@ -13,7 +13,7 @@
 #include <zoomfray/ui/screens/chrome.hpp>
 #include <zoomfray/ui/screens/rows.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include <pictor/canvas.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

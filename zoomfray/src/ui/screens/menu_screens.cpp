@@ -10,7 +10,7 @@
 #include <zoomfray/ui/screens/list.hpp>
 #include <zoomfray/ui/screens/rows.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

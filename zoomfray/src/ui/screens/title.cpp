@@ -10,7 +10,7 @@
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 

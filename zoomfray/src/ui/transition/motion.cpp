@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include <pictor/canvas.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 
 namespace zoomfray::ui::transition::motion {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include <pictor/canvas.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
 
 namespace zoomfray::ui::transition {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include <quadrel/vector.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/ui/layout/rect.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
 #include <zoomfray/ui/theme.hpp>
 
 namespace pictor {

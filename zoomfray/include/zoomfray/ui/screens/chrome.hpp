@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include <quadrel/vector.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/ui/layout/rect.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
 
 namespace pictor {
 class Canvas;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include <zoomfray/combat/combat.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 
 namespace pictor {
 class Canvas;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include <zoomfray/course/medal.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/ui/theme.hpp>
 
 namespace pictor {

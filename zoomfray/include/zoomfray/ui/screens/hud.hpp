@@ -1,6 +1,6 @@
 #pragma once
 // The in-play HUD of a level run, drawn over the level world while the HUD flag is on.
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 
 namespace pictor {
 class Canvas;

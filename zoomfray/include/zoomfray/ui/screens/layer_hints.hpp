@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include <quadrel/vector.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 
 namespace pictor {
 class Canvas;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 
 namespace pictor {
 class Canvas;

@@ -11,8 +11,8 @@
 #include <zoomfray/course/medal.hpp>
 #include <zoomfray/shell/screen.hpp>
 #include <zoomfray/ui/arena_preview.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/frame.hpp>
+#include <zoomfray/ui/kit.hpp>
 
 namespace pictor {
 class Canvas;

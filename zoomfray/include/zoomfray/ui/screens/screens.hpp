@@ -1,7 +1,7 @@
 #pragma once
 // The menu layer of the current screen, drawn over the backdrop or the world (and the dim, where the
 // screen has one). Screens without a menu layer draw nothing here.
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 
 namespace pictor {
 class Canvas;

@@ -13,7 +13,7 @@
 #include <vellum/shapes.hpp>
 #include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/palette.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
 
 namespace zoomfray::ui::intro::draw {

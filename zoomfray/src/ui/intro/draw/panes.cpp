@@ -8,7 +8,7 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/palette.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
 
 namespace zoomfray::ui::intro::draw {

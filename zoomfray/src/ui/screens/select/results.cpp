@@ -6,11 +6,11 @@
 #include <fmt/format.h>
 #include <pictor/canvas.hpp>
 #include <zoomfray/shell/shell.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
 #include <zoomfray/ui/screens/select/versus.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens::select {
 

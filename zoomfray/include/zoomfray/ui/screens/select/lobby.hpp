@@ -13,9 +13,9 @@
 #include <quadrel/vector.hpp>
 #include <zoomfray/input/device.hpp>
 #include <zoomfray/roster/roster.hpp>
+#include <zoomfray/ui/frame.hpp>
+#include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/layout/rect.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
-#include <zoomfray/ui/screens/kit.hpp>
 
 namespace pictor {
 class Canvas;

@@ -10,7 +10,7 @@
 
 // The shell's header first: its headers name zoomfray::versus as `versus` inside zoomfray::shell.
 #include <zoomfray/shell/shell.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 
 namespace pictor {

@@ -1,4 +1,4 @@
-#include <zoomfray/ui/screens/kit.hpp>
+#include <zoomfray/ui/kit.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <tallyn/saturate.hpp>
 #include <zoomfray/ui/speed.hpp>
 
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens::kit {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The colours and the lean the screens' shapes share.
+// The colours and the lean the kit's and the screens' shapes share.
 #include <zoomfray/ui/theme.hpp>
 
 namespace zoomfray::ui::screens::ink {

@@ -12,8 +12,8 @@
 #include <pictor/color.hpp>
 #include <pictor/path/path.hpp>
 #include <quadrel/vector.hpp>
+#include <zoomfray/ui/frame.hpp>
 #include <zoomfray/ui/layout/rect.hpp>
-#include <zoomfray/ui/screens/frame.hpp>
 #include <zoomfray/ui/theme.hpp>
 
 namespace pictor {

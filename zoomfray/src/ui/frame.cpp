@@ -1,10 +1,10 @@
-#include <zoomfray/ui/screens/frame.hpp>
+#include <zoomfray/ui/frame.hpp>
 
 #include <pictor/canvas.hpp>
 #include <pictor/text/textlayout.hpp>
 
 #include "assets/unicode.hpp"
-#include "ui/screens/ink.hpp"
+#include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {
 
