@@ -10,7 +10,7 @@
 #include <quadrel/vector.hpp>
 #include <span>
 #include <vector>
-#include <zoomfray/ui/intro/shot.hpp>
+#include <zoomfray/camera/shot.hpp>
 #include <zoomfray/world/world.hpp>
 
 namespace zoomfray::character {

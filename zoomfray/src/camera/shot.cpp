@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <zoomfray/camera/camera.hpp>
-#include <zoomfray/ui/intro/shot.hpp>
+#include <zoomfray/camera/shot.hpp>
 #include <zoomfray/utils.hpp>
 
 namespace zoomfray::ui::intro::shot {
