@@ -8,7 +8,7 @@
 #include <vector>
 #include <zoomfray/character/trace.hpp>
 #include <zoomfray/input/script.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/world/world_file.hpp>
 
 namespace {

@@ -13,7 +13,7 @@
 #include <zoomfray/character/animation.hpp>
 #include <zoomfray/combat/combat.hpp>
 #include <zoomfray/combat/draw.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/versus/battle/status.hpp>
 

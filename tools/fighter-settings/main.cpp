@@ -7,7 +7,7 @@
 #include <vector>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/decimals.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 
 namespace {
 

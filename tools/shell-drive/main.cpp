@@ -20,7 +20,7 @@
 #include <toolcli/toolcli.hpp>
 #include <zoomfray/campaign/campaign.hpp>
 #include <zoomfray/fx/fx.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/shell/shell.hpp>
 
 namespace {

@@ -6,7 +6,7 @@
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/tuning.hpp>
 #include <zoomfray/combat/chain.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <testkit/paths.hpp>
 #include <zoomfray/assets/assets.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/fighter.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <fmt/format.h>
 #include <testkit/paths.hpp>
 #include <zoomfray/fx/fx.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/shell/lobby/lobby.hpp>
 #include <zoomfray/ui/layout/list.hpp>
 

@@ -22,9 +22,9 @@
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/game/game.hpp>
 #include <zoomfray/game/live_shell.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/save/save_data.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/world/world_format.hpp>
 

@@ -1,5 +1,5 @@
 #include <zoomfray/character/character.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 
 namespace zoomfray::shell {
 

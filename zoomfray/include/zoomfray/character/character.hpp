@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 #include <vellum/shapes.hpp>
+#include <zoomfray/assets/assets.hpp>
 #include <zoomfray/character/animator.hpp>
 #include <zoomfray/character/boost.hpp>
 #include <zoomfray/character/movement_mode.hpp>
@@ -20,7 +21,7 @@
 #include <zoomfray/character/terrain.hpp>
 #include <zoomfray/character/wave.hpp>
 #include <zoomfray/input/action.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/roster/report.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/side.hpp>
 #include <zoomfray/world/view.hpp>

@@ -8,7 +8,7 @@
 
 #include <zoomfray/campaign/campaign.hpp>
 #include <zoomfray/demo/plan.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 
 namespace zoomfray::demo {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/shell/shell.hpp>
 
 namespace pictor {

@@ -21,10 +21,10 @@
 #include <zoomfray/input/action.hpp>
 #include <zoomfray/input/modifiers.hpp>
 #include <zoomfray/phase/item.hpp>
-#include <zoomfray/roster/load_fighters.hpp>
 #include <zoomfray/run/run.hpp>
 #include <zoomfray/save/save_data.hpp>
 #include <zoomfray/shell/arcade.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/shell/lobby/category.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
 #include <zoomfray/shell/lobby/lobby.hpp>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <zoomfray/roster/load_fighters.hpp>
+#include <zoomfray/shell/load_fighters.hpp>
 
 namespace zoomfray::shell::lobby {
 

@@ -1,15 +1,4 @@
-#include <cstdio>
-
-#include "zoomfray/roster/load_fighters.hpp"
-
-namespace zoomfray {
-
-void report_to_stderr(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
-
-} // namespace zoomfray
+#include "zoomfray/shell/load_fighters.hpp"
 
 namespace zoomfray {
 

@@ -2,23 +2,17 @@
 // Start-up loading of every roster fighter whose shape document reads.
 #include <filesystem>
 #include <fmt/format.h>
-#include <functional>
 #include <keepsake/printable.hpp>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 #include <vellum/shapes.hpp>
 #include <zoomfray/assets/assets.hpp>
+#include <zoomfray/roster/report.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/fighter.hpp>
 
 namespace zoomfray {
-
-// Receives each "Error: …\n" line of a fighter that did not load, its control characters escaped.
-using FighterReport = std::function<void(std::string_view line)>;
-
-// Writes the line to standard error.
-void report_to_stderr(std::string_view line);
 
 // For each roster row in order: a document path without metadata reports the missing-file hint, a
 // document that `load_shapes` (path) refuses reports "loading character {} failed: {}", and every
