@@ -6,7 +6,7 @@
 
 #include <vellum/assembly.hpp>
 #include <zoomfray/character/animator.hpp>
-#include <zoomfray/combat/chain.hpp>
+#include <zoomfray/character/chain.hpp>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 #include <zoomfray/character/character.hpp>
-#include <zoomfray/versus/battle/attacks.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 
 namespace {

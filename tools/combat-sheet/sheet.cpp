@@ -16,6 +16,7 @@
 #include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/ui/fonts.hpp>
 #include <zoomfray/versus/battle/status.hpp>
+#include <zoomfray/versus/battle/status_drawing.hpp>
 
 namespace combat_sheet {
 

@@ -12,6 +12,7 @@
 #include <zoomfray/character/animation.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/roster/roster.hpp>
+#include <zoomfray/versus/battle/status_drawing.hpp>
 #include <zoomfray/world/ground_drawing.hpp>
 
 namespace ui_gallery {

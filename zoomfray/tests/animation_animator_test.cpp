@@ -6,7 +6,7 @@
 
 #include <zoomfray/character/animator.hpp>
 #include <zoomfray/character/animator_pose_source.hpp>
-#include <zoomfray/combat/chain.hpp>
+#include <zoomfray/character/chain.hpp>
 
 #include "animation_fixture.hpp"
 

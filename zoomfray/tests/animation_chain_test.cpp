@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include <zoomfray/combat/chain.hpp>
+#include <zoomfray/character/chain.hpp>
 
 namespace {
 

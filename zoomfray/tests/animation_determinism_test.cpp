@@ -9,7 +9,7 @@
 
 #include <pictor/text/hash.hpp>
 #include <zoomfray/character/animator.hpp>
-#include <zoomfray/combat/chain.hpp>
+#include <zoomfray/character/chain.hpp>
 
 #include "animation_fixture.hpp"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
+#include <zoomfray/character/chain.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/tuning.hpp>
-#include <zoomfray/combat/chain.hpp>
 #include <zoomfray/shell/load_fighters.hpp>
 
 namespace {

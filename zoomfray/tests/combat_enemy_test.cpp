@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <zoomfray/versus/battle/attacks.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <zoomfray/combat/combat.hpp>
 
 #include <zoomfray/character/character.hpp>
-#include <zoomfray/versus/battle/attacks.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include <zoomfray/combat/combat.hpp>
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/versus/battle/status.hpp>
+#include <zoomfray/versus/battle/status_drawing.hpp>
 #include <zoomfray/world/cull.hpp>
 
 #include "box_figure_fixture.hpp"

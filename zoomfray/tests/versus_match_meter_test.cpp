@@ -1,8 +1,8 @@
 #include <zoomfray/character/boost.hpp>
 #include <zoomfray/character/character.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 #include <zoomfray/combat/frame.hpp>
 #include <zoomfray/roster/roster.hpp>
-#include <zoomfray/versus/battle/attacks.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 #include <zoomfray/versus/meter.hpp>
 

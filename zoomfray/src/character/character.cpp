@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <normwise/normwise.hpp>
+#include <zoomfray/character/chain.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/character/tuning.hpp>
-#include <zoomfray/combat/chain.hpp>
 
 namespace zoomfray::character {
 

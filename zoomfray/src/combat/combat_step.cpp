@@ -7,9 +7,9 @@
 #include <span>
 #include <variant>
 #include <zoomfray/character/character.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 #include <zoomfray/combat/launch.hpp>
 #include <zoomfray/combat/terrain.hpp>
-#include <zoomfray/versus/battle/attacks.hpp>
 
 namespace zoomfray::combat {
 

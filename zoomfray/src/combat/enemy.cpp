@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <zoomfray/versus/battle/attacks.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 
 namespace zoomfray::combat::enemy {
 

@@ -12,6 +12,7 @@
 #include <zoomfray/render/effects.hpp>
 #include <zoomfray/scene/world_scene.hpp>
 #include <zoomfray/versus/battle/match.hpp>
+#include <zoomfray/versus/battle/status_drawing.hpp>
 
 namespace zoomfray::render {
 

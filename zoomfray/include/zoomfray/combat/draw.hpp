@@ -1,9 +1,8 @@
 #pragma once
-// What combat adds to the world picture: enemies and their shots, the hit boxes of the debug view,
-// flying syringes and the dosage glow over a dosed fighter. Flat colours with a dark ink outline;
-// every call changes nothing but the canvas. Positions are drawn through `scene::layer_view` of the
-// item's layer, in window pixels about the canvas's current origin.
-#include <cstdint>
+// What combat adds to the world picture: enemies and their shots and the hit boxes of the debug view
+// (versus/battle/status_drawing.hpp draws syringes and dosage alike). Flat colours with a dark ink
+// outline; every call changes nothing but the canvas. Positions are drawn through `scene::layer_view`
+// of the item's layer, in window pixels about the canvas's current origin.
 #include <pictor/color.hpp>
 #include <quadrel/vector.hpp>
 #include <zoomfray/world/view.hpp>
@@ -22,9 +21,6 @@ struct Combat;
 }
 namespace zoomfray::combat::geometry {
 struct Rect;
-}
-namespace zoomfray::versus::battle::status {
-struct Syringe;
 }
 
 namespace zoomfray::combat::draw {
@@ -48,12 +44,6 @@ struct Anchor {
 void draw(pictor::Canvas &canvas, const Combat &combat, const camera::Camera &camera, float s, float time);
 // The player's hurtbox, every enemy's body box and the player's hitbox, outlined.
 void draw_debug(pictor::Canvas &canvas, const Combat &combat, const camera::Camera &camera, float s);
-// The dosage glow and plus sign over a position on a layer; `ratio` 0 to 1 (the caller skips 0).
-void draw_dosage(pictor::Canvas &canvas, const camera::Camera &camera, float s, std::uint8_t layer,
-                 Vector position, float ratio);
-// One syringe in flight, pointing along its velocity (+x at rest).
-void draw_syringe(pictor::Canvas &canvas, const camera::Camera &camera, float s,
-                  const versus::battle::status::Syringe &syringe);
 
 // Fills the path, then strokes it in ink at width 1.4·k.
 void fill(pictor::Canvas &canvas, pictor::path::Path &path, Color color, float k);

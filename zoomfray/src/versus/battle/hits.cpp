@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <normwise/normwise.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 #include <zoomfray/combat/frame.hpp>
 #include <zoomfray/combat/launch.hpp>
 #include <zoomfray/combat/special.hpp>
-#include <zoomfray/versus/battle/attacks.hpp>
 
 namespace zoomfray::versus::battle {
 

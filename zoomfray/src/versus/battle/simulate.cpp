@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <zoomfray/combat/attack_table.hpp>
 #include <zoomfray/combat/frame.hpp>
 #include <zoomfray/combat/launch.hpp>
-#include <zoomfray/versus/battle/attacks.hpp>
 #include <zoomfray/versus/battle/impact.hpp>
 #include <zoomfray/versus/battle/mechanics.hpp>
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <normwise/normwise.hpp>
+#include <zoomfray/combat/attack_table.hpp>
 #include <zoomfray/combat/frame.hpp>
 #include <zoomfray/combat/terrain.hpp>
-#include <zoomfray/versus/battle/attacks.hpp>
 
 namespace zoomfray::versus::battle {
 

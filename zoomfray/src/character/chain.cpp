@@ -1,4 +1,4 @@
-#include <zoomfray/combat/chain.hpp>
+#include <zoomfray/character/chain.hpp>
 
 namespace zoomfray::combat::chain {
 

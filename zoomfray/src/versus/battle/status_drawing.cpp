@@ -7,6 +7,7 @@
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/combat/frame.hpp>
 #include <zoomfray/versus/battle/status.hpp>
+#include <zoomfray/versus/battle/status_drawing.hpp>
 
 namespace zoomfray::combat::draw {
 
