@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
+#include <zoomfray/shell/screen_list.hpp>
 #include <zoomfray/ui/layout/grid.hpp>
-#include <zoomfray/ui/layout/list.hpp>
 #include <zoomfray/ui/layout/panels.hpp>
 #include <zoomfray/ui/layout/stage.hpp>
 

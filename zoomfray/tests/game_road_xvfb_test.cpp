@@ -30,9 +30,9 @@
 #include <testkit/command.hpp>
 #include <testkit/paths.hpp>
 #include <zoomfray/editor/editor.hpp>
+#include <zoomfray/shell/screen_list.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/intro/intro.hpp>
-#include <zoomfray/ui/layout/list.hpp>
 #include <zoomfray/world/world.hpp>
 #include <zoomfray/world/world_file.hpp>
 

@@ -1,5 +1,5 @@
+#include <zoomfray/shell/screen_list.hpp>
 #include <zoomfray/ui/layout/grid.hpp>
-#include <zoomfray/ui/layout/list.hpp>
 #include <zoomfray/ui/layout/panels.hpp>
 #include <zoomfray/ui/layout/stage.hpp>
 

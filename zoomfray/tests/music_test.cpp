@@ -10,7 +10,7 @@
 #include <tunesmith/track/export.hpp>
 #include <tunesmith/track/multisong/track_sections.hpp>
 
-#include <zoomfray/audio/music.hpp>
+#include <zoomfray/shell/screen_music.hpp>
 
 namespace {
 

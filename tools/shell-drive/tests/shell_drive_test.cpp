@@ -18,7 +18,7 @@
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/shell/load_fighters.hpp>
 #include <zoomfray/shell/lobby/lobby.hpp>
-#include <zoomfray/ui/layout/list.hpp>
+#include <zoomfray/shell/screen_list.hpp>
 
 namespace {
 

@@ -81,27 +81,6 @@ std::expected<tunesmith::track::graph::SongProgram, sectdoc::ParseError> Music::
     return program;
 }
 
-std::optional<Music> for_screen(shell::Screen screen, std::size_t level_index,
-                                std::optional<shell::Medal> medal) {
-    switch (screen) {
-    case shell::Screen::LevelPlay:
-    case shell::Screen::VersusPlay:
-    case shell::Screen::VersusPaused:
-    case shell::Screen::LevelPaused:
-        return Music(Level{level_index});
-    case shell::Screen::VersusResults:
-        return Music(Results{});
-    case shell::Screen::LevelFinished:
-        return Music(Results{medal});
-    case shell::Screen::Editor:
-    case shell::Screen::EditorTestPaused:
-        return std::nullopt;
-    default:
-        // Title, the selects, arcade results, settings, credits and any unknown value.
-        return Music(Title{});
-    }
-}
-
 std::string_view document_text(std::string_view name) {
     using namespace track_files;
     const std::array<std::pair<std::string_view, std::string_view>, 7> documents{{

@@ -14,7 +14,6 @@
 #include <hostloop/run.hpp>
 #include <keepsake/printable.hpp>
 #include <zoomfray/audio/audio.hpp>
-#include <zoomfray/audio/music.hpp>
 #include <zoomfray/campaign/campaign.hpp>
 #include <zoomfray/combat/special.hpp>
 #include <zoomfray/create_windows.hpp>
@@ -25,6 +24,7 @@
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/save/save_data.hpp>
 #include <zoomfray/shell/load_fighters.hpp>
+#include <zoomfray/shell/screen_music.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/world/world_format.hpp>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include <zoomfray/shell/screen_list.hpp>
 #include <zoomfray/ui/layout/grid.hpp>
-#include <zoomfray/ui/layout/list.hpp>
 #include <zoomfray/ui/layout/stage.hpp>
 
 namespace zoomfray::shell {

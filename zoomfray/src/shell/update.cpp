@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include <zoomfray/audio/music.hpp>
 #include <zoomfray/character/character.hpp>
+#include <zoomfray/shell/screen_music.hpp>
 #include <zoomfray/ui/speed.hpp>
 
 namespace zoomfray::shell {

@@ -10,9 +10,9 @@
 #include <tunesmith/track/graph/song_program.hpp>
 
 #include <zoomfray/course/medal.hpp>
-#include <zoomfray/shell/screen.hpp>
 
-// The music of each screen: which built-in track document and entry song a screen plays.
+// The music choices: which built-in track document and entry song plays (shell/screen_music.hpp
+// picks one for each screen).
 namespace zoomfray::audio::music {
 
 // The menu theme.
@@ -60,11 +60,6 @@ public:
 private:
     Value value_;
 };
-
-// The choice a screen asks for; none on the editor's screens, where the music fades out.
-// `level_index` is the campaign level last started; `medal` is what the finished run earned.
-std::optional<Music> for_screen(shell::Screen screen, std::size_t level_index,
-                                std::optional<shell::Medal> medal);
 
 // The built-in texts by document name ("bank.track" included); empty for any other name.
 std::string_view document_text(std::string_view name);

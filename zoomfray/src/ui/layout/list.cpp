@@ -12,34 +12,9 @@ constexpr float row_height = 52.0f;
 
 } // namespace
 
-float list_top(shell::Screen screen) {
-    using shell::Screen;
-    switch (screen) {
-    case Screen::Title:
-        return 0.32f;
-    case Screen::StageSelect:
-        return 0.27f;
-    case Screen::VersusPaused:
-    case Screen::LevelPaused:
-    case Screen::EditorTestPaused:
-        return 0.28f;
-    case Screen::VersusResults:
-    case Screen::ArcadeResults:
-        return 0.66f;
-    case Screen::LevelFinished:
-        return 0.54f;
-    case Screen::Credits:
-        return 0.70f;
-    default:
-        return 0.24f;
-    }
-}
-
-ListWindow list_window(shell::Screen screen, quadrel::vector::Vector view, std::size_t n,
-                       std::size_t cursor) {
-    const float f = list_top(screen);
+ListWindow list_window(float top, quadrel::vector::Vector view, std::size_t n, std::size_t cursor) {
     // At least one row; a huge or non-finite height cannot overflow the count.
-    const float rows = std::max((view.y - 60.0f - f * view.y + 10.0f) / row_pitch, 1.0f);
+    const float rows = std::max((view.y - 60.0f - top * view.y + 10.0f) / row_pitch, 1.0f);
     const std::size_t fit = rows < static_cast<float>(n) ? static_cast<std::size_t>(rows) : n;
     if (fit >= n) {
         return {0, n};
@@ -48,17 +23,17 @@ ListWindow list_window(shell::Screen screen, quadrel::vector::Vector view, std::
     return {std::min(n - fit, centred), fit};
 }
 
-Rect list_row(shell::Screen screen, quadrel::vector::Vector view, std::size_t k) {
+Rect list_row(float top, quadrel::vector::Vector view, std::size_t k) {
     const float shift = (3.0f - static_cast<float>(k)) * row_pitch * 0.22f * 0.5f;
-    return Rect{view.x / 2.0f - row_width / 2.0f + shift,
-                list_top(screen) * view.y + row_pitch * static_cast<float>(k), row_width, row_height};
+    return Rect{view.x / 2.0f - row_width / 2.0f + shift, top * view.y + row_pitch * static_cast<float>(k),
+                row_width, row_height};
 }
 
-std::optional<std::size_t> list_hit(shell::Screen screen, std::size_t n, std::size_t cursor,
+std::optional<std::size_t> list_hit(float top, std::size_t n, std::size_t cursor,
                                     quadrel::vector::Vector view, quadrel::vector::Vector point) {
-    const ListWindow window = list_window(screen, view, n, cursor);
+    const ListWindow window = list_window(top, view, n, cursor);
     for (std::size_t k = 0; k < window.visible; ++k) {
-        if (list_row(screen, view, k).contains(point)) {
+        if (list_row(top, view, k).contains(point)) {
             return window.first + k;
         }
     }

@@ -1,16 +1,13 @@
 #pragma once
-// The menu list: slanted rows 62 pixels apart under a top that depends on the screen.
+// The menu list: slanted rows 62 pixels apart under a top that each screen sets, given as a fraction
+// of the view height.
 #include <cstddef>
 #include <optional>
 
 #include <quadrel/vector.hpp>
-#include <zoomfray/shell/screen.hpp>
 #include <zoomfray/ui/layout/rect.hpp>
 
 namespace zoomfray::ui::layout {
-
-// The list's top as a fraction of the view height.
-float list_top(shell::Screen screen);
 
 struct ListWindow {
     std::size_t first = 0;   // the first visible row
@@ -20,11 +17,11 @@ struct ListWindow {
 };
 
 // The rows that fit under the top, the cursor kept near the middle.
-ListWindow list_window(shell::Screen screen, quadrel::vector::Vector view, std::size_t n, std::size_t cursor);
+ListWindow list_window(float top, quadrel::vector::Vector view, std::size_t n, std::size_t cursor);
 // Visible row k at rest: 440 by 52, each row above the middle one further right.
-Rect list_row(shell::Screen screen, quadrel::vector::Vector view, std::size_t k);
+Rect list_row(float top, quadrel::vector::Vector view, std::size_t k);
 // The row under the point (edges included), as an index into the whole list.
-std::optional<std::size_t> list_hit(shell::Screen screen, std::size_t n, std::size_t cursor,
-                                    quadrel::vector::Vector view, quadrel::vector::Vector point);
+std::optional<std::size_t> list_hit(float top, std::size_t n, std::size_t cursor, quadrel::vector::Vector view,
+                                    quadrel::vector::Vector point);
 
 } // namespace zoomfray::ui::layout

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <zoomfray/shell/screen.hpp>
+#include <zoomfray/shell/screen_list.hpp>
 #include <zoomfray/ui/frame.hpp>
-#include <zoomfray/ui/layout/list.hpp>
 #include <zoomfray/ui/screens/rows.hpp>
 
 namespace pictor {
