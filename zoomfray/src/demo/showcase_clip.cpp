@@ -16,7 +16,6 @@
 #include <zoomfray/demo/clock.hpp>
 #include <zoomfray/demo/scenario.hpp>
 #include <zoomfray/demo/showcase_player.hpp>
-#include <zoomfray/fx/fx.hpp>
 #include <zoomfray/tutorial/world.hpp>
 
 namespace zoomfray::demo::director {
@@ -101,9 +100,8 @@ std::expected<Record, std::string> Director::play_showcase(FrameSink &sink, std:
         return std::unexpected(std::move(stage.error()));
     }
     if (shell.start_stage(std::move(stage->world), showcase.fighter)) {
-        // The capture shell's effect state is always the game's own (built by create).
-        if (auto *effects = dynamic_cast<fx::Fx *>(shell.fx.get())) {
-            effects->forget_arrival();
+        if (shell.fx) {
+            shell.fx->forget_arrival();
         }
         shell.audio->take_recorded();
         if (showcase.start && shell.run) {

@@ -13,7 +13,6 @@
 #include <zoomfray/camera/camera.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/demo/clock.hpp>
-#include <zoomfray/fx/fx.hpp>
 #include <zoomfray/shell/versus/tracking.hpp>
 #include <zoomfray/versus/bot.hpp>
 #include <zoomfray/versus/meter.hpp>
@@ -158,9 +157,8 @@ std::expected<Record, std::string> Director::start_plan(std::uint32_t clip, std:
 
     // No intro: straight into the fight once everyone has landed.
     if (plan.intro == scenario::Intro::Off) {
-        // The capture shell's effect state is always the game's own (built by create).
-        if (auto *effects = dynamic_cast<fx::Fx *>(shell.fx.get())) {
-            effects->forget_arrival();
+        if (shell.fx) {
+            shell.fx->forget_arrival();
         }
         shell.audio->take_recorded();
         if (shell.versus) {

@@ -3,8 +3,6 @@
 #include <utility>
 
 #include <zoomfray/audio/cue.hpp>
-#include <zoomfray/render/draw.hpp>
-#include <zoomfray/window_canvas.hpp>
 
 namespace zoomfray::game {
 
@@ -43,12 +41,6 @@ bool LiveShell::editor_input(const hostloop::WindowEvent &event, Modifiers modif
 
 std::string LiveShell::editor_title(std::string_view app_title) const {
     return shell_->editor ? shell_->editor->title(app_title) : std::string(app_title);
-}
-
-void render_frame(WindowCanvas &canvas, ui::Ui &ui, ShellOps &shell, quadrel::vector::Vector view) {
-    if (const auto *live = dynamic_cast<const LiveShell *>(&shell)) {
-        render::draw(canvas, ui, live->shell(), view);
-    }
 }
 
 } // namespace zoomfray::game

@@ -21,6 +21,7 @@
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/game/game.hpp>
 #include <zoomfray/game/live_shell.hpp>
+#include <zoomfray/render/draw.hpp>
 #include <zoomfray/roster/roster.hpp>
 #include <zoomfray/save/save_data.hpp>
 #include <zoomfray/shell/load_fighters.hpp>
@@ -38,19 +39,19 @@ int fail(const std::string &message) {
     return 1;
 }
 
-// The game object with the after-frame hook; without a hook it is the game alone.
+// The game over the live shell, with the after-frame hook; without a hook it is the game alone. The
+// frame draws the live shell, which the hook sees too.
 class RoadApp {
 public:
-    RoadApp(Game game, FrameHook after_frame)
-        : game_(std::move(game)), after_frame_(std::move(after_frame)) {}
+    RoadApp(std::unique_ptr<LiveShell> live, FrameHook after_frame)
+        : shell_(live->shell()), game_(std::move(live)), after_frame_(std::move(after_frame)) {}
 
     void update(float dt) { game_.update(dt); }
-    void render(WindowCanvas &canvas) { game_.render(canvas); }
+    void render(WindowCanvas &canvas) { render::draw(canvas, game_.ui(), shell_, game_.view_size()); }
     void present(WindowCanvas &canvas, hostloop::WindowData &window) {
         game_.present(canvas, window);
         if (after_frame_ && !ended_) {
-            const auto &live = static_cast<const LiveShell &>(game_.shell());
-            ended_ = !after_frame_(FrameView{++frames_, live.shell(), window.id()});
+            ended_ = !after_frame_(FrameView{++frames_, shell_, window.id()});
         }
     }
     void input(hostloop::WindowId window, const hostloop::WindowEvent &event, hostloop::ActiveEventLoop &loop,
@@ -62,6 +63,7 @@ public:
     }
 
 private:
+    const shell::Shell &shell_; // owned by the game's live shell
     Game game_;
     FrameHook after_frame_;
     std::uint64_t frames_ = 0;
@@ -132,7 +134,7 @@ int game_road(std::span<const std::string> arguments, bool impact_ko, FrameHook 
     game_shell->impact_ko = impact_ko;
     const bool fullscreen = game_shell->save.fullscreen;
 
-    RoadApp app(Game(std::make_unique<LiveShell>(std::move(game_shell))), std::move(after_frame));
+    RoadApp app(std::make_unique<LiveShell>(std::move(game_shell)), std::move(after_frame));
 
     auto event_loop = hostloop::EventLoop::create();
     if (!event_loop) {

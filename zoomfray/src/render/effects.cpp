@@ -1,12 +1,11 @@
 #include <zoomfray/render/effects.hpp>
 
-#include <zoomfray/fx/fx.hpp>
 #include <zoomfray/shell/shell.hpp>
 
 namespace zoomfray::render {
 
 const fx::Fx *effect_state(const shell::Shell &shell) {
-    return dynamic_cast<const fx::Fx *>(shell.fx.get());
+    return shell.fx ? shell.fx->drawn_state() : nullptr;
 }
 
 } // namespace zoomfray::render

@@ -69,7 +69,9 @@ public:
     void set_dodging(std::span<const versus::battle::Fighter> fighters);
     void set_dodging(std::span<const float> values) override;
     // Removes every queued Arrival, keeping the order of the rest.
-    void forget_arrival();
+    void forget_arrival() override;
+    // This state: the game's effects are drawn as they run.
+    const Fx *drawn_state() const override { return this; }
 
     // Spawns one burst: the next seed, the oldest dropped beyond MAX_BURSTS.
     void spawn(bursts::BurstKind kind, quadrel::vector::Vector position, quadrel::vector::Vector direction,

@@ -23,6 +23,8 @@ struct MatchEvent;
 
 namespace zoomfray::fx {
 
+class Fx;
+
 using CharacterRef = std::reference_wrapper<const character::Character>;
 // A live magic projectile of campaign combat: its identifier and position.
 using Sighting = std::pair<std::uint32_t, quadrel::vector::Vector>;
@@ -54,6 +56,13 @@ public:
                              const versus::battle::Match &match) = 0;
     // Follows the live magic projectiles of a level run as bolts.
     virtual void track_bolts(std::span<const Sighting> projectiles) = 0;
+
+    // Removes every queued Arrival, keeping the order of the rest; a service that queues no effects
+    // has none to remove.
+    virtual void forget_arrival() {}
+    // The effect state whose world effects a frame draws; none for a service that keeps no drawable
+    // state (a test's recording double), whose frames draw a fresh state of its quality.
+    virtual const Fx *drawn_state() const { return nullptr; }
 };
 
 } // namespace zoomfray::fx

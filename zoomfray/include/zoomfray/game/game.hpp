@@ -66,6 +66,8 @@ public:
                Modifiers &modifiers, hostloop::WindowMap &windows);
 
     ShellOps &shell() { return *shell_; }
+    // The UI fonts the frames are drawn with.
+    ui::Ui &ui() { return ui_; }
     const padmap::controls::Controls &controls() const { return controls_; }
     float leftover() const { return leftover_; }
     WindowRequest request() const { return request_; }

@@ -15,14 +15,6 @@
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/nav.hpp>
 
-namespace zoomfray {
-class WindowCanvas;
-}
-
-namespace zoomfray::ui {
-class Ui;
-}
-
 namespace zoomfray::game {
 
 class LiveShell final : public ShellOps {
@@ -77,9 +69,5 @@ private:
     ui::nav::MenuStick stick_;
     shell::lobby::DevicePoll poll_;
 };
-
-// The game's frame: render::draw of the live shell with the game's fonts; a shell of another kind has
-// nothing to draw and leaves the canvas as it is.
-void render_frame(WindowCanvas &canvas, ui::Ui &ui, ShellOps &shell, quadrel::vector::Vector view);
 
 } // namespace zoomfray::game

@@ -9,8 +9,8 @@ class Shell;
 
 namespace zoomfray::render {
 
-// The shell's effects when they are the game's effect state; none for any other service (a test's
-// recording double draws no effects).
+// The effect state the shell's effects service draws with; none without a service, or for one that
+// keeps no drawable state (a test's recording double draws no effects).
 const fx::Fx *effect_state(const shell::Shell &shell);
 
 } // namespace zoomfray::render
