@@ -37,7 +37,7 @@ joined "$corpus/shapes/seed-figure" "$root/tools/scene-render/fixtures/figure.sh
 
 fixtures="$root/tools/track-render/fixtures"
 info="$root/tools/track-info/fixtures"
-music="$root/zoomfray/src/audio/music"
+music="$root/zoomfray/presentation/src/audio/music"
 joined "$corpus/track/seed-arena-theme" "$fixtures/arena-theme.track"
 joined "$corpus/track/seed-bells" "$fixtures/bells.track"
 joined "$corpus/track/seed-demo" "$info/demo.track" "$info/kit.track"

@@ -1,4 +1,4 @@
-#include "assets/unicode.hpp"
+#include <zoomfray/assets/unicode.hpp>
 
 namespace zoomfray::assets::unicode {
 namespace {

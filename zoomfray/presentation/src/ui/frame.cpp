@@ -3,7 +3,7 @@
 #include <pictor/canvas.hpp>
 #include <pictor/text/textlayout.hpp>
 
-#include "assets/unicode.hpp"
+#include <zoomfray/assets/unicode.hpp>
 #include <zoomfray/ui/ink.hpp>
 
 namespace zoomfray::ui::screens {

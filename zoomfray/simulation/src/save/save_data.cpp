@@ -5,7 +5,7 @@
 #include <keepsake/read_capped.hpp>
 
 #include "assets/files.hpp"
-#include "assets/unicode.hpp"
+#include <zoomfray/assets/unicode.hpp>
 #include "save/numbers.hpp"
 
 namespace zoomfray::save {

@@ -5,7 +5,7 @@
 #include <vellum/imports.hpp>
 
 #include "assets/files.hpp"
-#include "assets/unicode.hpp"
+#include <zoomfray/assets/unicode.hpp>
 
 namespace zoomfray::assets {
 

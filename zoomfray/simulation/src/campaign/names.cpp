@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "assets/unicode.hpp"
+#include <zoomfray/assets/unicode.hpp>
 #include "zoomfray/campaign/campaign.hpp"
 
 namespace zoomfray::campaign {

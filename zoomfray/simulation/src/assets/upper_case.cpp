@@ -3,7 +3,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include "assets/unicode.hpp"
+#include <zoomfray/assets/unicode.hpp>
 
 namespace zoomfray::assets::unicode {
 
