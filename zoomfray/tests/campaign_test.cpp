@@ -91,7 +91,7 @@ TEST(CampaignLoad, EmptyAndMissingDirectories) {
 
     const auto missing = campaign::Campaign::load(dir / "absent");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error().message(), "No such file or directory (os error 2)");
+    EXPECT_EQ(missing.error().message(), "No such file or directory");
     write_file(dir / "file", "");
     EXPECT_FALSE(campaign::Campaign::load(dir / "file").has_value());
 }
@@ -140,7 +140,7 @@ TEST(CampaignLevel, LoadHandsBytesAndPathToTheLoader) {
     // A directory named like a level is listed and fails only when loaded, with the read error.
     const auto directory = (*levels)[1].load_with(loader);
     ASSERT_FALSE(directory.has_value());
-    EXPECT_EQ(directory.error().message(), "Is a directory (os error 21)");
+    EXPECT_EQ(directory.error().message(), "Is a directory");
 
     // A file that reads but does not load gives the loader's message.
     write_file(dir / "1-1-a.world", "junk");
@@ -150,7 +150,7 @@ TEST(CampaignLevel, LoadHandsBytesAndPathToTheLoader) {
 
     // A level file that disappeared.
     std::filesystem::remove(dir / "1-1-a.world");
-    EXPECT_EQ((*levels)[0].load_with(loader).error().message(), "No such file or directory (os error 2)");
+    EXPECT_EQ((*levels)[0].load_with(loader).error().message(), "No such file or directory");
 }
 
 TEST(CampaignNames, WorldNumbers) {

@@ -343,7 +343,7 @@ TEST(SaveFile, AFailedStoreLeavesThePreviousFile) {
         const testkit::FileSizeLimit limit(8);
         const auto result = changed.store_in(dir);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().message(), "File too large (os error 27)");
+        EXPECT_EQ(result.error().message(), "File too large");
         EXPECT_EQ(fmt::format("{}", result.error()), result.error().message());
     }
     EXPECT_EQ(read_file(dir / "save.txt"), before);
@@ -363,7 +363,7 @@ TEST(SaveFile, ReportsWriteErrors) {
     // The directory would lie under a regular file.
     const auto under_file = SaveData{}.store_in(dir / "plain" / "zoomfray");
     ASSERT_FALSE(under_file.has_value());
-    EXPECT_NE(under_file.error().message().find("(os error"), std::string::npos);
+    EXPECT_EQ(under_file.error().message(), "Not a directory");
 
     // The rename fails: "save.txt" is a directory that is not empty.
     std::filesystem::create_directories(dir / "blocked" / "save.txt" / "inner");

@@ -8,7 +8,7 @@
 namespace zoomfray::assets::files {
 
 std::string os_error_text(int number) {
-    return fmt::format("{} (os error {})", std::generic_category().message(number), number);
+    return std::generic_category().message(number);
 }
 
 std::expected<std::string, std::string> read_all(const std::filesystem::path &path, std::uint64_t limit) {
