@@ -55,9 +55,13 @@ TEST(GameRoad, WithoutFightersNothingElseIsTried) {
         const Ended r = road(testkit::source_dir(), args, "POSE_GALLERY_DIR=" + gallery.string());
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_EQ(r.out, "");
-        // One line per fighter that did not load, then the road's.
-        EXPECT_TRUE(r.err.ends_with("\nError: no playable character could be loaded\n")) << r.err;
-        EXPECT_EQ(lines(r.err), 15u) << r.err;
+        // Where the fighters were looked for, then the road's.
+        EXPECT_EQ(r.err,
+                  fmt::format("Error: no fighter documents in {}, the directory POSE_GALLERY_DIR names "
+                              "(each fighter is read from ID/ID.shapes in it)\n"
+                              "Error: no playable character could be loaded\n",
+                              gallery.string()))
+            << r.err;
         EXPECT_EQ(r.err.find("world"), std::string::npos) << r.err;
     }
 }

@@ -155,9 +155,9 @@ TEST(Roster, DocumentPaths) {
         EXPECT_EQ(gummet.shapes_path(), path("/elsewhere/characters/gummet/gummet.shapes"));
         EXPECT_EQ(roster::character_directory(), path("/elsewhere/characters"));
     }
-    {
-        // Read anew at every call.
-        const GalleryDir gallery(std::nullopt);
+    for (const std::optional<path> &unset : {std::optional<path>(), std::optional<path>("")}) {
+        // Read anew at every call; set but empty is not the working directory.
+        const GalleryDir gallery(unset);
         EXPECT_EQ(roster::character_directory(), roster::default_character_directory());
         EXPECT_EQ(gummet.shapes_path(), roster::default_character_directory() / "gummet" / "gummet.shapes");
     }
@@ -165,6 +165,8 @@ TEST(Roster, DocumentPaths) {
     const path expected = testkit::source_dir() / "pose-gallery" / "characters";
     EXPECT_EQ(std::filesystem::weakly_canonical(roster::default_character_directory()),
               std::filesystem::weakly_canonical(expected));
+    EXPECT_EQ(roster::default_character_directory(),
+              roster::default_character_directory().lexically_normal());
     EXPECT_EQ(roster::default_character_directory().filename(), "characters");
 }
 
@@ -193,10 +195,19 @@ TEST(Roster, DashRatings) {
     }
 }
 
-TEST(Roster, MissingFileHint) {
-    EXPECT_EQ(roster::missing_file_hint("/g/pip/pip.shapes"),
-              "/g/pip/pip.shapes is missing: check out the pose-gallery repository next to zoomfray "
-              "(../pose-gallery) or set POSE_GALLERY_DIR to its characters/ directory");
+TEST(Roster, MissingFileAndGalleryHints) {
+    EXPECT_EQ(roster::missing_file_hint("/g/pip/pip.shapes"), "/g/pip/pip.shapes is missing");
+    {
+        const GalleryDir gallery(path("/g"));
+        EXPECT_EQ(roster::missing_gallery_hint(),
+                  "no fighter documents in /g, the directory POSE_GALLERY_DIR "
+                  "names (each fighter is read from ID/ID.shapes in it)");
+    }
+    const GalleryDir gallery(std::nullopt);
+    EXPECT_EQ(roster::missing_gallery_hint(),
+              fmt::format("no fighter documents in {} (each fighter is read from ID/ID.shapes in it); set "
+                          "POSE_GALLERY_DIR to the directory that holds them",
+                          roster::default_character_directory().string()));
 }
 
 TEST(Fighter, FromADefinition) {
@@ -248,10 +259,7 @@ TEST(LoadFighters, OnlyPipsDocument) {
                   fmt::format("Error: {}\n",
                               roster::missing_file_hint(dir / def.id / (std::string(def.id) + ".shapes"))));
     }
-    EXPECT_EQ(lines[0], fmt::format("Error: {}/gummet/gummet.shapes is missing: check out the pose-gallery "
-                                    "repository next to zoomfray (../pose-gallery) or set POSE_GALLERY_DIR "
-                                    "to its characters/ directory\n",
-                                    dir.string()));
+    EXPECT_EQ(lines[0], fmt::format("Error: {}/gummet/gummet.shapes is missing\n", dir.string()));
 }
 
 TEST(LoadFighters, BrokenAndUnreadableDocuments) {
@@ -290,13 +298,19 @@ TEST(LoadFighters, ReportsGoToStandardError) {
               std::string::npos);
 }
 
-TEST(LoadFighters, EmptyGalleryGivesNoFighters) {
+TEST(LoadFighters, AnEmptyOrMissingGallerySaysOnceWhereFightersAreLookedFor) {
     const path dir = testkit::scratch_dir("roster_empty");
-    const GalleryDir gallery(dir / "absent");
-    std::size_t count = 0;
-    const auto fighters = zoomfray::load_fighters_with(load_document, [&](std::string_view) { ++count; });
-    EXPECT_TRUE(fighters.empty());
-    EXPECT_EQ(count, 14u);
+    write_file(dir / "pip.shapes", "# Points\n"); // not where a fighter is looked for
+    for (const path &gallery_dir : {dir, dir / "absent"}) {
+        const GalleryDir gallery(gallery_dir);
+        std::vector<std::string> lines;
+        const auto fighters = zoomfray::load_fighters_with(
+            load_document, [&](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_TRUE(fighters.empty());
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{fmt::format("Error: {}\n", roster::missing_gallery_hint())});
+        EXPECT_NE(lines[0].find(gallery_dir.string() + ","), std::string::npos) << lines[0];
+    }
 }
 
 } // namespace

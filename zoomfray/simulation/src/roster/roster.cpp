@@ -14,12 +14,23 @@ const CharacterDef *find(std::string_view id) {
     return nullptr;
 }
 
+namespace {
+
+// The variable's value when it is set and not empty: an empty one would name the working directory.
+const char *gallery_variable() {
+    const char *value = std::getenv("POSE_GALLERY_DIR");
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+} // namespace
+
 std::filesystem::path default_character_directory() {
-    return std::filesystem::path(ZOOMFRAY_PROJECT_DIR) / ".." / "pose-gallery" / "characters";
+    return (std::filesystem::path(ZOOMFRAY_PROJECT_DIR) / ".." / "pose-gallery" / "characters")
+        .lexically_normal();
 }
 
 std::filesystem::path character_directory() {
-    if (const char *value = std::getenv("POSE_GALLERY_DIR")) {
+    if (const char *value = gallery_variable()) {
         return std::filesystem::path(value);
     }
     return default_character_directory();
@@ -65,9 +76,19 @@ std::uint8_t CharacterDef::dash_rating() const {
 }
 
 std::string missing_file_hint(const std::filesystem::path &path) {
-    return fmt::format("{} is missing: check out the pose-gallery repository next to zoomfray "
-                       "(../pose-gallery) or set {} to its characters/ directory",
-                       path.string(), "POSE_GALLERY_DIR");
+    return fmt::format("{} is missing", path.string());
+}
+
+std::string missing_gallery_hint() {
+    const std::filesystem::path directory = character_directory();
+    if (gallery_variable() != nullptr) {
+        return fmt::format("no fighter documents in {}, the directory POSE_GALLERY_DIR names (each fighter "
+                           "is read from ID/ID.shapes in it)",
+                           directory.string());
+    }
+    return fmt::format("no fighter documents in {} (each fighter is read from ID/ID.shapes in it); set "
+                       "POSE_GALLERY_DIR to the directory that holds them",
+                       directory.string());
 }
 
 } // namespace zoomfray::roster

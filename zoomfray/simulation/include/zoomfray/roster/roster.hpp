@@ -97,10 +97,12 @@ inline constexpr std::string_view default_fighter_id = "gummet";
 
 // The directory fixed at build time: the project directory's ../pose-gallery/characters.
 std::filesystem::path default_character_directory();
-// "POSE_GALLERY_DIR" when set, else the default character directory.
+// "POSE_GALLERY_DIR" when set and not empty, else the default character directory.
 std::filesystem::path character_directory();
 
-// What to print when a fighter's document is missing.
+// What to print when a fighter's document is missing: "{path} is missing".
 std::string missing_file_hint(const std::filesystem::path &path);
+// What to print once when no fighter's document is there at all: where the fighters are looked for.
+std::string missing_gallery_hint();
 
 } // namespace zoomfray::roster
