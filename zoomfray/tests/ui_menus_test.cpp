@@ -2,8 +2,11 @@
 // results and the pause menus. Run where assets/arenas holds thirteen arenas (zoomfray_thirteen_arenas).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <fstream>
 
+#include <testkit/paths.hpp>
 #include <testkit/shell.hpp>
 #include <zoomfray/shell/shell.hpp>
 #include <zoomfray/ui/kit.hpp>
@@ -203,6 +206,45 @@ TEST(StageSelect, NoArenasAndTheLevelsWorldLine) {
     EXPECT_TRUE(colored(outside, scene_test::Kind::Fill,
                         scene_test::rgba(info.color[0], info.color[1], info.color[2], info.color[3]))
                     .empty());
+}
+
+TEST(StageSelect, TheLevelListReadsALevelFileAgainOnlyWhenItChanges) {
+    const fs::path dir = testkit::scratch_dir("stage_select_level_file");
+    const fs::path file = dir / "1-1-hills.world";
+    const auto write = [&](const std::vector<std::uint8_t> &bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    zoomfray::world::World world;
+    world.markers.par_times = zoomfray::world::markers::ParTimes{30, 40, 50};
+    write(world.store());
+    auto shell = make_shell();
+    shell->screen = Screen::StageSelect;
+    shell->levels.levels = {{"1-1-hills", "Hills", file, 1}};
+    // The medal discs of the list, by colour: gold, silver.
+    const auto discs = [&] {
+        auto canvas = scene_test::make_canvas();
+        screens::draw(canvas, frame_at(), *shell);
+        return std::pair{colored(canvas, scene_test::Kind::Fill, scene_test::rgba(255, 200, 50)).size(),
+                         colored(canvas, scene_test::Kind::Fill, scene_test::rgba(200, 210, 224)).size()};
+    };
+    using Discs = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(discs(), (Discs{0, 0})); // no best time yet
+    shell->save.best["1-1-hills"] = 29.0f;
+    ASSERT_EQ(discs(), (Discs{1, 0})); // a recorded time shows its medal at once
+
+    // Bytes that no longer load under the same modification time: the file is not read again.
+    const auto time = fs::last_write_time(file);
+    write({'j', 'u', 'n', 'k'});
+    fs::last_write_time(file, time);
+    EXPECT_EQ(discs(), (Discs{1, 0}));
+    // A changed time is followed: the file now reads as broken and shows the empty ring; then new par times.
+    fs::last_write_time(file, time + std::chrono::seconds(2));
+    EXPECT_EQ(discs(), (Discs{0, 0}));
+    world.markers.par_times = zoomfray::world::markers::ParTimes{28, 40, 50};
+    write(world.store());
+    fs::last_write_time(file, time + std::chrono::seconds(4));
+    EXPECT_EQ(discs(), (Discs{0, 1}));
 }
 
 TEST(TitleAndResults, EntrancesFollowTheScreenClock) {

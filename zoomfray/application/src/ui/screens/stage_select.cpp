@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <fmt/format.h>
 #include <pictor/canvas.hpp>
@@ -148,9 +149,14 @@ void draw_level_select(pictor::Canvas &canvas, const Frame &frame, const shell::
     const float cx = frame.width / 2.0f;
     const float h = frame.height;
     kit::title_banner(canvas, frame, "Select Level", 0.12f * h);
-    // Derived on every frame, so a medal follows an edited level file at once.
-    LevelCourses courses;
-    const std::vector<Row> rows = level_rows(shell.levels, shell, courses);
+    const std::vector<Row> rows = [&] {
+        // The medals follow the save's best times on every frame; a level file is parsed again only
+        // when its modification time changes.
+        static std::mutex mutex;
+        static LevelCourses courses;
+        const std::lock_guard lock(mutex);
+        return level_rows(shell.levels, shell, courses);
+    }();
     if (shell.menu_cursor < shell.levels.size()) {
         const campaign::WorldInfo info = campaign::world_info(shell.levels[shell.menu_cursor].number);
         const theme::Packed color = pack(info.color[0], info.color[1], info.color[2], info.color[3]);
