@@ -119,6 +119,33 @@ TEST(Document, OpenSaveAndBackupsKeepThePreviousVersion) {
     EXPECT_FALSE(document.dirty());
 }
 
+TEST(Document, RevertGoesBackToTheLastSavedValueWithoutTouchingTheFile) {
+    const fs::path dir = testkit::scratch_dir("keepsake_document_revert");
+    Document untitled(Tally{{1}});
+    edit(untitled, 2);
+    untitled.value().numbers.push_back(3);
+    untitled.set_pending();
+    ASSERT_TRUE(untitled.revert());
+    EXPECT_EQ(untitled.value(), Tally{{1}});
+    EXPECT_FALSE(untitled.dirty());
+    EXPECT_FALSE(untitled.undo()); // the dropped edits are not in the history either
+    EXPECT_TRUE(testkit::entry_names(dir).empty());
+
+    const fs::path file = dir / "level.world";
+    write_text(file, "tally\n5\n");
+    auto opened = Document::open(file);
+    ASSERT_TRUE(opened);
+    edit(*opened, 6);
+    ASSERT_TRUE(opened->save());
+    edit(*opened, 7);
+    write_text(file, "tally\n8\n"); // changed outside: the document's own saved value counts
+    ASSERT_TRUE(opened->revert());
+    EXPECT_EQ(opened->value(), (Tally{{5, 6}}));
+    EXPECT_FALSE(opened->dirty());
+    EXPECT_EQ(opened->path(), file);
+    EXPECT_EQ(read_text(file), "tally\n8\n");
+}
+
 TEST(Document, SaveCommitsAPendingChange) {
     const fs::path dir = testkit::scratch_dir("keepsake_document_pending");
     Document document(Tally{});

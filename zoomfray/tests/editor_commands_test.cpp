@@ -116,7 +116,8 @@ TEST_F(EditorFixture, AFileThatDoesNotLoadShowsItsDialogAndKeepsTheOldDocument) 
     EXPECT_FALSE(editor->points.selection);
     EXPECT_EQ(title(), "good.world — Zoomfray — Level Editor");
 
-    // Reload (Ctrl+Shift+O) of a file broken meanwhile names the document's path and keeps the world.
+    // Reload (Ctrl+Shift+O) of a file broken meanwhile names the document's path and keeps the world as
+    // last saved: the discarded edit is gone.
     edit();
     write_file(dir / "good.world", truncated);
     dialogs->answers.push_back(answer("Discard"));
@@ -127,7 +128,8 @@ TEST_F(EditorFixture, AFileThatDoesNotLoadShowsItsDialogAndKeepsTheOldDocument) 
     EXPECT_EQ(dialogs->messages[2].title, "Loading file failed!");
     EXPECT_EQ(dialogs->messages[2].text,
               "The file \"" + (dir / "good.world").string() + "\" could not be loaded");
-    EXPECT_EQ(editor->document.value().markers.checkpoints.size(), 4u);
+    EXPECT_EQ(editor->document.value(), fixture_world());
+    EXPECT_FALSE(editor->document.dirty());
 }
 
 TEST_F(EditorFixture, TheUnsavedChangesQuestion) {
@@ -161,6 +163,9 @@ TEST_F(EditorFixture, TheUnsavedChangesQuestion) {
             }
         }
         EXPECT_EQ(editor->confirm_discard("Quit"), c.passes);
+        // Discarding drops the edit; saving keeps it; every refusal keeps it unsaved.
+        EXPECT_EQ(editor->document.value().markers.checkpoints.size(), c.name == "Discard" ? 0u : 1u);
+        EXPECT_EQ(editor->document.dirty(), !c.passes);
         ASSERT_FALSE(dialogs->messages.empty());
         EXPECT_EQ(dialogs->messages[0].level, dialogs::Level::Warning);
         EXPECT_EQ(dialogs->messages[0].title, "Quit");
@@ -169,6 +174,26 @@ TEST_F(EditorFixture, TheUnsavedChangesQuestion) {
         EXPECT_TRUE(dialogs->answers.empty());
         EXPECT_TRUE(dialogs->files.empty());
     }
+}
+
+TEST_F(EditorFixture, LeavingWithDiscardDropsTheChangesOfASavedWorld) {
+    const auto dir = testkit::scratch_dir("editor_leave_discard");
+    make(WorldDocument(fixture_world()));
+    dialogs->files.push_back(chosen(dir / "saved.world"));
+    press(key("S"), ctrl_shift);
+    ASSERT_EQ(title(), "saved.world — Zoomfray — Level Editor");
+    edit();
+    ASSERT_EQ(title(), "*saved.world — Zoomfray — Level Editor");
+    dialogs->answers.push_back(answer("Discard"));
+    EXPECT_TRUE(press(escape())); // asked, discarded, left
+    EXPECT_EQ(dialogs->messages.at(0).title, "Leave editor");
+    EXPECT_EQ(editor->document.value(), fixture_world());
+    EXPECT_EQ(title(), "saved.world — Zoomfray — Level Editor");
+    EXPECT_EQ(editor->document.path(), dir / "saved.world");
+    // Nothing is left to ask about: leaving again or quitting passes without a question.
+    EXPECT_TRUE(press(escape()));
+    EXPECT_TRUE(editor->confirm_discard("Quit"));
+    EXPECT_EQ(dialogs->messages.size(), 1u);
 }
 
 TEST_F(EditorFixture, NewWorldAsksFirstAndStartsAFreshUntitledWorld) {

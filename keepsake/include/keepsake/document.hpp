@@ -91,6 +91,17 @@ public:
         return {};
     }
 
+    // Drops every change since the document was opened, saved or reloaded: the value its saved bytes hold,
+    // clean, with one snapshot. Fails only when the format cannot read the bytes it stored.
+    std::expected<void, typename F::Error> revert() {
+        auto loaded = F::load(saved_);
+        if (!loaded) {
+            return std::unexpected(std::move(loaded.error()));
+        }
+        become(std::move(*loaded));
+        return {};
+    }
+
     // A pending change becomes a history snapshot.
     void commit() {
         if (pending_) {

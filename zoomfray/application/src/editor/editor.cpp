@@ -41,6 +41,10 @@ bool Editor::confirm_discard(std::string_view title) {
         return false; // not shown, or closed without an answer
     }
     if (**answer == "Discard") {
+        // The changes are gone: leaving and coming back, or quitting later, finds the world as saved.
+        if (document.revert()) {
+            replaced();
+        }
         return true;
     }
     if (**answer == "Save") {
