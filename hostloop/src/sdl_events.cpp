@@ -93,6 +93,9 @@ std::vector<std::pair<WindowId, WindowEvent>> EventTranslator::translate(const S
         case SDL_WINDOWEVENT_FOCUS_LOST:
             out.emplace_back(e.window.windowID, event::Focused{false});
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            out.emplace_back(e.window.windowID, event::CursorLeft{});
+            break;
         default:
             break;
         }

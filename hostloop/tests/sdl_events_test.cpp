@@ -64,6 +64,8 @@ TEST(SdlEvents, WindowEventsOfTheHost) {
     EXPECT_EQ(t.translate(window_event(SDL_WINDOWEVENT_CLOSE)), (Events{{5, event::CloseRequested{}}}));
     EXPECT_EQ(t.translate(window_event(SDL_WINDOWEVENT_FOCUS_GAINED)), (Events{{5, event::Focused{true}}}));
     EXPECT_EQ(t.translate(window_event(SDL_WINDOWEVENT_FOCUS_LOST)), (Events{{5, event::Focused{false}}}));
+    EXPECT_EQ(t.translate(window_event(SDL_WINDOWEVENT_LEAVE)), (Events{{5, event::CursorLeft{}}}));
+    EXPECT_TRUE(t.translate(window_event(SDL_WINDOWEVENT_ENTER)).empty());
     EXPECT_TRUE(t.translate(window_event(SDL_WINDOWEVENT_MOVED, 1, 1)).empty());
     SDL_Event quit{};
     quit.type = SDL_QUIT;

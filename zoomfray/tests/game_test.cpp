@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -470,15 +471,15 @@ TEST_F(GameTest, InputRightAfterFocusIsIgnored) {
     send(event::MouseInput{event::MouseButton::Left, true});
     send(event::Resized{640, 480}); // window bookkeeping still happens
     EXPECT_FALSE(game->controls().held().contains(Key::ArrowLeft));
-    EXPECT_EQ(game->pointer(), (Vector{0, 0}));
+    EXPECT_EQ(game->pointer(), (Vector{10, 20})); // the position is kept, the highlight stays
     EXPECT_EQ(game->pending_menu(), 0);
     EXPECT_EQ(shell->cursor_, 0u);
     EXPECT_EQ(game->view_size(), (Vector{640, 480}));
     clock->advance(1ms);
     key(Key::ArrowLeft, true);
-    send(event::CursorMoved{10, 20});
+    send(event::CursorMoved{11, 20});
     EXPECT_TRUE(game->controls().held().contains(Key::ArrowLeft));
-    EXPECT_EQ(game->pointer(), (Vector{10, 20}));
+    EXPECT_EQ(game->pointer(), (Vector{11, 20}));
     EXPECT_EQ(shell->cursor_, 3u);
 }
 
@@ -525,6 +526,8 @@ TEST_F(GameTest, TheTitleIsSetOnRedrawOnlyWhenItChanges) {
 
 TEST_F(GameTest, ThePointerMovesTheCursorOrTheLobbyWithASound) {
     shell->target = 2;
+    send(event::CursorMoved{1, 1}); // where the pointer rests as the window opens
+    EXPECT_EQ(shell->cursor_, 0u);
     send(event::CursorMoved{5, 6});
     send(event::CursorMoved{7, 8}); // same row: no sound
     EXPECT_EQ(shell->cursor_, 2u);
@@ -535,13 +538,55 @@ TEST_F(GameTest, ThePointerMovesTheCursorOrTheLobbyWithASound) {
     EXPECT_EQ(count("lobby 4"), 1u);
     EXPECT_EQ(count("cue 0 0 1.000000"), 1u);
     shell->lobby_changes = true;
-    send(event::CursorMoved{9, 9});
+    send(event::CursorMoved{9, 10});
     EXPECT_EQ(count("cue 0 0 1.000000"), 2u);
     EXPECT_EQ(shell->cursor_, 2u);
     shell->target.reset();
     send(event::MouseInput{event::MouseButton::Right, true});
     send(event::MouseInput{event::MouseButton::Left, false});
     EXPECT_EQ(count("press"), 0u);
+}
+
+TEST_F(GameTest, TheHighlightFollowsOnlyARealPointerMotion) {
+    shell->target = 2;
+    shell->editor = true;
+    // What leaves the pointer resting somewhere new: the window opening under it, focus, the pointer
+    // leaving the window (onto a dialog, say), the quit question.
+    struct Case {
+        std::string name;
+        std::function<void()> rest;
+    };
+    const Case cases[] = {
+        {"a new window", [] {}},
+        {"focus gained", [&] { send(event::Focused{true}); }},
+        {"focus lost", [&] { send(event::Focused{false}); }},
+        {"the pointer left", [&] { send(event::CursorLeft{}); }},
+        {"the quit question",
+         [&] {
+             shell->editor_discards = false;
+             send(event::CloseRequested{});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shell->cursor_ = 0;
+        c.rest();
+        clock->advance(1s); // past the focus block
+        send(event::CursorMoved{100, 200});
+        EXPECT_EQ(shell->cursor_, 0u);
+        EXPECT_EQ(game->pointer(), (Vector{100, 200}));
+        send(event::CursorMoved{100, 200}); // reported again without a move
+        EXPECT_EQ(shell->cursor_, 0u);
+        send(event::CursorMoved{100, 201});
+        EXPECT_EQ(shell->cursor_, 2u);
+    }
+    EXPECT_EQ(loop.exits, 0);
+    // A click where the pointer rests confirms the row under it.
+    shell->press_bits = menu::confirm;
+    send(event::CursorLeft{});
+    send(event::CursorMoved{7, 8});
+    send(event::MouseInput{event::MouseButton::Left, true});
+    EXPECT_EQ(game->pending_menu(), menu::confirm);
 }
 
 TEST_F(GameTest, EditorScreenEventsGoToTheEditor) {

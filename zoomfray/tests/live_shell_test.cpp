@@ -117,6 +117,7 @@ TEST_F(LiveGame, APointerOverARowMovesTheCursorWithCueZeroAndAClickConfirmsIt) {
     }
     ASSERT_TRUE(over_settings);
     recording.audio->played.clear();
+    send(event::CursorMoved{1.0f, 1.0f}); // where the pointer rests as the window opens
     send(event::CursorMoved{over_settings->x, over_settings->y});
     EXPECT_EQ(shell->menu_cursor, 4u);
     EXPECT_EQ(recording.audio->take_cues(), "0:0");

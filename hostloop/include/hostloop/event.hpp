@@ -83,11 +83,16 @@ struct RedrawRequested {
     friend bool operator==(const RedrawRequested &, const RedrawRequested &) = default;
 };
 
+// The pointer left the window (onto another window, a dialog, or off the screen).
+struct CursorLeft {
+    friend bool operator==(const CursorLeft &, const CursorLeft &) = default;
+};
+
 } // namespace event
 
 using WindowEvent =
     std::variant<event::Resized, event::CloseRequested, event::Focused, event::ModifiersChanged,
                  event::KeyboardInput, event::CursorMoved, event::MouseInput, event::MouseWheel,
-                 event::TextInput, event::RedrawRequested>;
+                 event::TextInput, event::RedrawRequested, event::CursorLeft>;
 
 } // namespace hostloop

@@ -1,6 +1,7 @@
 // The game's handling of window events.
 #include <zoomfray/game/game.hpp>
 
+#include <utility>
 #include <variant>
 
 namespace zoomfray::game {
@@ -17,8 +18,13 @@ quadrel::vector::Vector as_vector(double x, double y) {
 } // namespace
 
 void Game::quit(hostloop::ActiveEventLoop &loop) {
-    if (shell_->has_editor() && !shell_->editor_confirm_discard("Quit")) {
-        return;
+    if (shell_->has_editor()) {
+        const bool discarded = shell_->editor_confirm_discard("Quit");
+        // The pointer went to the dialog: where it comes back is no motion over the menu.
+        pointer_rests_ = true;
+        if (!discarded) {
+            return;
+        }
     }
     loop.exit();
 }
@@ -36,7 +42,9 @@ void Game::input(hostloop::WindowId window, const hostloop::WindowEvent &event,
     handle_window(window, event, loop, modifiers, windows);
     control_held_ = modifiers.control();
 
-    if (input_blocked_until_ && clock_->now() < *input_blocked_until_) {
+    // Pointer positions always count (the editor points with the last one); only what acts is held back.
+    const bool motion = std::holds_alternative<event::CursorMoved>(event);
+    if (!motion && input_blocked_until_ && clock_->now() < *input_blocked_until_) {
         return;
     }
     if (const auto *key = std::get_if<event::KeyboardInput>(&event)) {
@@ -45,6 +53,10 @@ void Game::input(hostloop::WindowId window, const hostloop::WindowEvent &event,
         }
     }
     if (shell_->screen() == screen::editor) {
+        if (const auto *moved = std::get_if<event::CursorMoved>(&event)) {
+            pointer_ = as_vector(moved->x, moved->y);
+            pointer_rests_ = false;
+        }
         if (shell_->has_editor() && shell_->editor_input(event, modifiers, view_size_)) {
             shell_->set_screen(screen::title);
             shell_->set_cursor(0);
@@ -67,6 +79,7 @@ void Game::handle_window(hostloop::WindowId window, const hostloop::WindowEvent 
                    },
                    [&](const event::CloseRequested &) { quit(loop); },
                    [&](const event::Focused &focus) {
+                       pointer_rests_ = true;
                        if (focus.focused) {
                            input_blocked_until_ = clock_->now() + focus_input_block;
                        } else {
@@ -89,6 +102,7 @@ void Game::handle_window(hostloop::WindowId window, const hostloop::WindowEvent 
                            title_ = std::move(title);
                        }
                    },
+                   [&](const event::CursorLeft &) { pointer_rests_ = true; },
                    [](const auto &) {},
                },
                event);
@@ -96,7 +110,14 @@ void Game::handle_window(hostloop::WindowId window, const hostloop::WindowEvent 
 
 void Game::handle_pointer(const hostloop::WindowEvent &event) {
     if (const auto *moved = std::get_if<event::CursorMoved>(&event)) {
-        pointer_ = as_vector(moved->x, moved->y);
+        // The window system reports where the pointer is when the window opens, gains focus or the
+        // pointer comes back: only a change after that is a motion that moves the highlight.
+        const quadrel::vector::Vector at = as_vector(moved->x, moved->y);
+        const bool real = !std::exchange(pointer_rests_, false) && !(at == pointer_);
+        pointer_ = at;
+        if (!real) {
+            return;
+        }
         const auto target = shell_->pointer_target(view_size_, pointer_);
         if (!target) {
             return;

@@ -29,7 +29,8 @@ namespace zoomfray::game {
 
 // The stick dead zone of the game's controls.
 inline constexpr float dead_zone = 0.2f;
-// Keys, pointer and editor input this soon after the window gains focus are ignored.
+// Keys, pointer buttons and editor input this soon after the window gains focus are ignored; pointer
+// positions are kept.
 inline constexpr std::chrono::milliseconds focus_input_block{50};
 using shell::app_title;
 using shell::editor_app_title;
@@ -94,6 +95,9 @@ private:
     std::optional<loopkit::Instant> last_update_;
     quadrel::vector::Vector view_size_;
     quadrel::vector::Vector pointer_;
+    // The next pointer position is where the pointer rests (a new window, focus, its return from
+    // elsewhere), not a motion: the menus follow the pointer only once it moves from there.
+    bool pointer_rests_ = true;
     // The UI fonts, registered with the window's canvas at the first draw.
     ui::Ui ui_;
     float leftover_ = 0.0f;
