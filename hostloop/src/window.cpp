@@ -4,6 +4,8 @@
 
 #include <gpu/driver_pin.hpp>
 
+#include "x11_title.hpp"
+
 #include <algorithm>
 #include <limits>
 
@@ -28,6 +30,7 @@ std::expected<std::shared_ptr<Window>, Error> Window::create(ActiveEventLoop &,
     if (window == nullptr) {
         return std::unexpected(Error{SDL_GetError()});
     }
+    store_x11_title(window, title.c_str());
     // An OpenGL window has loaded the driver already.
     gpu::keep_gl_driver_loaded();
     // SDL reports no size for a window it has just made; the application learns its view size from
@@ -60,6 +63,7 @@ std::string Window::title() const {
 void Window::set_title(std::string_view title) {
     const std::string text(title);
     SDL_SetWindowTitle(window_, text.c_str());
+    store_x11_title(window_, text.c_str());
 }
 
 bool Window::fullscreen() const {

@@ -2,9 +2,18 @@
 #include <hostloop/event_loop.hpp>
 #include <hostloop/window.hpp>
 
-#include <SDL2/SDL.h>
-
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#define HOSTLOOP_TEST_X11 1
+#endif
+// Xlib's macros that clash with the test framework's names.
+#undef None
+#undef Bool
 
 #include <chrono>
 #include <memory>
@@ -23,6 +32,38 @@ hostloop::EventLoop *shared_loop() {
     static auto loop = hostloop::EventLoop::create();
     return loop ? &*loop : nullptr;
 }
+
+#ifdef HOSTLOOP_TEST_X11
+// A window name as another X client reads it: "TYPE TEXT", the text decoded to UTF-8 by Xlib.
+std::string x_name(SDL_Window *window, const char *name) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return "not on X";
+    }
+    Display *display = info.info.x11.display;
+    XSync(display, False);
+    XTextProperty property{};
+    if (XGetTextProperty(display, info.info.x11.window, &property, XInternAtom(display, name, False)) == 0) {
+        return "none";
+    }
+    char *type = XGetAtomName(display, property.encoding);
+    std::string out = type;
+    XFree(type);
+    char **list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && count == 1) {
+        out += std::string(" ") + list[0];
+    } else {
+        out += " (unreadable)";
+    }
+    if (list != nullptr) {
+        XFreeStringList(list);
+    }
+    XFree(property.value);
+    return out;
+}
+#endif
 
 // Logs the loop's callbacks; the script runs in about-to-wait.
 struct Recorder final : hostloop::Handler {
@@ -121,8 +162,19 @@ TEST(Window, TitleSizeAndFullscreen) {
     EXPECT_EQ(opener.window->inner_size(), (std::pair<std::uint32_t, std::uint32_t>{1280, 720}));
     EXPECT_NE(opener.window->id(), 0u);
     EXPECT_FALSE(opener.window->fullscreen());
+#ifdef HOSTLOOP_TEST_X11
+    // Latin-1 titles are STRING, others compound text; both names read back as the title.
+    EXPECT_EQ(x_name(opener.window->sdl(), "WM_NAME"), "STRING Zoomfray");
+    EXPECT_EQ(x_name(opener.window->sdl(), "_NET_WM_NAME"), "UTF8_STRING Zoomfray");
+    opener.window->set_title("Zoomfray \u00e9t\u00e9");
+    EXPECT_EQ(x_name(opener.window->sdl(), "WM_NAME"), "STRING Zoomfray \u00e9t\u00e9");
+#endif
     opener.window->set_title("Zoomfray — Level Editor");
     EXPECT_EQ(opener.window->title(), "Zoomfray — Level Editor");
+#ifdef HOSTLOOP_TEST_X11
+    EXPECT_EQ(x_name(opener.window->sdl(), "WM_NAME"), "COMPOUND_TEXT Zoomfray — Level Editor");
+    EXPECT_EQ(x_name(opener.window->sdl(), "_NET_WM_NAME"), "UTF8_STRING Zoomfray — Level Editor");
+#endif
     opener.window->set_fullscreen(true);
     EXPECT_TRUE(opener.window->fullscreen());
     opener.window->set_fullscreen(false);
