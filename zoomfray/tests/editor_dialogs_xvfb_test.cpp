@@ -97,10 +97,16 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
                                     dialogs::native(notices), notices);
     const zoomfray::game::Modifiers ctrl{zoomfray::game::Modifiers::control_bit};
     const hostloop::event::KeyboardInput ctrl_o{padmap::key::Key::KeyO, true, false, "O"};
+    // The chooser lies within the 1280x720 screen, its buttons included (exit 2 otherwise).
     const std::string focus = "id=$(find_window 'Open world') || exit 1\n"
                               "eval $(xdotool getwindowgeometry --shell \"$id\")\n"
+                              "[ $X -ge 0 ] && [ $Y -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && "
+                              "[ $((Y + HEIGHT)) -le 720 ] || exit 2\n"
                               "xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))\n"
                               "sleep 1\n";
+    // No session bus here: GTK starts without trying one, and prints nothing.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    testing::internal::CaptureStderr();
 
     // The location typed relative to the start directory, then Return.
     Driver typed(focus + "xdotool key ctrl+l && sleep 0.5\n"
@@ -116,6 +122,7 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
     Driver escaped(focus + "xdotool key Escape\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
     EXPECT_EQ(escaped.join(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(editor.document.path(), start / "level.world");
     EXPECT_EQ(editor.document.value(), fixture);
     EXPECT_EQ(notices.str(), "");

@@ -5,8 +5,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #define G_DISABLE_CAST_CHECKS // the casts below are plain casts, not calls into a library not yet loaded
 #include <gtk/gtk.h>
@@ -27,14 +30,38 @@ bool display_named() {
     return has_text(std::getenv("DISPLAY")) || has_text(std::getenv("WAYLAND_DISPLAY"));
 }
 
+// A session bus is named, or sits where D-Bus puts it by default.
+bool session_bus() {
+    if (has_text(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) {
+        return true;
+    }
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return has_text(runtime) && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
+}
+
+// Without a session bus GTK's settings store (dconf) and its accessibility bridge try to start one
+// through dbus-launch and print a warning for every setting the dialog touches. Settings then stay in
+// memory and the bridge stays off; what the user's environment chose is kept.
+void keep_quiet_without_session_bus() {
+    if (!session_bus()) {
+        setenv("GSETTINGS_BACKEND", "memory", 0);
+        setenv("NO_AT_BRIDGE", "1", 0);
+    }
+}
+
 // The GTK functions the chooser calls, from the library loaded at the first dialog.
 struct Gtk {
+// clang-format off
 #define ZF_GTK_FUNCTIONS(X)                                                                                \
     X(gtk_init_check) X(gtk_events_pending) X(gtk_main_iteration) X(gtk_file_chooser_dialog_new)           \
     X(gtk_file_filter_new) X(gtk_file_filter_set_name) X(gtk_file_filter_add_pattern)                      \
     X(gtk_file_chooser_add_filter) X(gtk_file_chooser_set_do_overwrite_confirmation)                       \
     X(gtk_file_chooser_set_current_folder) X(gtk_window_set_modal) X(gtk_dialog_run)                       \
-    X(gtk_file_chooser_get_filename) X(gtk_widget_destroy) X(g_free)
+    X(gtk_file_chooser_get_filename) X(gtk_widget_destroy) X(g_free) X(gtk_window_set_geometry_hints)      \
+    X(gtk_window_set_position) X(gdk_display_get_default) X(gdk_display_get_primary_monitor)               \
+    X(gdk_display_get_monitor) X(gdk_monitor_get_workarea)
+// clang-format on
 #define ZF_GTK_POINTER(name) decltype(&::name) name = nullptr;
     ZF_GTK_FUNCTIONS(ZF_GTK_POINTER)
 #undef ZF_GTK_POINTER
@@ -61,6 +88,29 @@ const Gtk *load_gtk() {
 }
 #undef ZF_GTK_FUNCTIONS
 
+// The chooser keeps within 90 % of the screen's work area, centred: its own size can be taller than a
+// 720-pixel screen, with its buttons out of sight.
+void fit_to_screen(const Gtk &gtk, GtkWindow *window) {
+    GdkDisplay *display = gtk.gdk_display_get_default();
+    if (display == nullptr) {
+        return;
+    }
+    GdkMonitor *monitor = gtk.gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) {
+        monitor = gtk.gdk_display_get_monitor(display, 0);
+    }
+    if (monitor == nullptr) {
+        return;
+    }
+    GdkRectangle area{};
+    gtk.gdk_monitor_get_workarea(monitor, &area);
+    GdkGeometry largest{};
+    largest.max_width = std::max(area.width * 9 / 10, 1);
+    largest.max_height = std::max(area.height * 9 / 10, 1);
+    gtk.gtk_window_set_geometry_hints(window, nullptr, &largest, GDK_HINT_MAX_SIZE);
+    gtk.gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+}
+
 // Lets GTK unmap a closed dialog before the game draws again.
 void drain_events(const Gtk &gtk) {
     while (gtk.gtk_events_pending()) {
@@ -83,6 +133,7 @@ Reply<std::filesystem::path> FileChooser::choose(const FileRequest &request, std
         if (!display_named()) {
             return unavailable("no display");
         }
+        keep_quiet_without_session_bus();
         const Gtk *library = load_gtk();
         if (library == nullptr || library->gtk_init_check(nullptr, nullptr) == FALSE) {
             start_ = Start::Failed;
@@ -109,6 +160,7 @@ Reply<std::filesystem::path> FileChooser::choose(const FileRequest &request, std
         gtk.gtk_file_chooser_set_current_folder(chooser, request.start_directory.c_str());
     }
     gtk.gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    fit_to_screen(gtk, GTK_WINDOW(dialog));
 
     std::optional<std::filesystem::path> chosen;
     if (gtk.gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
