@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The zoomfray program in a window of the X server of DISPLAY, driven by xdotool key events: the window
-# is titled "Zoomfray"; the settings rows save the volume and the debug setting; the title menu's Quit
-# ends the program with status 0.
+# is titled "Zoomfray" in both of its X names, and found by that name; opened under the pointer in the
+# middle of the screen, the title menu starts on Play (four rows down is Settings); the settings rows save
+# the volume and the debug setting; the title menu's Quit ends the program with status 0.
 # Usage: game_road_keys.sh ZOOMFRAY SCRATCH_DIR (run from the repository root, for assets/levels)
 set -euo pipefail
 program=$1
@@ -12,6 +13,9 @@ source "$(dirname "$0")/window_keys.sh"
 
 start_program "$program"
 wait_title "Zoomfray"
+wm_name=$(LC_ALL=C xprop -id "$window" WM_NAME)
+[ "$wm_name" = 'WM_NAME(STRING) = "Zoomfray"' ] || fail "$wm_name"
+xdotool search --name '^Zoomfray$' | grep -qx "$window" || fail "xdotool finds no window named Zoomfray"
 wait_drawn
 
 # Title: down to Settings; Settings: volume up, down to Show Debug, on. The keys of one frame reach the

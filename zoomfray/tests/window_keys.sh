@@ -10,10 +10,12 @@ fail() {
 
 # start_program PROGRAM [ARGUMENTS...]
 start_program() {
+  # The pointer where Xvfb starts it, in the middle of the screen: over a title row once the window opens.
+  xdotool mousemove --sync 640 360
   XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/sound.f32" \
     "$@" >"$scratch/out" 2>"$scratch/err" &
   pid=$!
-  # By class: xdotool matches names only in the STRING encoding, and a UTF-8 title is not one.
+  # By class: the title changes as the program goes on.
   window=$(timeout 120 xdotool search --sync --onlyvisible --class '^zoomfray$' | head -n 1) ||
     fail "no zoomfray window"
 }
@@ -39,11 +41,6 @@ wait_drawn() {
   done
   [ "$colours" -gt 16 ] || fail "nothing drawn in the window"
   xdotool windowfocus --sync "$window"
-  # Xvfb's pointer rests in the middle of the screen, over a title row it picked when the window opened:
-  # over the Play row (x 440 to 880, y 230 to 282 at 1280x720), then off every row.
-  xdotool mousemove --sync 660 256
-  sleep 0.5
-  xdotool mousemove --sync 1279 719
   sleep 1
 }
 
