@@ -118,6 +118,33 @@ TEST(CameraFraming, SnapSettlesLayerAndPerspective) {
     EXPECT_NEAR(camera.perspective, 0.25f, 1e-6f);
 }
 
+// A pane camera (a quarter of the window: half its height) in an arena with gravity sources: a fast
+// character under any gravity pulls the capped view ahead, and the camera keeps the character inside
+// 85 % of its own pane, one unit wide and half a unit tall, not of a unit square.
+TEST(CameraFraming, APaneCameraKeepsAFastCharacterInsideItsPane) {
+    struct Case {
+        Vector gravity;
+        Vector velocity;
+    };
+    const Case cases[] = {
+        {down, {2000, 0}},          {down, {0, -1500}},      {{256, 0}, {0, 2400}},
+        {{-180, -180}, {-900, 1700}}, {{0, -256}, {1200, 1200}}, {{90, 240}, {-2500, -300}},
+    };
+    for (const Case &c : cases) {
+        Camera pane;
+        pane.height = 0.5f;
+        pane.zoom_limit = 1.5f;
+        const std::vector<Framed> one{{{300, -200}, c.velocity}};
+        pane.snap(one, c.gravity, 0, 0.5f);
+        for (int step = 0; step < 30; ++step) {
+            pane.follow(one, c.gravity, 0, 0.5f, 1.0f / 60.0f);
+            const Vector seen = in_view(pane, {300, -200});
+            EXPECT_LE(std::fabs(seen.x), 0.85f * 0.5f + 1e-4f) << c.velocity.x << "," << c.velocity.y;
+            EXPECT_LE(std::fabs(seen.y), 0.85f * 0.25f + 1e-4f) << c.velocity.x << "," << c.velocity.y;
+        }
+    }
+}
+
 TEST(CameraContain, PointsAlreadyInsideChangeNothing) {
     Camera camera;
     camera.translation = {0.1f, -0.05f};

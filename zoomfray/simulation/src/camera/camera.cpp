@@ -189,13 +189,15 @@ void Camera::follow(std::span<const Framed> followed, Vector gravity, std::size_
     rotor = Rotor{zoom * c, zoom * s};
     translation = -normwise::dot(world_centre, rotor);
 
-    // 7. Every followed character stays inside the view.
+    // 7. Every followed character stays inside the view: one unit wide and `height` tall. A pane
+    // shorter than the window's shorter side (height below 1) keeps that size rather than being
+    // stretched back to a unit square, which let the followed character sit outside its pane.
     std::vector<Vector> positions;
     positions.reserve(followed.size());
     for (const Framed &f : followed) {
         positions.push_back(f.position);
     }
-    contain(positions, {1.0f, height});
+    contain_within(positions, {0.5f, 0.5f * std::max(height, epsilon)});
 }
 
 void Camera::snap(std::span<const Framed> followed, Vector gravity, std::size_t layer_index,
@@ -207,12 +209,16 @@ void Camera::snap(std::span<const Framed> followed, Vector gravity, std::size_t 
 }
 
 void Camera::contain(std::span<const Vector> points, Vector aspect) {
+    const float m = std::max(std::min(aspect.x, aspect.y), epsilon);
+    contain_within(points, {0.5f * aspect.x / m, 0.5f * aspect.y / m});
+}
+
+void Camera::contain_within(std::span<const Vector> points, Vector half) {
     if (points.empty()) {
         return;
     }
-    const float m = std::max(std::min(aspect.x, aspect.y), epsilon);
-    const float ex = 0.5f * aspect.x / m;
-    const float ey = 0.5f * aspect.y / m;
+    const float ex = half.x;
+    const float ey = half.y;
 
     const Box before = view_bounds(view(), points);
     const float g = std::max((before.y1 - before.y0) / (2.0f * ey * inner),

@@ -54,6 +54,9 @@ struct Camera {
     // Zooms out about the view centre until the points fit 85 % of the view of that aspect (width,
     // height), then moves the view only as far as needed to bring them inside that inner box.
     void contain(std::span<const Vector> points, Vector aspect);
+    // The same within a view of the given half extents in view units (the window's shorter side is
+    // one unit), whatever their ratio.
+    void contain_within(std::span<const Vector> points, Vector half);
 
     // The view transform: translation and rotor.
     kinema::transform::Transform view() const { return {translation, rotor}; }
