@@ -368,10 +368,12 @@ TEST_F(EditorFixture, DeleteEscapeAndTheRightButtonWorkOnTheSelection) {
 
 TEST_F(EditorFixture, TheWheelZoomsAndAClickPicksWithinTheCamerasRadius) {
     make_new();
+    // From 256 at the start (a grid of 16 world units), sixteen lines halve it.
+    EXPECT_FLOAT_EQ(editor->zoom, 256.0f);
     press(MouseWheel{0.0f, 16.0f});
-    EXPECT_FLOAT_EQ(editor->zoom, 0.5f);
+    EXPECT_FLOAT_EQ(editor->zoom, 128.0f);
     press(MouseWheel{0.0f, -32.0f});
-    EXPECT_FLOAT_EQ(editor->zoom, 2.0f);
+    EXPECT_FLOAT_EQ(editor->zoom, 512.0f);
 
     press(hostloop::event::CursorMoved{700.0, 300.0});
     EXPECT_EQ(editor->cursor, (Vector{60.0f, -60.0f}));

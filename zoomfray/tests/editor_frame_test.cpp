@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include <keepsake/files.hpp>
 #include <testkit/canvas.hpp>
@@ -317,7 +318,7 @@ TEST_F(EditorFrame, TheViewDrawsTheGridAndSpawnWhenThereAndEnemiesOnlyInAPlayTes
 
 namespace {
 
-// Level 0-1 in the editor on the GPU with the grid on: the grid's grey shows in the sky, the view is
+// Level 0-1 in the editor on the GPU with the grid on: the grid's grey lines show in the sky, the view is
 // centred on the origin, and ZOOMFRAY_EDITOR_FRAME_PNG names a file to keep the picture in.
 TEST_F(EditorFrame, ALevelInTheEditorOnTheGpu) {
     auto harness = testkit::CanvasHarness::create();
@@ -337,12 +338,32 @@ TEST_F(EditorFrame, ALevelInTheEditorOnTheGpu) {
     if (const char *out = std::getenv("ZOOMFRAY_EDITOR_FRAME_PNG")) {
         ASSERT_TRUE(harness->render_png(1280, 720, scene, out));
     }
+    // Against the same view without the grid: the grid's lines lighten the sky, across the whole view,
+    // 16 world units (60 pixels) apart, not a smudge of lines a fraction of a pixel apart around the
+    // centre. A 1-pixel line between two pixel columns blends into both.
+    editor->points.snap = false;
+    auto plain = harness->render(1280, 720, scene);
+    ASSERT_TRUE(plain) << plain.error();
     std::size_t grey = 0;
+    std::vector<std::uint32_t> lines; // the first column of each run of changed pixels along the row
+    bool was = false;
     for (std::uint32_t x = 0; x < 1280; ++x) {
         const auto p = pixels->at(x, 20);
-        grey += p.r == 192 && p.g == 192 && p.b == 192 ? 1 : 0;
+        const auto q = plain->at(x, 20);
+        const bool on = p.r != q.r || p.g != q.g || p.b != q.b;
+        grey += on && p.r > q.r && p.g > q.g && p.b > q.b ? 1 : 0;
+        if (on && !was) {
+            lines.push_back(x);
+        }
+        was = on;
     }
     EXPECT_GT(grey, 10u);
+    ASSERT_GE(lines.size(), 15u);
+    EXPECT_LT(lines.front(), 100u);
+    EXPECT_GT(lines.back(), 1180u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_NEAR(static_cast<double>(lines[i] - lines[i - 1]), 60.0, 2.0) << i;
+    }
 }
 
 } // namespace

@@ -35,7 +35,10 @@ public:
     quadrel::vector::Vector cursor{0.0f, 0.0f};       // window pixels from the window centre
     quadrel::vector::Vector cursor_world{0.0f, 0.0f}; // world units, worked out each step
     std::size_t layer = 0;
-    float zoom = 1.0f;
+    // The grid steps 2^round(log2(zoom / 16)) world units: 16 at the start, 60 pixels at the camera's
+    // base view. A start of 1 gave steps of 1/16 unit, a fraction of a pixel, which drew the grid's
+    // 64 lines a side as one grey smudge.
+    float zoom = 256.0f;
 
     // Notices (the abilities, ground kinds) go to `notices`, which must outlive the editor.
     Editor(std::vector<character::Character> characters, combat::special::Special special,
