@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -242,6 +243,32 @@ TEST(GroundDrawing, FlipLineIsDashedOnItsOutline) {
     for (const auto &v : d[1].vertices) {
         EXPECT_FALSE(v.x > 647.5f && v.x < 648.5f) << v.x;
         EXPECT_LT(v.x, 640 + 16 + 1.5f);
+    }
+}
+
+// Open and flip lines differ only by their surface line, whole or dashed, so it must show on the
+// outline: under the default theme, whose surface colour is its outline colour, it is drawn halfway
+// to white; a theme of distinct colours keeps its own surface colour.
+TEST(GroundDrawing, OpenAndFlipSurfaceLinesStandOutFromTheirOutline) {
+    struct Case {
+        GroundKind kind;
+        Theme theme;
+        std::array<float, 4> core;
+    };
+    const Theme distinct = distinct_theme();
+    const auto own = rgba(distinct.surface.r, distinct.surface.g, distinct.surface.b);
+    for (const Case &c : {Case{GroundKind::Open, Theme{}, rgba(158, 148, 143)},
+                          Case{GroundKind::Flip, Theme{}, rgba(158, 148, 143)},
+                          Case{GroundKind::Open, distinct, own}, Case{GroundKind::Flip, distinct, own}}) {
+        auto canvas = make_canvas();
+        canvas.translate(640, 360);
+        ground::render(object(c.kind, {{0, 0}, {40, 0}}), canvas, ViewTransform{}, 0.0f, c.theme,
+                       down_gravity);
+        const auto d = draws(canvas);
+        ASSERT_EQ(d.size(), 2u);
+        const auto &o = c.theme.outline;
+        expect_color(solid_color(d[0]), rgba(o.r, o.g, o.b, o.a));
+        expect_color(solid_color(d[1]), c.core);
     }
 }
 

@@ -40,6 +40,18 @@ float length(Vector v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// The surface line along an open or flip line: what sets the two kinds apart (whole or dashed), so it
+// must show on the outline under it. A theme whose surface colour is its outline colour (the default
+// theme's) would hide it; such a line is drawn halfway to white instead.
+tincture::Color line_core(const scenery::Theme &theme) {
+    const tincture::Color &c = theme.surface;
+    if (c.r != theme.outline.r || c.g != theme.outline.g || c.b != theme.outline.b) {
+        return c;
+    }
+    const auto lift = [](std::uint8_t v) { return static_cast<std::uint8_t>((v + 256) / 2); };
+    return {lift(c.r), lift(c.g), lift(c.b), c.a};
+}
+
 // The line of an object: P of every point in order, closed for solid bodies.
 pictor::path::Path outline_path(std::span<const Vector> points, const view::ViewTransform &view,
                                 bool closed) {
@@ -218,7 +230,7 @@ void render(const GroundObject &object, pictor::Canvas &canvas, const view::View
         break;
     case GroundKind::Open:
         stroke(canvas, path, haze.apply(theme.outline), 1.2f * v);
-        stroke(canvas, path, haze.apply(theme.surface), 0.5f * v);
+        stroke(canvas, path, haze.apply(line_core(theme)), 0.5f * v);
         break;
     case GroundKind::Flip: {
         stroke(canvas, path, haze.apply(theme.outline), 1.2f * v);
@@ -227,7 +239,7 @@ void render(const GroundObject &object, pictor::Canvas &canvas, const view::View
             dashes.move_to(view.apply(start));
             dashes.line_to(view.apply(end));
         }
-        stroke(canvas, dashes, haze.apply(theme.surface), 0.5f * v);
+        stroke(canvas, dashes, haze.apply(line_core(theme)), 0.5f * v);
         break;
     }
     }
