@@ -104,50 +104,70 @@ TEST(CaptureRun, TwoClipsGiveFramesSoundtrackAndManifest) {
 // One capture's single error line, and what it left in the directory.
 struct Failure {
     std::string args;
-    std::string error; // after "Error: demo capture into DIR: "
+    std::string error;       // after "Error: demo capture into DIR: "
+    std::string prefix = {}; // the environment
 };
 
-TEST(CaptureRun, EachFailureIsOneErrorLine) {
+// Every entry below DIR with its kind and bytes.
+std::map<std::string, std::string> tree_of(const fs::path &dir) {
+    std::map<std::string, std::string> tree;
+    for (const auto &entry : fs::recursive_directory_iterator(dir)) {
+        tree[fs::relative(entry.path(), dir).string()] =
+            entry.is_regular_file() ? read_file(entry.path()) : std::string(entry.is_directory() ? "dir" : "other");
+    }
+    return tree;
+}
+
+TEST(CaptureRun, EachFailureBeforeTheFirstFrameLeavesTheLastCaptureAsItWas) {
     const fs::path dir = testkit::scratch_dir("capture_run_fail");
     const fs::path out = dir / "out";
     const std::string tiny = "--demo-seconds 1 --demo-matches 1 --demo-fps 30 --demo-size 64x36";
-    write_file(dir / "file", "x");
-    write_file(dir / "bad.txt", "clip versus nonsense\n");
+    const auto finished = capture(fmt::format("--capture-demo '{}' {}", out.string(), tiny));
+    ASSERT_EQ(finished.status, 0) << finished.out;
+    write_file(out / "frames" / "000031.png.tmp", "left by a stopped run");
+    const auto before = tree_of(out);
+    ASSERT_EQ(before.size(), 34u); // frames/, 30 frames, the stale sibling, the soundtrack and the manifest
+
+    write_file(dir / "unknown-fighter.txt", "clip versus\nfighters gummet, nobody-at-all\n");
+    write_file(dir / "bad-number.txt", "clip versus\nseconds 1.5.2\n");
+    write_file(dir / "empty.txt", "");
+    write_file(dir / "binary.txt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18));
+    fs::create_directories(dir / "a-directory.txt");
+    const auto script = [&](const char *name) { return (dir / name).string(); };
     const std::vector<Failure> cases = {
         {"--demo-arena 'No Such Arena'", "unknown arena \"No Such Arena\"; valid arenas: "},
-        {fmt::format("--capture-script '{}'", (dir / "missing.txt").string()),
-         fmt::format("reading {} failed: No such file or directory", (dir / "missing.txt").string())},
-        {fmt::format("--capture-script '{}'", (dir / "bad.txt").string()),
-         fmt::format("{}: line 1: ", (dir / "bad.txt").string())},
+        {fmt::format("--capture-script '{}'", script("unknown-fighter.txt")),
+         fmt::format("{}: clip at line 1: unknown fighter \"nobody-at-all\"; valid fighters: ",
+                     script("unknown-fighter.txt"))},
+        {fmt::format("--capture-script '{}'", script("bad-number.txt")),
+         fmt::format("{}: line 2: ", script("bad-number.txt"))},
+        {fmt::format("--capture-script '{}'", script("empty.txt")), fmt::format("{}: ", script("empty.txt"))},
+        {fmt::format("--capture-script '{}'", script("binary.txt")), fmt::format("{}: ", script("binary.txt"))},
+        {fmt::format("--capture-script '{}'", script("a-directory.txt")),
+         fmt::format("reading {} failed: ", script("a-directory.txt"))},
+        {fmt::format("--capture-script '{}'", script("missing.txt")),
+         fmt::format("reading {} failed: No such file or directory", script("missing.txt"))},
+        {"", "no headless GPU adapter: no compatible GPU adapter found: no adapter's name contains "
+             "\"no-such-adapter\"",
+         "ZOOMFRAY_GPU_ADAPTER=no-such-adapter"},
     };
     for (const Failure &c : cases) {
-        SCOPED_TRACE(c.args);
-        fs::remove_all(out);
-        fs::create_directories(out);
-        write_file(out / "soundtrack.f32le", "stale");
-        write_file(out / "manifest.txt", "stale");
-        const auto r = capture(fmt::format("--capture-demo '{}' {} {}", out.string(), tiny, c.args));
+        SCOPED_TRACE(c.prefix + " " + c.args);
+        const auto r = capture(fmt::format("--capture-demo '{}' {} {}", out.string(), tiny, c.args), c.prefix);
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.starts_with(fmt::format("Error: demo capture into {}: {}", out.string(), c.error)))
             << r.out;
         EXPECT_EQ(std::ranges::count(r.out, '\n'), 1) << r.out;
         EXPECT_TRUE(r.out.ends_with("\n"));
-        // Each failure comes after the stale outputs went.
-        EXPECT_EQ(testkit::entry_names(out), std::vector<std::string>{"frames"});
+        EXPECT_TRUE(tree_of(out) == before) << "the last capture changed";
     }
 
-    const auto no_gpu = capture(fmt::format("--capture-demo '{}' {}", out.string(), tiny),
-                                "ZOOMFRAY_GPU_ADAPTER=no-such-adapter");
-    EXPECT_EQ(no_gpu.status, 1);
-    EXPECT_EQ(no_gpu.out, fmt::format("Error: demo capture into {}: no headless GPU adapter: no compatible GPU "
-                                      "adapter found: no adapter's name contains \"no-such-adapter\"\n",
-                                      out.string()));
-
-    const auto under_file = capture(fmt::format("--capture-demo '{}' {}", (dir / "file").string(), tiny));
-    EXPECT_EQ(under_file.status, 1);
-    EXPECT_EQ(under_file.out, fmt::format("Error: demo capture into {0}: creating directory {0}/frames failed: "
-                                          "Not a directory\n",
-                                          (dir / "file").string()));
+    write_file(dir / "file", "x");
+    const auto under = capture(fmt::format("--capture-demo '{}' {}", (dir / "file").string(), tiny));
+    EXPECT_EQ(under.status, 1);
+    EXPECT_EQ(under.out, fmt::format("Error: demo capture into {0}: creating directory {0}/frames failed: "
+                                     "Not a directory\n",
+                                     (dir / "file").string()));
 }
 
 TEST(CaptureRun, AFrameThatCannotBeWrittenEndsTheRunAndKeepsTheFramesBefore) {

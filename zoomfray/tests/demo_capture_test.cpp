@@ -125,6 +125,11 @@ TEST(CaptureOutput, FrameFileNames) {
                              "000001png", " 000001.png", "-1.png"}) {
         EXPECT_FALSE(capture::frame_file_name(name)) << name;
     }
+    EXPECT_TRUE(capture::frame_temporary_name("000001.png.tmp"));
+    for (const char *name : {"000001.png", "000001.png.tmp.tmp", ".png.tmp", "x.png.tmp", "000001.PNG.tmp",
+                             "000001.png.TMP", "000001.tmp"}) {
+        EXPECT_FALSE(capture::frame_temporary_name(name)) << name;
+    }
     EXPECT_EQ(capture::frame_path("out/frames", 7), fs::path("out/frames/000007.png"));
     EXPECT_EQ(capture::frame_path("f", 1234567), fs::path("f/1234567.png"));
 }
@@ -135,7 +140,8 @@ TEST(CaptureOutput, OnlyOldFrameFilesAndStaleOutputsGo) {
     const fs::path outside = testkit::scratch_dir("capture_output_outside");
     fs::create_directories(frames / "000900.png");
     fs::create_directories(frames / "sub");
-    for (const char *name : {"000000.png", "12.png", "x.PNG", "notes.png", "000003.png.bak"}) {
+    for (const char *name :
+         {"000000.png", "12.png", "x.PNG", "notes.png", "000003.png.bak", "000004.png.tmp", "notes.png.tmp"}) {
         write_file(frames / name, "old");
     }
     write_file(frames / "000900.png" / "000001.png", "inside a directory");
@@ -149,8 +155,8 @@ TEST(CaptureOutput, OnlyOldFrameFilesAndStaleOutputsGo) {
 
     ASSERT_TRUE(capture::prepare_output(dir));
     EXPECT_EQ(testkit::entry_names(frames),
-              (std::vector<std::string>{"000001.png", "000003.png.bak", "000900.png", "notes.png", "sub",
-                                        "x.PNG"}));
+              (std::vector<std::string>{"000001.png", "000003.png.bak", "000900.png", "notes.png",
+                                        "notes.png.tmp", "sub", "x.PNG"}));
     EXPECT_TRUE(fs::is_symlink(frames / "000001.png"));
     EXPECT_EQ(read_file(outside / "kept.png"), "a link's target");
     EXPECT_EQ(testkit::entry_names(frames / "000900.png"), std::vector<std::string>{"000001.png"});
@@ -198,6 +204,23 @@ TEST(CaptureOutput, FailuresNameTheActionAndThePath) {
     // Nothing is left beside the files.
     EXPECT_EQ(testkit::entry_names(dir),
               (std::vector<std::string>{"file", "manifest.txt", "out", "soundtrack.f32le"}));
+}
+
+TEST(CaptureOutput, ProvingTheDirectoryChangesNothingInIt) {
+    const fs::path dir = testkit::scratch_dir("capture_output_prove");
+    fs::create_directories(dir / "frames");
+    write_file(dir / "frames" / "000000.png", "old");
+    write_file(dir / "manifest.txt", "stale");
+    ASSERT_TRUE(capture::prove_output(dir));
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"frames", "manifest.txt"}));
+    EXPECT_EQ(testkit::entry_names(dir / "frames"), std::vector<std::string>{"000000.png"});
+    EXPECT_EQ(read_file(dir / "frames" / "000000.png"), "old");
+
+    // The frames directory made with its parents, and nothing else.
+    const fs::path fresh = testkit::scratch_dir("capture_output_prove_fresh") / "a";
+    ASSERT_TRUE(capture::prove_output(fresh));
+    EXPECT_EQ(testkit::entry_names(fresh), std::vector<std::string>{"frames"});
+    EXPECT_TRUE(testkit::entry_names(fresh / "frames").empty());
 }
 
 // A small image whose pixels depend on its number.

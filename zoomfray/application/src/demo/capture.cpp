@@ -97,14 +97,8 @@ std::expected<void, std::string> run(const options::Options &options, const Repo
     if (!director) {
         return std::unexpected(std::move(director.error()));
     }
-    if (auto prepared = prepare_output(options.out); !prepared) {
-        return prepared;
-    }
-    auto offscreen = render::Offscreen::create(options.width, options.height);
-    if (!offscreen) {
-        return std::unexpected(fmt::format("no headless GPU adapter: {}",
-                                           keepsake::printable(framegrab::to_string(offscreen.error()))));
-    }
+    // Everything that can fail before the first frame is tried before anything in DIR goes, so a bad
+    // script, an unwritable directory or a missing GPU leaves the last capture as it was.
     std::vector<scenario::ClipPlan> plans;
     if (!options.menu_tour) {
         auto made = capture_plans(options, director->catalog());
@@ -112,6 +106,17 @@ std::expected<void, std::string> run(const options::Options &options, const Repo
             return std::unexpected(std::move(made.error()));
         }
         plans = std::move(*made);
+    }
+    if (auto proved = prove_output(options.out); !proved) {
+        return proved;
+    }
+    auto offscreen = render::Offscreen::create(options.width, options.height);
+    if (!offscreen) {
+        return std::unexpected(fmt::format("no headless GPU adapter: {}",
+                                           keepsake::printable(framegrab::to_string(offscreen.error()))));
+    }
+    if (auto cleared = clear_output(options.out); !cleared) {
+        return cleared;
     }
 
     std::vector<director::Record> records;

@@ -2,8 +2,11 @@
 // the manifest replaced through a synced temporary file at the end.
 #include <zoomfray/demo/output.hpp>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <keepsake/printable.hpp>
@@ -42,7 +45,8 @@ std::expected<void, std::string> remove_old_frames(const std::filesystem::path &
             return std::unexpected(failed("reading", frames, error.message()));
         }
         const std::filesystem::path &path = it->path();
-        if (!frame_file_name(path.filename().string())) {
+        const std::string name = path.filename().string();
+        if (!frame_file_name(name) && !frame_temporary_name(name)) {
             continue;
         }
         std::error_code unread;
@@ -60,7 +64,32 @@ std::expected<void, std::string> remove_old_frames(const std::filesystem::path &
     return {};
 }
 
+// A file made and removed again in `directory`: the one sure test that files can be created there.
+std::expected<void, std::string> probe(const std::filesystem::path &directory) {
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path path =
+            directory / fmt::format(".zoomfray-probe-{}-{}", static_cast<long>(::getpid()), attempt);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100) {
+                continue; // a stale probe (or anything else) by that name: try the next
+            }
+            return std::unexpected(failed("writing into directory", directory, std::strerror(errno)));
+        }
+        ::close(fd);
+        if (::unlink(path.c_str()) != 0) {
+            return std::unexpected(failed("removing probe file", path, std::strerror(errno)));
+        }
+        return {};
+    }
+}
+
 } // namespace
+
+bool frame_temporary_name(std::string_view name) {
+    constexpr std::string_view suffix = ".tmp";
+    return name.ends_with(suffix) && frame_file_name(name.substr(0, name.size() - suffix.size()));
+}
 
 bool frame_file_name(std::string_view name) {
     constexpr std::string_view extension = ".png";
@@ -79,14 +108,28 @@ std::filesystem::path frame_path(const std::filesystem::path &frames, std::uint3
     return frames / fmt::format("{:06}.png", number);
 }
 
-std::expected<void, std::string> prepare_output(const std::filesystem::path &directory) {
+std::expected<void, std::string> prove_output(const std::filesystem::path &directory) {
     const std::filesystem::path frames = directory / frames_name;
     std::error_code error;
     std::filesystem::create_directories(frames, error);
     if (error) {
         return std::unexpected(failed("creating directory", frames, error.message()));
     }
-    if (auto removed = remove_old_frames(frames); !removed) {
+    if (auto probed = probe(directory); !probed) {
+        return probed;
+    }
+    return probe(frames);
+}
+
+std::expected<void, std::string> prepare_output(const std::filesystem::path &directory) {
+    if (auto proved = prove_output(directory); !proved) {
+        return proved;
+    }
+    return clear_output(directory);
+}
+
+std::expected<void, std::string> clear_output(const std::filesystem::path &directory) {
+    if (auto removed = remove_old_frames(directory / frames_name); !removed) {
         return removed;
     }
     if (auto removed = remove_stale(directory / soundtrack_name, "removing old soundtrack"); !removed) {

@@ -49,8 +49,9 @@ struct Split {
 // Receives each line the run prints, with its line feed.
 using Report = std::function<void(std::string_view line)>;
 
-// The capture into `options.out`: the director, DIR/"frames" made and cleared of old frames (and a
-// stale soundtrack and manifest removed), the headless GPU, the plans, every clip with a "clip N: LINE"
+// The capture into `options.out`: the director, the plans, DIR/"frames" made and DIR and it proved
+// writable, the headless GPU, and only then DIR/"frames" cleared of old frames (and a stale
+// soundtrack and manifest removed), every clip with a "clip N: LINE"
 // line (with `menu_tour`: the menu tour as the one clip, without that line), then DIR/"soundtrack.f32le"
 // and DIR/"manifest.txt" and the closing "wrote N frames to DIR; …" line. The error text of the first
 // failure; frames already written stay, and the soundtrack and the manifest are written only when every

@@ -19,11 +19,23 @@ bool frame_file_name(std::string_view name);
 // Frame N's file in the frames directory: N with at least six digits, zero-padded, and ".png".
 std::filesystem::path frame_path(const std::filesystem::path &frames, std::uint32_t number);
 
-// Makes DIR/"frames" with every missing parent and removes the regular files in it named like frames
-// (never a link, a directory or anything else, never below it), then a soundtrack or manifest left in
-// DIR by an earlier run (a file or a link; a directory stays). "{action} {path} failed: {cause}" for
-// the first failure, with "creating directory", "reading", "removing old frame", "removing old
-// soundtrack" or "removing old manifest".
+// A frame file left half-written by a run that was stopped: a frame file's name, then ".tmp".
+bool frame_temporary_name(std::string_view name);
+
+// Makes DIR/"frames" with every missing parent and proves DIR and DIR/"frames" writable by creating
+// and removing a probe file in each; nothing that was there is touched. "{action} {path} failed:
+// {cause}" for the first failure, with "creating directory", "writing into directory" or "removing
+// probe file".
+std::expected<void, std::string> prove_output(const std::filesystem::path &directory);
+
+// Removes the regular files in DIR/"frames" named like frames or their temporary siblings (never a
+// link, a directory or anything else, never below it), then a soundtrack or manifest left in DIR by
+// an earlier run (a file or a link; a directory stays). "{action} {path} failed: {cause}" for the
+// first failure, with "reading", "removing old frame", "removing old soundtrack" or "removing old
+// manifest".
+std::expected<void, std::string> clear_output(const std::filesystem::path &directory);
+
+// `prove_output`, then `clear_output`.
 std::expected<void, std::string> prepare_output(const std::filesystem::path &directory);
 
 // Writes the bytes to a synced temporary sibling of `path` and renames it over `path`;
