@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <testkit/file_limit.hpp>
 #include <testkit/paths.hpp>
 #include <zoomfray/audio/offline.hpp>
 #include <zoomfray/demo/capture.hpp>
@@ -287,6 +288,35 @@ TEST(CaptureFrameWrites, TheLowestNumberedFailureEndsTheWrites) {
         EXPECT_FALSE(writes.push(99, capture::frame_path(dir, 99), pattern(99)));
         EXPECT_FALSE(fs::exists(capture::frame_path(dir, 99)));
     }
+}
+
+TEST(CaptureFrameWrites, AFrameNameOnlyEverHoldsAWholeFrame) {
+    const fs::path dir = testkit::scratch_dir("capture_write_frame");
+    const fs::path path = capture::frame_path(dir, 0);
+    write_file(path, "an older frame");
+    ASSERT_TRUE(capture::write_frame(pattern(0), path));
+    EXPECT_TRUE(read_file(path).starts_with("\x89PNG"));
+    EXPECT_EQ(testkit::entry_names(dir), std::vector<std::string>{"000000.png"});
+
+    // The rename fails onto a directory, the encoder on bad pixels: the name keeps what it held, and
+    // the temporary sibling goes.
+    fs::create_directories(capture::frame_path(dir, 1));
+    const auto onto_directory = capture::write_frame(pattern(1), capture::frame_path(dir, 1));
+    ASSERT_FALSE(onto_directory);
+    EXPECT_EQ(onto_directory.error(),
+              fmt::format("writing frame {} failed: Is a directory", capture::frame_path(dir, 1).string()));
+    const std::string whole = read_file(path);
+    const auto bad = capture::write_frame(framegrab::Image{4, 4, {1, 2, 3}}, path);
+    ASSERT_FALSE(bad);
+    {
+        // A write that runs out of room part way, as on a full disk.
+        testkit::FileSizeLimit limit(100);
+        const auto cut = capture::write_frame(pattern(7), path);
+        ASSERT_FALSE(cut);
+        EXPECT_EQ(cut.error(), fmt::format("writing frame {} failed: File too large", path.string()));
+    }
+    EXPECT_EQ(read_file(path), whole);
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"000000.png", "000001.png"}));
 }
 
 TEST(CaptureFrameWrites, BadPixelsAreAFailureToo) {

@@ -2,7 +2,11 @@
 #include <zoomfray/demo/frame_writes.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sched.h>
+#include <unistd.h>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -20,6 +24,22 @@ std::string write_failure(const std::filesystem::path &path, const framegrab::Er
 }
 
 } // namespace
+
+std::expected<void, std::string> write_frame(const framegrab::Image &image, const std::filesystem::path &path) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    if (auto written = framegrab::write_png(image, temporary); !written) {
+        ::unlink(temporary.c_str());
+        return std::unexpected(write_failure(path, written.error()));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return std::unexpected(fmt::format("writing frame {} failed: {}", keepsake::printable(path.string()),
+                                           std::strerror(error)));
+    }
+    return {};
+}
 
 std::size_t usable_cores() {
     cpu_set_t set;
@@ -63,12 +83,12 @@ void FrameWrites::work() {
         ++busy_;
         settled_.notify_all();
         lock.unlock();
-        auto written = framegrab::write_png(job.image, job.path);
+        auto written = write_frame(job.image, job.path);
         job.image = {};
         lock.lock();
         --busy_;
         if (!written && (!failed_ || job.number < failed_->first)) {
-            failed_.emplace(job.number, write_failure(job.path, written.error()));
+            failed_.emplace(job.number, std::move(written.error()));
         }
         if (failed_) {
             jobs_.clear(); // every job still queued comes after the failed frame
@@ -91,8 +111,8 @@ std::expected<void, std::string> FrameWrites::push(std::uint32_t number, std::fi
         if (failed_) {
             return failure_locked();
         }
-        if (auto written = framegrab::write_png(image, path); !written) {
-            failed_.emplace(number, write_failure(path, written.error()));
+        if (auto written = write_frame(image, path); !written) {
+            failed_.emplace(number, std::move(written.error()));
         }
         return failure_locked();
     }

@@ -21,6 +21,11 @@ namespace zoomfray::demo::capture {
 // The cores this process may run on (its affinity), at least 1.
 std::size_t usable_cores();
 
+// Writes the frame's PNG to its temporary sibling (the name and ".tmp") and renames that into `path`,
+// so a frame's name only ever holds a whole frame; the sibling goes again when that fails.
+// "writing frame PATH failed: CAUSE".
+std::expected<void, std::string> write_frame(const framegrab::Image &image, const std::filesystem::path &path);
+
 class FrameWrites {
 public:
     // `workers` threads (at least 1) and room for twice as many frames waiting.
