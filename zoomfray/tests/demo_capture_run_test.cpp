@@ -150,6 +150,13 @@ TEST(CaptureRun, EachFailureBeforeTheFirstFrameLeavesTheLastCaptureAsItWas) {
         {"", "no headless GPU adapter: no compatible GPU adapter found: no adapter's name contains "
              "\"no-such-adapter\"",
          "ZOOMFRAY_GPU_ADAPTER=no-such-adapter"},
+        {"", "no headless GPU adapter: no compatible GPU adapter found: no adapter's name contains "
+             "\"no-such-adapter\"",
+         "ZOOMFRAY_CAPTURE_WORKERS=1 ZOOMFRAY_GPU_ADAPTER=no-such-adapter"},
+        {"", "ZOOMFRAY_CAPTURE_WORKERS must be a whole number from 1 to 64, not \"0\"",
+         "ZOOMFRAY_CAPTURE_WORKERS=0"},
+        {"", "ZOOMFRAY_CAPTURE_WORKERS must be a whole number from 1 to 64, not \"all\"",
+         "ZOOMFRAY_CAPTURE_WORKERS=all"},
     };
     for (const Failure &c : cases) {
         SCOPED_TRACE(c.prefix + " " + c.args);

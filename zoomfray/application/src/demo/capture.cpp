@@ -15,6 +15,8 @@
 #include <zoomfray/render/offscreen.hpp>
 
 #include "demo/png_sink.hpp"
+#include "demo/render_crew.hpp"
+#include "demo/render_worker.hpp"
 
 namespace zoomfray::demo::capture {
 
@@ -89,9 +91,99 @@ std::expected<void, std::string> write_soundtrack(const options::Options &option
                         "writing soundtrack");
 }
 
+// The frames drawn on this process's own GPU, written by a pool of PNG writers.
+std::expected<std::vector<director::Record>, std::string> in_process(director::Director &director,
+                                                                     std::span<const scenario::ClipPlan> plans,
+                                                                     const Report &report, Split *split) {
+    const options::Options &options = director.options;
+    auto offscreen = render::Offscreen::create(options.width, options.height);
+    if (!offscreen) {
+        return std::unexpected(fmt::format("no headless GPU adapter: {}",
+                                           keepsake::printable(framegrab::to_string(offscreen.error()))));
+    }
+    if (auto cleared = clear_output(options.out); !cleared) {
+        return std::unexpected(std::move(cleared.error()));
+    }
+    FrameWrites writes(usable_cores());
+    PngSink sink(*offscreen, writes, options.out / frames_name, split);
+    return options.menu_tour ? play_tour(director, sink, writes, split)
+                             : play_clips(director, plans, sink, writes, report, split);
+}
+
+// The road's own steps need no pictures: every frame is drawn by a worker.
+class NoFrames final : public director::FrameSink {
+public:
+    std::expected<void, std::string> frame(const director::Director &, std::uint32_t, const Overlay &) override {
+        return {};
+    }
+};
+
+// The frames drawn by `count` forked workers, each from its own copy of the director as it stands now.
+// This process steps the same clips without drawing for the records, and prints each clip's line once
+// the workers have all of its frames on disk.
+std::expected<std::vector<director::Record>, std::string> in_workers(director::Director &director,
+                                                                     std::span<const scenario::ClipPlan> plans,
+                                                                     std::size_t count, const Report &report) {
+    auto crew = Crew::start(count, [&](std::uint32_t index, Link &link) {
+        return render_worker(director, plans, index, static_cast<std::uint32_t>(count), link);
+    });
+    if (!crew) {
+        return std::unexpected(std::move(crew.error()));
+    }
+    if (auto ready = crew->ready(); !ready) {
+        return std::unexpected(std::move(ready.error()));
+    }
+    if (auto cleared = clear_output(director.options.out); !cleared) {
+        return std::unexpected(std::move(cleared.error()));
+    }
+    crew->start_drawing();
+
+    std::vector<director::Record> records;
+    if (director.options.menu_tour) {
+        tour::DirectorShell shell(director.shell, director.options);
+        auto record = tour::play(shell, director.options, [](std::uint32_t) -> std::expected<void, std::string> {
+            return {};
+        });
+        if (record) {
+            if (auto on_disk = crew->written_through(record->frames); !on_disk) {
+                return std::unexpected(std::move(on_disk.error()));
+            }
+            records.push_back(std::move(*record));
+        } else if (auto ended = crew->finish(); !ended) {
+            return std::unexpected(std::move(ended.error()));
+        } else {
+            return std::unexpected(std::move(record.error()));
+        }
+    }
+    NoFrames sink;
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const auto clip = static_cast<std::uint32_t>(i);
+        auto record = director.play(sink, clip, total, plans[i]);
+        if (!record) {
+            // The workers meet the same failure; a frame of theirs that failed before it comes first.
+            if (auto ended = crew->finish(); !ended) {
+                return std::unexpected(std::move(ended.error()));
+            }
+            return std::unexpected(std::move(record.error()));
+        }
+        total += record->frames;
+        if (auto on_disk = crew->written_through(total); !on_disk) {
+            return std::unexpected(std::move(on_disk.error()));
+        }
+        report(fmt::format("clip {}: {}\n", clip, record->line()));
+        records.push_back(std::move(*record));
+    }
+    if (auto ended = crew->finish(); !ended) {
+        return std::unexpected(std::move(ended.error()));
+    }
+    return records;
+}
+
 } // namespace
 
-std::expected<void, std::string> run(const options::Options &options, const Report &report, Split *split) {
+std::expected<void, std::string> run(const options::Options &options, const Report &report, Split *split,
+                                     std::size_t workers) {
     const Clock::time_point started = Clock::now();
     auto director = director::Director::create(options);
     if (!director) {
@@ -110,26 +202,21 @@ std::expected<void, std::string> run(const options::Options &options, const Repo
     if (auto proved = prove_output(options.out); !proved) {
         return proved;
     }
-    auto offscreen = render::Offscreen::create(options.width, options.height);
-    if (!offscreen) {
-        return std::unexpected(fmt::format("no headless GPU adapter: {}",
-                                           keepsake::printable(framegrab::to_string(offscreen.error()))));
-    }
-    if (auto cleared = clear_output(options.out); !cleared) {
-        return cleared;
-    }
-
-    std::vector<director::Record> records;
-    {
-        FrameWrites writes(usable_cores());
-        PngSink sink(*offscreen, writes, options.out / frames_name, split);
-        auto played = options.menu_tour ? play_tour(*director, sink, writes, split)
-                                        : play_clips(*director, plans, sink, writes, report, split);
-        if (!played) {
-            return std::unexpected(std::move(played.error()));
+    std::size_t count = workers;
+    if (count == 0) {
+        auto chosen = capture_workers();
+        if (!chosen) {
+            return std::unexpected(std::move(chosen.error()));
         }
-        records = std::move(*played);
+        count = *chosen;
     }
+    // A fork copies only the calling thread; with any other thread running, the frames are drawn here.
+    auto played = count > 1 && single_threaded() ? in_workers(*director, plans, count, report)
+                                                 : in_process(*director, plans, report, split);
+    if (!played) {
+        return std::unexpected(std::move(played.error()));
+    }
+    const std::vector<director::Record> records = std::move(*played);
 
     const Clock::time_point sound_started = Clock::now();
     if (auto written = write_soundtrack(options, records); !written) {

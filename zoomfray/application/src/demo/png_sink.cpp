@@ -13,6 +13,23 @@
 
 namespace zoomfray::demo::capture {
 
+void record_frame(render::Offscreen &offscreen, const shell::Shell &shell, const Overlay *overlay) {
+    pictor::Canvas &canvas = offscreen.begin();
+    if (overlay == nullptr) {
+        render::draw(canvas, offscreen.ui(), shell, offscreen.size());
+    } else if (overlay->card) {
+        // A card clip's frame: only the menu backdrop at the effect clock under the card.
+        const fx::Fx *effects = render::effect_state(shell);
+        const fx::Quality quality =
+            effects != nullptr ? effects->quality() : shell.fx ? shell.fx->quality() : fx::Quality::High;
+        draw_card_frame(canvas, offscreen.ui(), offscreen.size(), *overlay,
+                        effects != nullptr ? effects->time : 0.0f, quality);
+    } else {
+        render::draw(canvas, offscreen.ui(), shell, offscreen.size());
+        draw_overlay(canvas, offscreen.ui(), offscreen.size(), *overlay);
+    }
+}
+
 void PngSink::lap(double &into) {
     if (split_ == nullptr) {
         return;
@@ -45,20 +62,7 @@ std::expected<void, std::string> PngSink::capture(const shell::Shell &shell, std
     Split &split = split_ != nullptr ? *split_ : ignored;
     lap(split.shell);
 
-    pictor::Canvas &canvas = offscreen_.begin();
-    if (overlay == nullptr) {
-        render::draw(canvas, offscreen_.ui(), shell, offscreen_.size());
-    } else if (overlay->card) {
-        // A card clip's frame: only the menu backdrop at the effect clock under the card.
-        const fx::Fx *effects = render::effect_state(shell);
-        const fx::Quality quality =
-            effects != nullptr ? effects->quality() : shell.fx ? shell.fx->quality() : fx::Quality::High;
-        draw_card_frame(canvas, offscreen_.ui(), offscreen_.size(), *overlay,
-                        effects != nullptr ? effects->time : 0.0f, quality);
-    } else {
-        render::draw(canvas, offscreen_.ui(), shell, offscreen_.size());
-        draw_overlay(canvas, offscreen_.ui(), offscreen_.size(), *overlay);
-    }
+    record_frame(offscreen_, shell, overlay);
     lap(split.recording);
 
     offscreen_.submit();

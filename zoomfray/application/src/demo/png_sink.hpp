@@ -19,6 +19,10 @@ class Shell;
 
 namespace zoomfray::demo::capture {
 
+// The frame on the offscreen canvas, not yet flushed: the game frame, or a card over the menu backdrop,
+// and the overlay on top (none for a menu tour frame).
+void record_frame(render::Offscreen &offscreen, const shell::Shell &shell, const Overlay *overlay);
+
 class PngSink final : public director::FrameSink {
 public:
     PngSink(render::Offscreen &offscreen, FrameWrites &writes, std::filesystem::path frames, Split *split)

@@ -1,6 +1,9 @@
 #include <zoomfray/render/offscreen.hpp>
 
+#include <span>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include <zoomfray/render/draw.hpp>
 
@@ -28,6 +31,30 @@ pictor::Canvas &Offscreen::begin() {
 
 void Offscreen::submit() {
     if (auto buffer = canvas_.flush_to_output(target_.texture)) {
+        headless_.queue.submit(*buffer);
+    }
+}
+
+std::optional<::gpu::CommandBuffer> Offscreen::GpuCanvas::flush_images_only(const ::gpu::Texture &target) {
+    std::vector<pictor::renderer::Command> commands = take_commands();
+    std::vector<pictor::renderer::Command> kept;
+    bool on_output = true;
+    for (pictor::renderer::Command &command : commands) {
+        if (const auto *set = std::get_if<pictor::renderer::kind::SetRenderTarget>(&command.kind)) {
+            on_output = set->target.is_screen();
+        }
+        if (!on_output) {
+            kept.push_back(std::move(command));
+        }
+    }
+    auto output = renderer().render(target, images(), std::span<const pictor::renderer::Vertex>(vertices()),
+                                    std::move(kept));
+    finish_flush();
+    return output;
+}
+
+void Offscreen::discard() {
+    if (auto buffer = canvas_.flush_images_only(target_.texture)) {
         headless_.queue.submit(*buffer);
     }
 }

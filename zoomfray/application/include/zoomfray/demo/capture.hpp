@@ -1,6 +1,7 @@
 #pragma once
 // The capture road: the director's clips played into numbered PNG frames, then the soundtrack and the
 // manifest, in one output directory.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -56,7 +57,10 @@ using Report = std::function<void(std::string_view line)>;
 // and DIR/"manifest.txt" and the closing "wrote N frames to DIR; …" line. The error text of the first
 // failure; frames already written stay, and the soundtrack and the manifest are written only when every
 // clip succeeded.
+// The frames are drawn by `workers` forked render workers (0: ZOOMFRAY_CAPTURE_WORKERS, else one per
+// usable core), or in this process when that is 1 or this process runs more than one thread; the
+// bytes of every file are the same either way. `split` is kept for frames drawn in this process.
 std::expected<void, std::string> run(const options::Options &options, const Report &report,
-                                     Split *split = nullptr);
+                                     Split *split = nullptr, std::size_t workers = 0);
 
 } // namespace zoomfray::demo::capture

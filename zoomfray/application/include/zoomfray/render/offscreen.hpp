@@ -3,6 +3,7 @@
 // draws into it and the UI fonts. The capture and shell-drive's frames draw through it.
 #include <cstdint>
 #include <expected>
+#include <optional>
 
 #include <framegrab/framegrab.hpp>
 #include <pictor/canvas.hpp>
@@ -26,6 +27,9 @@ public:
     pictor::Canvas &begin();
     // Flushes what the canvas recorded into the target and submits it.
     void submit();
+    // Submits only what the canvas recorded into its own images (the glyph atlas) and drops the rest:
+    // its caches move on as at a submit, and the target keeps its pixels.
+    void discard();
     // Waits until the GPU has drawn what was submitted (read_image waits anyway; this only lets a
     // caller time the drawing apart from the read-back).
     void finish() const;
@@ -40,7 +44,16 @@ public:
     quadrel::vector::Vector size() const;
 
 private:
-    using GpuCanvas = pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer>;
+    // The GPU canvas with one more way to end a frame.
+    class GpuCanvas : public pictor::CanvasWith<pictor::renderer::gpu::GpuRenderer> {
+    public:
+        using CanvasWith::CanvasWith;
+        // A flush that renders only what the frame drew into the canvas's own images (glyphs
+        // rasterised into the atlas, image filters) and drops what it drew on the output: the caches
+        // the recording filled stand as after a whole flush, so a later frame draws as if this one had
+        // been rendered.
+        std::optional<::gpu::CommandBuffer> flush_images_only(const ::gpu::Texture &target);
+    };
     Offscreen(framegrab::Headless headless, std::uint32_t width, std::uint32_t height);
 
     framegrab::Headless headless_;

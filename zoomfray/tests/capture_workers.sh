@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# capture_workers.sh ZOOMFRAY SCRATCH: a short capture of a card, a versus match and a showcase, and the
+# menu tour, each drawn by one render worker and by three: every frame, the soundtrack, the manifest and
+# the printed lines the same. Then a worker killed in the middle: one error line, exit 1, whole frames.
+set -euo pipefail
+zoomfray=$1
+scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cat >"$scratch/script.txt" <<'EOF'
+clip card
+seconds 1
+title Zoomfray
+fade-in 0.5
+clip versus
+seconds 1
+fighters gummet, quillo
+caption Two fighters
+clip showcase
+fighter pip
+tail 0.3
+do record
+do hold right
+do wait 0.4
+EOF
+
+# Every file below DIR with its hash, in name order.
+listing() {
+    (cd "$1" && find . -type f -printf '%P %s\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+}
+
+for road in "--capture-script $scratch/script.txt --demo-size 160x90 --demo-fps 30" \
+            "--capture-menu-tour --demo-size 96x54 --demo-fps 30"; do
+    for workers in 1 3; do
+        out="$scratch/w$workers"
+        rm -rf "$out"
+        # shellcheck disable=SC2086
+        if [[ $road == --capture-menu-tour* ]]; then
+            ZOOMFRAY_CAPTURE_WORKERS=$workers "$zoomfray" --capture-menu-tour "$out" ${road#--capture-menu-tour} \
+                2>"$scratch/lines$workers" || fail "$road with $workers workers: $(cat "$scratch/lines$workers")"
+        else
+            ZOOMFRAY_CAPTURE_WORKERS=$workers "$zoomfray" --capture-demo "$out" $road \
+                2>"$scratch/lines$workers" || fail "$road with $workers workers: $(cat "$scratch/lines$workers")"
+        fi
+        listing "$out" >"$scratch/files$workers"
+        sed -i "s|$out|DIR|g" "$scratch/lines$workers"
+    done
+    frames=$(find "$scratch/w1/frames" -name '*.png' | wc -l)
+    [ "$frames" -gt 30 ] || fail "$road: only $frames frames"
+    cmp -s "$scratch/files1" "$scratch/files3" || fail "$road: the outputs differ: $(diff "$scratch/files1" "$scratch/files3" | head -5)"
+    cmp -s "$scratch/lines1" "$scratch/lines3" || fail "$road: the lines differ: $(diff "$scratch/lines1" "$scratch/lines3")"
+done
+
+# A worker killed while the frames are drawn ends the capture with one error line naming it.
+out="$scratch/killed"
+ZOOMFRAY_CAPTURE_WORKERS=3 "$zoomfray" --capture-demo "$out" --demo-seconds 4 --demo-matches 1 --demo-fps 30 \
+    --demo-size 320x180 2>"$scratch/killed.err" &
+road=$!
+victim=""
+for _ in $(seq 1 600); do
+    if [ -d "$out/frames" ] && [ "$(find "$out/frames" -name '*.png' | wc -l)" -ge 6 ]; then
+        children=$(pgrep -P "$road" || true)
+        victim=$(echo "$children" | sed -n 2p)
+        [ -n "$victim" ] && break
+    fi
+    sleep 0.05
+done
+[ -n "$victim" ] || fail "no worker to kill"
+kill -9 "$victim"
+status=0
+wait "$road" || status=$?
+[ "$status" = 1 ] || fail "exit status $status after a killed worker"
+[ "$(wc -l <"$scratch/killed.err")" = 1 ] || fail "more than one line: $(cat "$scratch/killed.err")"
+grep -Eq "^Error: demo capture into $out: render worker 1 ended before its frames were written: killed by signal 9$" \
+    "$scratch/killed.err" || fail "$(cat "$scratch/killed.err")"
+for child in $children; do
+    ! kill -0 "$child" 2>/dev/null || fail "worker $child outlived the capture"
+done
+for png in "$out"/frames/*.png; do
+    pngcheck -q "$png" >/dev/null || fail "$png is no whole PNG"
+done
+[ ! -e "$out/manifest.txt" ] || fail "a manifest after a failure"
+rm -rf "$scratch"
