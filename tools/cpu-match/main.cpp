@@ -21,12 +21,11 @@
 #include <zoomfray/decimals.hpp>
 #include <zoomfray/demo/scenario.hpp>
 #include <zoomfray/input/script.hpp>
-#include <zoomfray/roster/roster.hpp>
 #include <zoomfray/shell/versus/feedback.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 #include <zoomfray/versus/bot.hpp>
 
-#include "entrant.hpp"
+#include "cpu.hpp"
 #include "fighters.hpp"
 #include "report.hpp"
 
@@ -35,7 +34,6 @@ namespace {
 namespace battle = zoomfray::versus::battle;
 namespace camera = zoomfray::camera;
 using zoomfray::decimals::three;
-using zoomfray::versus::device::Level;
 
 constexpr std::string_view usage =
     "Usage: cpu-match ARENA FIGHTERS... [--seed N] [--cap STEPS] [--log] [--cues]\n"
@@ -174,24 +172,13 @@ int main(int argc, char **argv) {
     if (!world) {
         return toolcli::fail(world.error());
     }
-    std::vector<std::pair<battle::Entrant, zoomfray::character::Character>> entrants;
-    for (std::size_t i = 0; i < options->fighters.size(); ++i) {
-        const matchrun::FighterEntry &e = options->fighters[i];
-        const auto *def = zoomfray::roster::find(e.id);
-        if (def == nullptr) {
-            return toolcli::fail(fmt::format("unknown fighter \"{}\"", keepsake::printable(e.id)));
-        }
-        auto made =
-            matchrun::entrant(*def, static_cast<std::uint8_t>(i),
-                              zoomfray::versus::device::Device::computer(e.level.value_or(Level::Normal)));
-        if (!made) {
-            return toolcli::fail(made.error());
-        }
-        entrants.push_back(std::move(*made));
+    auto entrants = matchrun::cpu_entrants(options->fighters);
+    if (!entrants) {
+        return toolcli::fail(entrants.error());
     }
-    battle::Match match(std::move(*world), battle::Rules{std::nullopt, battle::Mode::Stock{3}, false, false},
-                        std::move(entrants));
-    auto bots = zoomfray::versus::bot::Bots::for_match(match, options->seed);
+    matchrun::CpuMatch game(std::move(*world), std::move(*entrants), options->seed);
+    const battle::Match &match = game.match;
+    const auto &bots = game.bots;
 
     std::string out = "bots";
     for (std::size_t i = 0; i < bots.bots.size(); ++i) {
@@ -215,21 +202,12 @@ int main(int argc, char **argv) {
     std::map<std::uint8_t, std::uint64_t> effects;
     std::map<std::uint8_t, std::string> event_names;
     pictor::text::hash::Fnv1a hash;
-    std::vector<zoomfray::versus::device::PlayerInput> inputs;
     zoomfray::audio::Audio audio = zoomfray::audio::Audio::recording();
     std::uint64_t steps = 0;
     bool ended = false;
     while (!ended && steps < options->cap) {
-        const auto masks = bots.inputs(match, {});
-        inputs.clear();
-        for (const auto mask : masks) {
-            inputs.push_back({mask});
-        }
-        match.step(inputs, dt);
+        ended = game.step();
         ++steps;
-        for (const auto &event : match.events) {
-            ended = ended || event.get<battle::MatchEvent::End>() != nullptr;
-        }
         for (const auto &event : match.events) {
             const std::string text = matchrun::event_text(event);
             if (options->log) {
