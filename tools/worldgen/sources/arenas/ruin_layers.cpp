@@ -1,5 +1,5 @@
-// Both ground layers: front ruins with a broken floor and a raised altar, back ruins whose floor
-// runs under the front's gap and whose ledges sit where the front has none.
+// Both ground layers: front ruins with a sunken middle and a low altar where every fight is, back
+// ruins with a long floor and two ledges to step to.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -24,20 +24,23 @@ zoomfray::world::World ruin_layers() {
     Builder b(2);
     b.theme(dusk_ruins());
 
-    // Front: two halves with a gap in the middle and an altar on the right half.
-    b.solid(0,
-            Trace().to(-760, 0).to(-140, 0).to(-140, 60).to(-260, 160).to(-620, 180).to(-760, 80).points());
+    // Front: one floor whose broken middle sags into a shallow hollow, and a low altar with ramped
+    // sides on the right, so the whole front can be walked end to end.
     b.solid(0, Trace()
-                   .to(140, 0)
-                   .to(300, 0)
-                   .to(300, -80)
-                   .to(520, -80)
-                   .to(520, 0)
+                   .to(-760, 0)
+                   .to(-160, 0)
+                   .to(-100, 14)
+                   .to(100, 14)
+                   .to(160, 0)
+                   .to(280, 0)
+                   .to(330, -24)
+                   .to(490, -24)
+                   .to(540, 0)
                    .to(760, 0)
                    .to(760, 80)
                    .to(620, 180)
-                   .to(260, 160)
-                   .to(140, 60)
+                   .to(-620, 180)
+                   .to(-760, 80)
                    .points());
     b.open(0, {{-520, -170}, {-320, -170}});
     // Back: one long floor and two ledges.
@@ -46,13 +49,13 @@ zoomfray::world::World ruin_layers() {
     b.open(1, {{-100, -220}, {100, -220}});
     b.open(1, {{420, -250}, {620, -250}});
 
-    b.fighter_spawn(0, -620);
-    b.fighter_spawn(0, 650);
-    b.fighter_spawn(1, -250);
-    b.fighter_spawn(1, 250);
-    b.respawn_at(0, {-420, -420});
-    b.respawn_at(1, {0, -440});
-    b.respawn_at(0, {420, -440});
+    // Every fighter starts and comes back on the front; the back is a place to step to.
+    for (double x : {-560.0, 640.0, -260.0, 200.0}) {
+        b.fighter_spawn(0, x);
+    }
+    b.respawn_at(0, {-220, -420});
+    b.respawn_at(0, {0, -440});
+    b.respawn_at(0, {220, -440});
     b.blast_around(700, 900, 560);
 
     const auto front = [&](double x) { return b.above_ground(0, x, -3); };
@@ -67,7 +70,7 @@ zoomfray::world::World ruin_layers() {
     column(b, 1, back(-180), 180);
     column(b, 0.5, front(-700), 200);
     column(b, 0.5, front(700), 150);
-    b.decor(0, rect({300, -80}, {520, 0}, vertical(rgb(0xc8b49c), rgb(0x7a6858))));
+    b.decor(0, polygon({{280, 0}, {330, -24}, {490, -24}, {540, 0}}, vertical(rgb(0xc8b49c), rgb(0x7a6858))));
     b.decor(0, lantern(front(410), 50, rgb(0x4a3a40), rgb(0xffb060)));
     return std::move(b).take();
 }

@@ -1,4 +1,5 @@
-// Split islands: two sandy isles at different heights with a raft floating over the strait.
+// Split islands: two sandy isles at different heights, a sandbar across the strait and a raft
+// floating over it.
 #include "../looks.hpp"
 #include "../sources.hpp"
 #include <cmath>
@@ -29,25 +30,29 @@ zoomfray::world::World twin_isles() {
     Builder b(1);
     b.theme(tropics());
 
+    // The isles, joined by a sandbar awash in the strait and a ramp up to the higher one.
     b.solid(0, Trace()
                    .to(-900, 0)
                    .to(-200, 0)
+                   .to(-110, 14)
+                   .to(90, 10)
+                   .to(240, -60)
+                   .to(900, -60)
+                   .to(900, 0)
+                   .to(820, 110)
+                   .to(620, 180)
+                   .to(380, 150)
+                   .to(240, 60)
+                   .to(100, 40)
+                   .to(-100, 44)
                    .to(-240, 80)
                    .to(-380, 190)
                    .to(-620, 220)
                    .to(-820, 150)
                    .to(-900, 60)
                    .points());
-    b.solid(0, Trace()
-                   .to(200, -60)
-                   .to(900, -60)
-                   .to(900, 0)
-                   .to(820, 110)
-                   .to(620, 180)
-                   .to(380, 150)
-                   .to(240, 40)
-                   .points());
-    b.open(0, {{-90, -170}, {90, -170}});
+    // The raft, a plank block floating over the strait.
+    b.solid(0, Trace().to(-90, -170).to(90, -170).to(90, -160).to(-90, -160).points());
 
     b.fighter_spawn(0, -700);
     b.fighter_spawn(0, 700);
