@@ -1,5 +1,5 @@
-// A gravity source: a small planet with no global gravity, orbited by two moonlets with pulls of
-// their own. Fighters run all the way round.
+// A gravity source: a small planet with no global gravity, with two moonlets behind it whose pulls
+// bend every flight. Fighters run all the way round.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -14,17 +14,17 @@ zoomfray::world::World planetoid() {
     const P core{0, 0};
     b.solid(0, Trace().arc(core.x, core.y, 280, 0, 355, 71).points());
     b.source(core, 280, 420, 1400);
+    // The moonlets pull but give no ground: a fighter flung to one is pulled back round the planet.
     for (const P moon : {P{-620, -460}, P{620, -460}}) {
-        b.solid(0, Trace().arc(moon.x, moon.y, 70, 0, 345, 23).points());
         b.source(moon, 70, 300, 260);
     }
 
     for (double angle : {-130.0, -50.0, -160.0, -20.0}) {
         b.fighter_spawn_at(0, b.above_ground_toward(0, core, angle, 1));
     }
-    b.respawn_at(0, {0, -620});
-    b.respawn_at(0, {0, 620});
-    b.blast_around(900, 900, 900);
+    b.respawn_at(0, {-120, -460});
+    b.respawn_at(0, {120, -460});
+    b.blast_around(560, 560, 560);
 
     looks::space_sky(b, -1200, 1200);
     b.decor(0.5, circle(core, 1400, flat(rgb(0x8a6aff, 10))));
@@ -35,7 +35,7 @@ zoomfray::world::World planetoid() {
     b.decor(0, circle({40, -170}, 26, flat(rgb(0x000000, 40))));
     for (const P moon : {P{-620, -460}, P{620, -460}}) {
         b.decor(0.5, circle(moon, 260, flat(rgb(0x9ab0ff, 18))));
-        b.decor(0, circle(moon, 56, vertical(rgb(0xc0c8e8), rgb(0x5a6080))));
+        b.decor(0.5, circle(moon, 56, vertical(rgb(0xc0c8e8), rgb(0x5a6080))));
     }
     for (double angle = -170; angle < 190; angle += 40) {
         // Round boulders read the same whichever way is up.
