@@ -489,3 +489,40 @@ TEST(PreparedSong, PlaysAsThePlayedProgramAndRendersAnewForAPlayerSetOtherwise) 
 }
 
 } // namespace
+
+namespace {
+
+// The first block the output pulls is already at the master volume set before the song started, for
+// a song played at once and for one rendered ahead.
+TEST(SongPlayerVolume, AVolumeSetBeforePlayHoldsFromTheFirstFrame) {
+    const std::string text = "# Songs\n## main\n@tempo 480\n@layer l\n# Layers\n## l\ntone 0 0 8\n";
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared);
+        const auto first_block = [&](std::optional<float> volume) {
+            auto system = sys::SoundSystem::pulled_by_hand();
+            sp::SongPlayer player;
+            if (volume) {
+                player.set_master_volume(*volume);
+            }
+            const auto played = prepared ? player.play_prepared(system, sp::PreparedSong(program_of(text)))
+                                         : player.play(system, program_of(text));
+            EXPECT_TRUE(played);
+            std::vector<float> block(2 * 1024);
+            EXPECT_TRUE(system.pull(block));
+            float peak = 0.0f;
+            for (const float s : block) {
+                peak = std::fmax(peak, std::fabs(s));
+            }
+            EXPECT_EQ(player.master_volume, volume.value_or(1.0f));
+            return peak;
+        };
+        const float full = first_block(std::nullopt);
+        ASSERT_GT(full, 0.1f);
+        EXPECT_EQ(first_block(0.0f), 0.0f);
+        const float half = first_block(0.5f);
+        EXPECT_GT(half, 0.3f * full);
+        EXPECT_LT(half, 0.9f * full);
+    }
+}
+
+} // namespace

@@ -76,7 +76,6 @@ SongPlayer::start_playback(const system::SoundSystem &system, std::string entry,
                            std::optional<std::filesystem::path> base_dir,
                            std::shared_ptr<const multisong::TrackDocument> document, float start_beat) {
     stop();
-    master_volume = 1.0f;
     output_latency = system.output_latency();
     Playback fresh;
     fresh.song = std::move(entry);

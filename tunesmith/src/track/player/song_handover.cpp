@@ -1,4 +1,5 @@
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #include <tunesmith/track/multisong/lookups.hpp>
@@ -40,9 +41,9 @@ std::expected<SongSetup, PlayerError> set_up_song(const multisong::TrackSections
 } // namespace
 
 void SongPlayer::prepare_next_song(sync::Sender<RenderResult> result, const Successor &successor) const {
-    std::thread([result = std::move(result), target = successor.target, base_dir = playback->base_dir,
-                 start_tempo = successor.start_tempo, document = playback->document, params = params,
-                 honor = honor_mute_solo] {
+    auto render = [result = std::move(result), target = successor.target, base_dir = playback->base_dir,
+                   start_tempo = successor.start_tempo, document = playback->document, params = params,
+                   honor = honor_mute_solo] {
         auto setup = set_up_song(document->sections, target, start_tempo);
         if (!setup) {
             result.send(std::unexpected(std::move(setup.error())));
@@ -52,7 +53,13 @@ void SongPlayer::prepare_next_song(sync::Sender<RenderResult> result, const Succ
         const DocumentBank bank(document->sections);
         result.send(render_layers_threaded(setup->layers, bank, honor, base_dir, setup->tempo,
                                            effective_params(declared, params)));
-    }).detach();
+    };
+    try {
+        // The thread gets a copy; the original stays here for the fallback.
+        std::thread(render).detach();
+    } catch (const std::system_error &) {
+        render(); // no thread to be had: the result is waiting when update next looks
+    }
 }
 
 NextSong SongPlayer::build_follower(Buffers buffers, Successor successor) {

@@ -133,6 +133,8 @@ void Audio::set_music(std::optional<music::Music> choice) {
         prepared.reset();
     }
     Channel channel;
+    // Silent from the first frame the output pulls; `update` fades it in.
+    channel.player.set_master_volume(0.0f);
     std::expected<void, tunesmith::track::player::PlayerError> played;
     if (prepared) {
         played = channel.player.play_prepared(device_->system, std::move(prepared->song));
@@ -149,7 +151,6 @@ void Audio::set_music(std::optional<music::Music> choice) {
         report(fmt::format("Error: music '{}' does not play: {}", document, to_string(played.error())));
         return;
     }
-    channel.player.set_master_volume(0.0f);
     current_ = std::move(channel);
 }
 

@@ -126,6 +126,8 @@ public:
     SongPlayer &operator=(SongPlayer &&) noexcept = default;
     ~SongPlayer() { stop(); }
 
+    // The master volume set before `play` holds from the song's first frame on: a song meant to fade in
+    // starts silent.
     std::expected<void, PlayerError> play(const system::SoundSystem &system, graph::SongProgram program);
     std::expected<void, PlayerError> play_at(const system::SoundSystem &system, graph::SongProgram program,
                                              float start_beat);
