@@ -322,11 +322,78 @@ TEST(SaveFile, StoreThenLoad) {
 TEST(SaveFile, UnreadableFilesGiveTheDefaults) {
     const auto dir = testkit::scratch_dir("save_unreadable");
     EXPECT_EQ(SaveData::load_in(dir / "missing"), SaveData{});
-    write_file(dir / "save.txt", "volume 0.2\nfighter \xff\xfe\n");
-    EXPECT_EQ(SaveData::load_in(dir), SaveData{}); // not UTF-8
-    std::filesystem::remove(dir / "save.txt");
+    EXPECT_TRUE(SaveData::read_in(dir / "missing").clean); // nothing there, nothing to lose
     std::filesystem::create_directory(dir / "save.txt");
-    EXPECT_EQ(SaveData::load_in(dir), SaveData{}); // a directory
+    const auto directory = SaveData::read_in(dir);
+    EXPECT_EQ(directory.data, SaveData{});
+    EXPECT_FALSE(directory.clean);
+    std::filesystem::remove(dir / "save.txt");
+    write_file(dir / "save.txt", std::string((1 << 20) + 1, '\n'));
+    const auto large = SaveData::read_in(dir);
+    EXPECT_EQ(large.data, SaveData{});
+    EXPECT_FALSE(large.clean);
+}
+
+TEST(SaveFile, BytesThatAreNotUtf8CostOnlyTheirLine) {
+    const auto dir = testkit::scratch_dir("save_not_utf8");
+    write_file(dir / "save.txt", "volume 0.5\nfullscreen off\ndebug off\nfighter quillo\n"
+                                 "effects Medium\nname \xff\xfe\xc0\x80\nbest 1-1-first 12.5\n"
+                                 "best 1-2-second 40.25\nbest 1-3-\xed\xa0\x80 9\n");
+    const auto loaded = SaveData::read_in(dir);
+    EXPECT_FALSE(loaded.clean);
+    EXPECT_EQ(loaded.data.volume, 0.5f);
+    EXPECT_EQ(loaded.data.fighter, "quillo");
+    EXPECT_EQ(loaded.data.effects, "Medium");
+    const std::map<std::string, float> best{{"1-1-first", 12.5f}, {"1-2-second", 40.25f}};
+    EXPECT_EQ(loaded.data.best, best);
+    EXPECT_EQ(SaveData::load_in(dir), loaded.data);
+}
+
+TEST(SaveParse, ALineThatDoesNotReadMakesTheFileUnclean) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"volume 0.4\r\nfullscreen on\ndebug off\nfighter pip\neffects Low\n", true},
+        {"arcade_best 31.5\narcade_rung +7\nbest 1-1-a 9 more words\n\n   \n", true},
+        {SaveData{}.to_text(), true},
+        {"volume loud", false},
+        {"volume inf", false},
+        {"fullscreen maybe", false},
+        {"debug", false},
+        {"arcade_best soon", false},
+        {"arcade_rung -1", false},
+        {"best 1-1-a 0", false},
+        {"best 1-1-a", false},
+        {"volume 0.5 extra", false},
+        {"colour red", false},
+        {"fighter \xff", false},
+        {std::string("fighter pip\n\0\x80\n", 15), false},
+    };
+    for (const auto &[text, clean] : cases) {
+        EXPECT_EQ(SaveData::read(text).clean, clean) << text;
+    }
+}
+
+TEST(SaveFile, ADamagedFileIsKeptAsItWas) {
+    const auto dir = testkit::scratch_dir("save_keep");
+    // Nothing to keep.
+    EXPECT_TRUE(zoomfray::save::keep_damaged(dir).has_value());
+    EXPECT_TRUE(testkit::entry_names(dir).empty());
+
+    const std::string damaged = "volume 0.5\nbest 1-1-a \xff 3\n";
+    write_file(dir / "save.txt", damaged);
+    write_file(dir / "save.txt.bad", "an older one");
+    ASSERT_TRUE(zoomfray::save::keep_damaged(dir).has_value());
+    EXPECT_EQ(testkit::entry_names(dir), (std::vector<std::string>{"save.txt.bad"}));
+    EXPECT_EQ(read_file(dir / "save.txt.bad"), damaged);
+
+    // A place it cannot go: the file stays where it is.
+    write_file(dir / "save.txt", damaged);
+    std::filesystem::remove(dir / "save.txt.bad");
+    std::filesystem::create_directories(dir / "save.txt.bad" / "inner");
+    const auto blocked = zoomfray::save::keep_damaged(dir);
+    ASSERT_FALSE(blocked.has_value());
+    EXPECT_FALSE(blocked.error().message().empty());
+    EXPECT_EQ(read_file(dir / "save.txt"), damaged);
 }
 
 TEST(SaveFile, AFailedStoreLeavesThePreviousFile) {

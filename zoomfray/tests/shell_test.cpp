@@ -215,6 +215,52 @@ TEST_F(ShellTest, AFailedSaveToastsAndKeepsTheSetting) {
     EXPECT_FLOAT_EQ(s.toast_age, 0.0f);
 }
 
+TEST_F(ShellTest, ADamagedSaveIsKeptBesideTheFirstSaveThatReplacesIt) {
+    const std::string damaged = "volume 0.5\neffects Medium\nfighter quillo\nnote \xff\xfe\n"
+                                "best 1-1-level 12.5\nbest 1-2-level 40.25\n";
+    write_save(damaged);
+    Shell &s = make(testkit::roster_fighters(4), 3, dir / "save");
+    EXPECT_TRUE(s.save_damaged);
+    EXPECT_EQ(s.save.volume, 0.5f);
+    EXPECT_EQ(s.save.best.size(), 2u);
+    EXPECT_FALSE(fs::exists(dir / "save" / "save.txt.bad"));
+
+    s.adjust(Item::ShowDebug, 1);
+    EXPECT_EQ(read_file(dir / "save" / "save.txt.bad"), damaged);
+    EXPECT_EQ(read_file(dir / "save" / "save.txt"), "volume 0.5\nfullscreen off\ndebug on\nfighter quillo\n"
+                                                    "effects Medium\nbest 1-1-level 12.5\nbest 1-2-level 40.25\n");
+    ASSERT_TRUE(s.toast);
+    EXPECT_EQ(*s.toast, "Save file did not read cleanly: the old one is kept as save.txt.bad");
+
+    // Kept once: later saves replace only the file the game wrote.
+    s.toast.reset();
+    s.adjust(Item::ShowDebug, 1);
+    EXPECT_FALSE(s.toast);
+    EXPECT_EQ(read_file(dir / "save" / "save.txt.bad"), damaged);
+    EXPECT_FALSE(s.save.debug);
+}
+
+TEST_F(ShellTest, ADamagedSaveThatCannotBeKeptIsNotReplaced) {
+    write_save("best 1-1-level 12.5\nbest \xff 3\n");
+    fs::create_directories(dir / "save" / "save.txt.bad" / "inner");
+    Shell &s = make(testkit::roster_fighters(4), 3, dir / "save");
+    s.adjust(Item::ShowDebug, 1);
+    ASSERT_TRUE(s.toast);
+    EXPECT_EQ(s.toast->rfind("Saving progress failed: ", 0), 0u) << *s.toast;
+    EXPECT_EQ(read_file(dir / "save" / "save.txt"), "best 1-1-level 12.5\nbest \xff 3\n");
+    EXPECT_TRUE(s.save_damaged);
+}
+
+TEST_F(ShellTest, ACleanSaveIsReplacedWithoutAKeptCopy) {
+    write_save("volume 0.3\nbest 1-1-level 12.5\n");
+    Shell &s = make(testkit::roster_fighters(4), 3, dir / "save");
+    EXPECT_FALSE(s.save_damaged);
+    s.adjust(Item::ShowDebug, 1);
+    EXPECT_FALSE(s.toast);
+    EXPECT_FALSE(fs::exists(dir / "save" / "save.txt.bad"));
+    EXPECT_NE(read_file(dir / "save" / "save.txt").find("debug on"), std::string::npos);
+}
+
 TEST_F(ShellTest, EveryMenuScreenHasItsRows) {
     Shell &s = make();
     const std::vector<std::pair<Screen, std::vector<Item>>> menus{

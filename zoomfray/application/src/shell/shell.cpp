@@ -36,7 +36,11 @@ Shell::Shell(std::vector<Fighter> loaded, campaign::Campaign campaign_levels,
              std::unique_ptr<fx::EffectsService> effects, editor::EditorFactory factory)
     : fighters(std::move(loaded)), levels(std::move(campaign_levels)), save_dir(std::move(directory)),
       audio(std::move(sound)), fx(std::move(effects)), editor_factory(std::move(factory)) {
-    save = save_dir ? save::SaveData::load_in(*save_dir) : save::SaveData{};
+    if (save_dir) {
+        auto loaded = save::SaveData::read_in(*save_dir);
+        save = std::move(loaded.data);
+        save_damaged = !loaded.clean;
+    }
     fighter = saved_fighter(fighters, save.fighter);
     categories = lobby::Category::of(std::span<const Fighter>(fighters));
     audio->set_volume(std::clamp(save.volume, 0.0f, 1.0f));
@@ -50,6 +54,14 @@ Shell::Shell(std::vector<Fighter> loaded, campaign::Campaign campaign_levels,
 void Shell::persist() {
     if (!save_dir) {
         return;
+    }
+    if (save_damaged) {
+        if (auto kept = save::keep_damaged(*save_dir); !kept) {
+            show_toast(fmt::format("Saving progress failed: {}", kept.error()));
+            return;
+        }
+        save_damaged = false;
+        show_toast(fmt::format("Save file did not read cleanly: the old one is kept as {}", save::kept_name));
     }
     if (auto stored = save.store_in(*save_dir); !stored) {
         show_toast(fmt::format("Saving progress failed: {}", stored.error()));

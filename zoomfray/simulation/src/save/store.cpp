@@ -51,4 +51,13 @@ std::expected<void, Error> SaveData::store_in(const std::filesystem::path &direc
     return {};
 }
 
+std::expected<void, Error> keep_damaged(const std::filesystem::path &directory) {
+    std::error_code ec;
+    std::filesystem::rename(directory / file_name, directory / kept_name, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return std::unexpected(os_error(ec.value()));
+    }
+    return {};
+}
+
 } // namespace zoomfray::save

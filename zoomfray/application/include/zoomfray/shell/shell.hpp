@@ -73,6 +73,7 @@ public:
     campaign::Campaign arenas;
     save::SaveData save;
     std::optional<std::filesystem::path> save_dir; // none: nothing is ever saved
+    bool save_damaged = false; // the file did not read cleanly: kept aside before it is first replaced
     std::optional<run::Run> run;
     std::optional<tutorial::Progress> tutorial; // the lesson tracking while the run is the tutorial
     std::optional<LevelResult> result;
@@ -104,7 +105,8 @@ public:
     Request activate(phase::Item item);
     // Left (delta -1) or right (+1) on a menu row.
     Request adjust(phase::Item item, float delta);
-    // Writes the save file; a failure becomes the toast.
+    // Writes the save file, after keeping a damaged one as "save.txt.bad" (the toast says so); a failure
+    // becomes the toast, and a damaged file that cannot be kept is not replaced.
     void persist();
     // Shows a notice from now on.
     void show_toast(std::string text);

@@ -28,6 +28,10 @@ std::string to_string(const Error &error);
 
 // The file name inside the save directory.
 inline constexpr std::string_view file_name = "save.txt";
+// Where a save file that did not read cleanly is kept before it is first replaced.
+inline constexpr std::string_view kept_name = "save.txt.bad";
+
+struct SaveData;
 
 struct SaveData {
     float volume = 0.8f; // 0 to 1
@@ -40,11 +44,18 @@ struct SaveData {
     // Best time in seconds per level key, in byte order of the keys.
     std::map<std::string, float> best;
 
-    // The save data of dir/"save.txt"; the defaults when it cannot be read or is not UTF-8, and
-    // bad lines are skipped one by one. Never fails.
+    // What a read found: the data, and whether the file read whole. It did not when it is there but
+    // cannot be read, or a line is not UTF-8 or says nothing the reader takes; such a file is kept
+    // (`keep_damaged`) before anything replaces it.
+    struct Loaded;
+
+    // The save data of dir/"save.txt": the defaults when the file cannot be read, else every line that
+    // reads, line by line (one that is not UTF-8 is skipped like any other bad line). Never fails.
     static SaveData load_in(const std::filesystem::path &directory);
+    static Loaded read_in(const std::filesystem::path &directory);
     // The save data of a file's text, as load_in reads it.
     static SaveData parse(std::string_view text);
+    static Loaded read(std::string_view text);
 
     // Writes dir/"save.txt" (creating the directory) through a sibling "save.txt.tmp.XXXXXX", synced
     // and renamed over it, so the old file stays whole until the new one replaces it.
@@ -59,6 +70,15 @@ struct SaveData {
 
     friend bool operator==(const SaveData &, const SaveData &) = default;
 };
+
+struct SaveData::Loaded {
+    SaveData data;
+    bool clean = true;
+};
+
+// Moves dir/"save.txt" to dir/"save.txt.bad" (over an older one), so that the bytes of a file that did not
+// read cleanly outlive the store that replaces it. Nothing to keep when the file is gone.
+std::expected<void, Error> keep_damaged(const std::filesystem::path &directory);
 
 // The value of an environment variable, or none when it is not set.
 using Environment = std::function<std::optional<std::string>(const char *name)>;
