@@ -253,6 +253,76 @@ TEST(VersusSimulation, AChaseCatchesAt24PixelsAndEndsOnAWaitingTargetOrAfter022S
     EXPECT_FALSE(chasing.fighters[0].meter.transformed);
 }
 
+// A chase drops the attack that opened it; the swing plays on in the animator, but it is no new attack:
+// a fresh record would let the same swing strike the caught target again, every other step.
+TEST(VersusSimulation, AnAttackDroppedByAChaseDoesNotStartAgainWhileItsSwingPlaysOn) {
+    Match match = fighting(2);
+    Fighter &a = match.fighters[0];
+    Fighter &v = match.fighters[1];
+    for (int i = 0; i < 30; ++i) {
+        match.simulate({}, dt); // settle on the floor
+    }
+    match.simulate(std::vector<PlayerInput>{held({Action::Punch})}, dt);
+    ASSERT_TRUE(a.attack);
+    EXPECT_EQ(all_of<MatchEvent::Attack>(match), (std::vector<MatchEvent::Attack>{{0, 0}}));
+
+    // The target was just hit by the attacker and stands within reach of a chase's catch.
+    put(v, a.character.state.movement.transform.position + Vector{10.0f, 0.0f});
+    v.last_hitter = 0;
+    v.since_hit = 0.1f;
+    a.follow_up = TargetWindow{1, 0.9f};
+    match.events.clear();
+    match.simulate(std::vector<PlayerInput>{held({Action::Punch, Action::Kick})}, dt);
+    EXPECT_EQ(a.momentum, 1024.0f) << "caught at once";
+    ASSERT_TRUE(a.character.attack_state()) << "the punch plays on";
+    EXPECT_FALSE(a.attack);
+
+    int attacks = 0;
+    int steps = 0;
+    bool boxed = false;
+    while (a.character.attack_state() && steps < 120) {
+        match.events.clear();
+        match.simulate({}, dt);
+        attacks += static_cast<int>(all_of<MatchEvent::Attack>(match).size());
+        boxed = boxed || match.hitbox(0).has_value();
+        ++steps;
+    }
+    EXPECT_LT(steps, 120);
+    EXPECT_EQ(attacks, 0);
+    EXPECT_FALSE(boxed) << "the dropped swing has no hitbox";
+    EXPECT_FALSE(a.attack);
+
+    // The next press is a new attack.
+    match.events.clear();
+    match.simulate(std::vector<PlayerInput>{held({Action::Punch})}, dt);
+    EXPECT_EQ(all_of<MatchEvent::Attack>(match), (std::vector<MatchEvent::Attack>{{0, 0}}));
+}
+
+// The worked example in a whole step: a stunned fighter flying at 500 px/s into a wall, with no gravity
+// to add to what the wall takes away, loses exactly 500 px/s and takes 5.125.
+TEST(VersusSimulation, AFiveHundredPixelDropAgainstAWallGivesTheWorkedExampleInTheFrame) {
+    World world = walled();
+    world.gravity_strength = 0.0f;
+    Match match = fighting(2, {}, {}, std::move(world));
+    Fighter &f = match.fighters[0];
+    put(f, {60.0f, -400.0f});
+    put(match.fighters[1], {-500.0f, -16.0f});
+    f.stun = 0.5f;
+    f.character.state.movement.movement.velocity = {500.0f, 0.0f};
+    std::vector<MatchEvent::Splat> splats;
+    for (int steps = 0; splats.empty() && steps < 30; ++steps) {
+        match.step({}, dt);
+        splats = all_of<MatchEvent::Splat>(match);
+    }
+    ASSERT_EQ(splats.size(), 1u);
+    EXPECT_EQ(splats[0].surface, 2);
+    EXPECT_FLOAT_EQ(splats[0].speed, 500.0f);
+    EXPECT_FLOAT_EQ(f.damage, 5.125f);
+    EXPECT_FLOAT_EQ(f.stats.damage_taken, 5.125f);
+    ASSERT_TRUE(f.pin);
+    EXPECT_EQ(f.pin->speed, -48.0f);
+}
+
 TEST(VersusSimulation, ASplatHurtsByTheSpeedASurfaceTookAway) {
     const mechanics::Local frame = mechanics::Local::against({0.0f, 256.0f});
     EXPECT_EQ(frame.right, (Vector{1.0f, 0.0f}));

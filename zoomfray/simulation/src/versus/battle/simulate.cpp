@@ -118,11 +118,14 @@ void lunge(Fighter &f, std::uint8_t key, bool mirrored) {
     }
 }
 
-// Follows the animator's attack: a new one is pushed as Attack and starts its lunge.
+// Follows the animator's attack: a new one is pushed as Attack and starts its lunge. A new one is the
+// animator's, not the match's: an attack whose record was dropped while its animation plays on stays
+// dropped, since a fresh record (with nobody struck yet) would let the same swing hit again.
 void track_attack(Fighter &f, std::size_t j, std::vector<MatchEvent> &events) {
     const auto state = f.character.attack_state();
     if (f.standing.away() || !state || static_cast<std::uint8_t>(state->key) >= attacks::count) {
         f.attack.reset();
+        f.swing.reset();
         f.charge_level = 0.0f;
         f.full_charge = false;
         return;
@@ -130,7 +133,15 @@ void track_attack(Fighter &f, std::size_t j, std::vector<MatchEvent> &events) {
     const auto key = static_cast<std::uint8_t>(state->key);
     const bool mirrored = state->side == side::Side::Left;
     const auto phase = static_cast<std::uint8_t>(state->phase);
-    if (f.attack && f.attack->key == key && state->time >= f.attack->time) {
+    const auto goes_on = [&](std::uint8_t seen_key, float seen_time) {
+        return seen_key == key && state->time >= seen_time;
+    };
+    const bool dropped = !f.attack && f.swing && goes_on(f.swing->key, f.swing->time);
+    f.swing = Swing{key, state->time};
+    if (dropped) {
+        return;
+    }
+    if (f.attack && goes_on(f.attack->key, f.attack->time)) {
         f.attack->mirrored = mirrored;
         f.attack->phase = phase;
         f.attack->time = state->time;

@@ -73,6 +73,13 @@ struct AttackTrack {
     friend bool operator==(const AttackTrack &, const AttackTrack &) = default;
 };
 
+// The attack animation the match last saw: its key and its time.
+struct Swing {
+    std::uint8_t key = 0;
+    float time = 0.0f;
+    friend constexpr bool operator==(const Swing &, const Swing &) = default;
+};
+
 // A target and the seconds left: a follow-up window or a running chase.
 struct TargetWindow {
     std::size_t target = 0;
@@ -146,6 +153,9 @@ struct Fighter {
     std::optional<TargetWindow> follow_up; // after a launcher: a chase may start
     std::optional<TargetWindow> chase;
     std::optional<AttackTrack> attack;
+    // Kept when `attack` is dropped (a chase, a splat) while its animation plays on: that swing is no
+    // new attack, so it cannot strike again.
+    std::optional<Swing> swing;
     std::uint32_t combo = 0; // hits landed within 0.5 s of each other
     float combo_timer = 0.0f;
     float charge_level = 0.0f; // of the last released special, 0 to 1
