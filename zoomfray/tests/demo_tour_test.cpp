@@ -85,7 +85,7 @@ TEST(MenuTour, EveryBeatInOrderWithOnePressFrameOnItsFirstStep) {
         {30, 2, 401, {48, 57, 66, 75, 94, 131, 141, 166, 203, 213, 238, 263, 294, 303, 312, 321, 358}},
     };
     // up 0, down 1, right 3, confirm 4, back 5, as the beats press them.
-    const std::vector<std::uint8_t> actions = {1, 1, 0, 0, 4, 3, 3, 4, 1, 1, 5, 5, 1, 1, 1, 4, 5};
+    const std::vector<std::uint8_t> actions = {1, 1, 0, 0, 4, 3, 3, 4, 1, 1, 5, 5, 0, 0, 0, 4, 5};
     for (const Pace &pace : paces) {
         SCOPED_TRACE(pace.fps);
         ShellDouble shell;
@@ -198,19 +198,20 @@ TEST(MenuTour, WalksTheCaptureShellsMenusAsTheyAre) {
     EXPECT_EQ(record->frames, 779u);
 
     // The rights on the fighter select move nothing (no device states); the quick pick leads to the
-    // level list; the three downs from the top of the title land on Level Editor, which opens nothing.
+    // level list; the three ups from the top of the title wrap round through Quit and Credits to
+    // Settings, which opens and goes back to the title.
     const std::vector<Shown> expected = {
         {Screen::Title, 0, 0},           {Screen::Title, 1, 97},        {Screen::Title, 2, 113},
         {Screen::Title, 1, 129},         {Screen::Title, 0, 145},       {Screen::FighterSelect, 0, 182},
         {Screen::StageSelect, 0, 323},   {Screen::StageSelect, 1, 396}, {Screen::StageSelect, 2, 415},
-        {Screen::FighterSelect, 0, 464}, {Screen::Title, 0, 513},       {Screen::Title, 1, 574},
-        {Screen::Title, 2, 590},         {Screen::Title, 3, 606},
+        {Screen::FighterSelect, 0, 464}, {Screen::Title, 0, 513},       {Screen::Title, 6, 574},
+        {Screen::Title, 5, 590},         {Screen::Title, 4, 606},       {Screen::Settings, 0, 622},
+        {Screen::Title, 0, 695},
     };
     EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shell.menu(Screen::Title).at(4), zoomfray::phase::Item::Settings);
     EXPECT_LT(most_slots, 2u);
     EXPECT_EQ(shell.screen, Screen::Title);
-    EXPECT_EQ(shell.menu_cursor, 3u);
-    EXPECT_EQ(shell.menu(Screen::Title).at(3), zoomfray::phase::Item::LevelEditor);
     EXPECT_EQ(shell.editor, nullptr);
 
     const std::vector<std::pair<std::uint32_t, CueKind>> cues = {

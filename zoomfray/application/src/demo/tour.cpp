@@ -34,9 +34,11 @@ const std::array<TourBeat, 18> TOUR = {{
     {"level-down-2", 0.0f, down, 0.8f},
     {"back-to-fighter-select", 0.0f, back, 0.8f},
     {"back-to-title", 0.0f, back, 1.0f},
-    {"title-to-settings-1", 0.0f, down, 0.25f},
-    {"title-to-settings-2", 0.0f, down, 0.25f},
-    {"title-to-settings-3", 0.0f, down, 0.25f},
+    // Settings is the fifth of seven title rows: three ups from Play wrap round to it (three downs
+    // would stop on Level Editor).
+    {"title-to-settings-1", 0.0f, up, 0.25f},
+    {"title-to-settings-2", 0.0f, up, 0.25f},
+    {"title-to-settings-3", 0.0f, up, 0.25f},
     {"open-settings", 0.0f, confirm, 1.2f},
     {"back-to-title-end", 0.0f, back, 1.4f},
 }};
