@@ -413,18 +413,30 @@ TEST(PlayVersus, AMatchThatEndsEarlyEndsTheClipWithItsResult) {
     // Two easy players of one fighter on layers of their own see no one and never try to recover: they
     // fall alike.
     const Case cases[] = {{0, Level::Hard, "wisp", "winner:pip"}, {1, Level::Easy, "pip", "draw"}};
-    for (const Case &c : cases) {
-        scenario::ClipPlan plan = versus_plan(d, {"pip", c.second}, 120.0f);
-        plan.arena = c.arena;
-        plan.levels = {c.level, c.level};
-        RecordingSink sink;
-        const auto record = d.play(sink, 0, 0, plan);
-        ASSERT_TRUE(record) << record.error();
-        EXPECT_EQ(record->result, c.result);
-        EXPECT_LT(record->frames, 3600u);
-        EXPECT_EQ(sink.frames.size(), record->frames);
-        EXPECT_NE(d.shell.screen, Screen::VersusPlay);
-        EXPECT_EQ(sink.frames.back().screen, Screen::VersusPlay);
+    for (const auto camera : {scenario::CameraMode::Follow, scenario::CameraMode::Cinematic}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.result);
+            scenario::ClipPlan plan = versus_plan(d, {"pip", c.second}, 120.0f);
+            plan.arena = c.arena;
+            plan.levels = {c.level, c.level};
+            plan.camera = camera;
+            plan.fade_out = 1.0f;
+            RecordingSink sink;
+            const auto record = d.play(sink, 0, 0, plan);
+            ASSERT_TRUE(record) << record.error();
+            EXPECT_EQ(record->result, c.result);
+            EXPECT_LT(record->frames, 3600u);
+            ASSERT_EQ(sink.frames.size(), record->frames);
+            EXPECT_NE(d.shell.screen, Screen::VersusPlay);
+            EXPECT_EQ(sink.frames.back().screen, Screen::VersusPlay);
+            // The fade-out ends on the clip's last frame, not on the 3,600th it would have had: 30
+            // frames of it at 30 fps, black on the last.
+            const std::size_t n = sink.frames.size();
+            ASSERT_GT(n, 31u);
+            EXPECT_FLOAT_EQ(sink.frames[n - 31].fade, 0.0f);
+            EXPECT_NEAR(sink.frames[n - 16].fade, 0.5f, 1e-5f);
+            EXPECT_FLOAT_EQ(sink.frames.back().fade, 1.0f);
+        }
     }
 }
 

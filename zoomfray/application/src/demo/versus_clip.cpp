@@ -3,8 +3,11 @@
 // each capture until the clip's length or the match's end.
 #include <zoomfray/demo/director.hpp>
 
+#include <algorithm>
+#include <optional>
 #include <variant>
 
+#include <zoomfray/demo/cinematic.hpp>
 #include <zoomfray/demo/clock.hpp>
 #include <zoomfray/demo/scenario.hpp>
 
@@ -28,6 +31,31 @@ void caption_at(Overlay &overlay, const scenario::ClipPlan &plan, float t) {
         overlay.since = since;
         overlay.left = left;
     }
+}
+
+// The frames the clip still captures once its match is decided: the outro's clock runs to its finish
+// on the steps' lengths (slowed by the cinematic camera's moments), and the frame whose steps reach it
+// is the clip's last. Without an outro, the clip's own frames.
+std::uint32_t frames_left(const shell::Shell &shell, const cinematic::Cinematic *cinematic,
+                          std::uint32_t steps, std::uint32_t left) {
+    if (!shell.versus || !shell.versus->outro) {
+        return left;
+    }
+    std::optional<cinematic::Cinematic> ahead;
+    if (cinematic != nullptr) {
+        ahead = *cinematic;
+    }
+    float clock = shell.versus->outro->clock;
+    std::uint64_t taken = 0;
+    const std::uint64_t most = std::uint64_t(left) * steps;
+    while (clock < ui::intro::outro::finish_at && taken < most) {
+        clock += ahead ? step_length * ahead->time_scale() : step_length;
+        if (ahead) {
+            ahead->tick();
+        }
+        ++taken;
+    }
+    return std::uint32_t(std::min<std::uint64_t>((taken + steps - 1) / steps, left));
 }
 
 } // namespace
@@ -83,11 +111,13 @@ std::expected<Record, std::string> Director::play_versus(FrameSink &sink, std::u
     const std::uint32_t n = frame_count(plan.seconds, options.fps);
     const std::uint32_t steps = sub_steps(options.fps);
     const auto fps = static_cast<float>(options.fps);
+    std::uint32_t end = n; // where the fade-out ends: earlier when the match ends first
     while (record.frames < n) {
         const std::uint32_t i = record.frames;
+        end = std::min(end, i + frames_left(shell, cinematic ? &*cinematic : nullptr, steps, n - i));
         Overlay overlay;
         caption_at(overlay, plan, static_cast<float>(i) / fps);
-        overlay.fade = scenario::fade_alpha(i, n, fps, plan.fade_in, plan.fade_out);
+        overlay.fade = scenario::fade_alpha(i, end, fps, plan.fade_in, plan.fade_out);
         if (plan.split == scenario::Split::Off && shell.versus) {
             shell.versus->split.open = false;
             shell.versus->split.amount = 0.0f;
