@@ -37,12 +37,10 @@ TEST(DemoOverlay, TheCaptionScalesWithTheFrameHeight) {
         float band_height;
         float margin;
     };
-    // The band ends 12 s above the heads-up cards (their top 547.2 at 720, scaled with the interface),
-    // not over them at 0.8 of the height.
     const Case cases[] = {
-        {{1280, 720}, 40, 475.2f, 60, 76.8f},
-        {{2560, 1440}, 80, 950.4f, 120, 153.6f},
-        {{1920, 1440}, 80, 950.4f, 120, 115.2f}, // the width moves only the margin
+        {{1280, 720}, 40, 546, 60, 76.8f},
+        {{2560, 1440}, 80, 1092, 120, 153.6f},
+        {{1920, 1440}, 80, 1092, 120, 115.2f}, // the width moves only the margin
     };
     for (const Case &k : cases) {
         const auto l = overlay::caption_layout(k.size, 100, 1.0f, 5.0f);
@@ -69,7 +67,7 @@ TEST(DemoOverlay, ACaptionSlidesInAtAFifthAndFadesOutOverItsLastSeconds) {
     EXPECT_FLOAT_EQ(start->alpha, 0.2f);
     EXPECT_LE(rightmost(start->band), 0.0f);
     EXPECT_NEAR(rightmost(start->shadow), 6.0f, 1e-3f);
-    EXPECT_NEAR(top(start->shadow), 480.2f, 1e-3f);
+    EXPECT_NEAR(top(start->shadow), 551.0f, 1e-3f);
     EXPECT_EQ(start->shadow.alpha, 41); // trunc(208 × 0.2)
     EXPECT_EQ(start->band.alpha, 49);   // trunc(246 × 0.2)
     // Halfway through the slide: 1 − 0.5³.

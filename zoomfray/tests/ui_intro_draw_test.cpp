@@ -14,7 +14,6 @@
 #include <zoomfray/ui/intro/layout.hpp>
 #include <zoomfray/ui/intro/outro_draw.hpp>
 #include <zoomfray/ui/intro/palette.hpp>
-#include <zoomfray/ui/layout/panels.hpp>
 #include <zoomfray/ui/theme.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
 
@@ -477,23 +476,6 @@ TEST(Outro, BannersAndFlash) {
     const auto draw_texts = drawn(std::nullopt, 0.9f).first;
     ASSERT_EQ(draw_texts.size(), 13u);
     scene_test::expect_color(draw_texts.back().color, canvas_color(palette::gold), 1e-3f);
-}
-
-TEST(Outro, TheWinnersLineStaysAboveTheHeadsUpCards) {
-    // One row of cards at 1280 × 720 and at four times that, two rows in a narrower window.
-    for (const Vector size : {Vector{1280, 720}, Vector{1000, 720}, Vector{5120, 2880}}) {
-        SCOPED_TRACE(size.x);
-        intro::outro::Outro outro{"P2", {0, 0}, 0, theme::player_color(1), 1.5f};
-        auto canvas = scene_test::make_canvas(std::uint32_t(size.x), std::uint32_t(size.y));
-        intro::outro::draw_outro(canvas, fonts_of(canvas), size, outro, outro.overlay());
-        const auto texts = text_draws(canvas);
-        ASSERT_EQ(texts.size(), 26u);
-        const float top = zoomfray::ui::layout::hud_cards_top(size);
-        EXPECT_LT(texts.back().box.max_y, top);
-        EXPECT_GT(texts.back().box.min_y, texts[12].box.max_y); // under "GAME!"
-    }
-    EXPECT_FLOAT_EQ(zoomfray::ui::layout::hud_cards_top({1280, 720}), 547.2f);
-    EXPECT_FLOAT_EQ(zoomfray::ui::layout::hud_cards_top({5120, 2880}), 4.0f * 547.2f);
 }
 
 } // namespace

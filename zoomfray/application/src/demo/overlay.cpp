@@ -8,7 +8,6 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/fx/backdrop.hpp>
 #include <zoomfray/ui/frame.hpp>
-#include <zoomfray/ui/layout/panels.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
 
 namespace zoomfray::demo {
@@ -124,9 +123,7 @@ std::optional<CaptionLayout> caption_layout(Vector size, float text_width, float
     const float width = text_width + 2.0f * pad;
     const float margin = 0.06f * size.x;
     const float x = margin - (margin + width) * (1.0f - e);
-    // Low on the frame, but above the heads-up cards rather than over them.
-    const float y =
-        std::min(0.8f * size.y - height / 2.0f, ui::layout::hud_cards_top(size) - 12.0f * s - height);
+    const float y = 0.8f * size.y - height / 2.0f;
     const float slant = std::min({0.25f * width, 0.22f * height, 24.0f});
     const float k1 = std::min(1.0f, k);
     out.shadow = slanted(x + 6.0f * s, y + 5.0f * s, width, height, slant, alpha_byte(208.0f * k1));

@@ -8,7 +8,6 @@
 #include <zoomfray/ui/intro/draw.hpp>
 #include <zoomfray/ui/intro/palette.hpp>
 #include <zoomfray/ui/kit.hpp>
-#include <zoomfray/ui/layout/panels.hpp>
 
 namespace zoomfray::ui::intro::outro {
 
@@ -39,11 +38,7 @@ void draw_outro(pictor::Canvas &canvas, const Fonts &fonts, Vector size, const O
         draw::draw_text_banner(canvas, fonts.extra_bold, {size.x / 2.0f, 0.2f * size.y}, 0.24f * size.y,
                                outro.winner ? "GAME!" : "DRAW!", overlay.banner_time, palette::gold);
         if (outro.winner) {
-            // Low on the window, but above the heads-up cards rather than over them.
-            const float text = 0.11f * size.y;
-            const float y = std::min(0.8f * size.y, ui::layout::hud_cards_top(size) - 0.5f * text -
-                                                        8.0f * ui::layout::ui_scale(size));
-            draw::draw_text_banner(canvas, fonts.extra_bold, {size.x / 2.0f, y}, text,
+            draw::draw_text_banner(canvas, fonts.extra_bold, {size.x / 2.0f, 0.8f * size.y}, 0.11f * size.y,
                                    fmt::format("{} WINS", *outro.winner), overlay.banner_time - 0.3f,
                                    outro.color);
         }

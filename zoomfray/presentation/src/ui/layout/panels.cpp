@@ -38,15 +38,6 @@ std::array<Rect, 4> hud_cards(quadrel::vector::Vector view) {
     return cards;
 }
 
-float hud_cards_top(quadrel::vector::Vector window) {
-    const float u = ui_scale(window);
-    float top = window.y;
-    for (const Rect &card : hud_cards(window / u)) {
-        top = std::min(top, u * card.y);
-    }
-    return top;
-}
-
 std::array<Rect, 4> slot_panels(quadrel::vector::Vector view) {
     const Band b = band(view);
     std::array<Rect, 4> panels{};

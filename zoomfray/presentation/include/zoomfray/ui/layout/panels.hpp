@@ -10,9 +10,6 @@ namespace zoomfray::ui::layout {
 
 // Four cards in a row ending at 0.91 of the height, or two rows of two when a card would be under 240 wide.
 std::array<Rect, 4> hud_cards(quadrel::vector::Vector view);
-// The top of the highest heads-up card as the overlay draws it in a window of this size (laid out in
-// the interface's view and scaled up with it): what captions and banners keep above.
-float hud_cards_top(quadrel::vector::Vector window);
 // The four player slots of the lobby.
 std::array<Rect, 4> slot_panels(quadrel::vector::Vector view);
 // The lobby's single slot: two slots wide, centred.
