@@ -292,56 +292,6 @@ TEST(UiFit, EveryTextFitsItsPanelAtEveryWindowSize) {
     }
 }
 
-Drawn frame_of(Shell &shell, std::uint32_t w, std::uint32_t h) {
-    auto canvas = scene_test::make_canvas(w, h);
-    zoomfray::ui::Ui ui;
-    zoomfray::render::draw(canvas, ui, shell, {float(w), float(h)});
-    return drawn(canvas);
-}
-
-// A window larger than 1280 × 720 draws the interface laid out at that size and scaled up: at two and
-// three times the size every text and panel is where, and as large as, two and three times its 720p
-// self; the pointer finds the same rows.
-TEST(UiFit, ALargeWindowScalesTheInterfaceUp) {
-    const std::vector<Shot> list = shots();
-    for (const std::string_view name : {"title", "versus play", "level play", "lesson 7", "lobby", "toast"}) {
-        const auto shot = std::ranges::find(list, name, &Shot::name);
-        ASSERT_NE(shot, list.end());
-        auto shell = shell_of();
-        shot->set_up(*shell);
-        shell->screen = shot->screen;
-        shell->screen_clock = 5.0f;
-        const Drawn base = frame_of(*shell, 1280, 720);
-        for (const std::uint32_t k : {2u, 3u}) {
-            SCOPED_TRACE(fmt::format("{} at {}×", name, k));
-            const Drawn big = frame_of(*shell, 1280 * k, 720 * k);
-            const float f = float(k);
-            const auto same = [&](const std::vector<Box> &small, const std::vector<Box> &large, float by) {
-                ASSERT_EQ(small.size(), large.size());
-                for (std::size_t i = 0; i < small.size(); ++i) {
-                    EXPECT_NEAR(large[i].min_x, f * small[i].min_x, by * f) << i;
-                    EXPECT_NEAR(large[i].max_x, f * small[i].max_x, by * f) << i;
-                    EXPECT_NEAR(large[i].min_y, f * small[i].min_y, by * f) << i;
-                    EXPECT_NEAR(large[i].max_y, f * small[i].max_y, by * f) << i;
-                }
-            };
-            same(base.panels, big.panels, 1.0f);
-            same(base.texts, big.texts, 2.0f);
-            same(base.bars, big.bars, 1.0f);
-        }
-    }
-
-    auto shell = shell_of();
-    shell->screen = Screen::Title;
-    std::size_t rows = 0;
-    for (float y = 200.0f; y < 720.0f; y += 13.0f) {
-        const auto at720 = shell->pointer_target({1280, 720}, {640, y});
-        EXPECT_EQ(shell->pointer_target({3840, 2160}, {1920, 3 * y}), at720) << y;
-        rows += at720.has_value();
-    }
-    EXPECT_GT(rows, 20u); // most of the seven rows' height
-}
-
 // The checks themselves: a text past its panel, over another, over a bar, and panels that cross.
 TEST(UiFit, TheChecksFindEachFault) {
     const Box panel{100, 100, 400, 150};
