@@ -85,14 +85,8 @@ void draw_slot(pictor::Canvas &canvas, const Frame &frame, const shell::Shell &s
     kit::slanted_panel(canvas, frame, r, slot.ready ? kit::Accent::selected() : kit::Accent::custom(color));
     const float bw =
         kit::badge(canvas, frame, {u + 8.0f, r.y + 0.24f * r.h}, fmt::format("P{}", index + 1), color);
-    // The device shrinks to end short of the rating labels in the right half.
-    const std::string device = device_label(slot.device);
-    const float dx = u + 8.0f + bw + 8.0f;
-    TextStyle device_style{15.3f, color, Align::Left, Face::ExtraBold};
-    device_style.size *= std::clamp((r.x + 0.5f * r.w - 6.0f - dx) /
-                                        std::max(frame.measure(canvas, device, device_style), 1.0f),
-                                    0.0f, 1.0f);
-    frame.text(canvas, {dx, r.y + 0.25f * r.h}, device, device_style);
+    frame.text(canvas, {u + 8.0f + bw + 8.0f, r.y + 0.25f * r.h}, device_label(slot.device),
+               TextStyle{15.3f, color, Align::Left, Face::ExtraBold});
 
     const shell::Fighter *fighter =
         slot.fighter < shell.fighters.size() ? &shell.fighters[slot.fighter] : nullptr;
