@@ -3,6 +3,7 @@
 #include <limits>
 #include <pictor/canvas.hpp>
 #include <zoomfray/world/ground_drawing.hpp>
+#include <zoomfray/world/stroke.hpp>
 #include <zoomfray/world/tint.hpp>
 #include <zoomfray/world/world.hpp>
 
@@ -21,19 +22,9 @@ pictor::paint::Point point_of(Vector v) {
     return {v.x, v.y};
 }
 
-pictor::paint::StrokeSettings round_stroke(float width) {
-    pictor::paint::StrokeSettings settings(width);
-    settings.miter_limit = 10.0f;
-    settings.start_cap = pictor::LineCap::Round;
-    settings.end_cap = pictor::LineCap::Round;
-    settings.line_join = pictor::LineJoin::Round;
-    settings.stencil_strokes = true;
-    return settings;
-}
-
 void stroke(pictor::Canvas &canvas, pictor::path::Path &path, pictor::color::Color color, float width) {
     const auto paint = pictor::paint::Paint::color(color);
-    canvas.stroke_path_internal(path, paint.kind, paint.anti_alias, round_stroke(width));
+    canvas.stroke_path_internal(path, paint.kind, paint.anti_alias, world::round_stroke(width));
 }
 
 float length(Vector v) {

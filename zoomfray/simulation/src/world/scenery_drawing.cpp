@@ -5,6 +5,7 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/world/cull.hpp>
 #include <zoomfray/world/scenery.hpp>
+#include <zoomfray/world/stroke.hpp>
 
 namespace zoomfray::world::scenery {
 
@@ -13,16 +14,6 @@ using quadrel::vector::Vector;
 namespace {
 
 constexpr float epsilon = 1.1920929e-7f;
-
-pictor::paint::StrokeSettings outline_stroke(float width) {
-    pictor::paint::StrokeSettings settings(width);
-    settings.miter_limit = 10.0f;
-    settings.start_cap = pictor::LineCap::Round;
-    settings.end_cap = pictor::LineCap::Round;
-    settings.line_join = pictor::LineJoin::Round;
-    settings.stencil_strokes = true;
-    return settings;
-}
 
 // The paint of a fill over a shape whose gradient axis spans (s0, s1).
 pictor::paint::Paint fill_paint(const Fill &fill, const Span &span, const Tint &tint) {
@@ -137,7 +128,7 @@ void Shape::draw(pictor::Canvas &canvas, const view::ViewTransform &view, const 
     }
     if (outline_) {
         canvas.stroke_prepared(prepared, pictor::paint::Paint::color(tint.apply(outline_->color)),
-                               outline_stroke(outline_->width));
+                               world::round_stroke(outline_->width));
     }
     canvas.restore();
 }
