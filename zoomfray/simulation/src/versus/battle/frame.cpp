@@ -14,7 +14,6 @@ constexpr float shrink_rate = 32.0f;     // pixels a second each side moves in d
 constexpr float offstage_rise = 32.0f;   // above the ground's top by more than this is not off-stage
 constexpr float respawn_wait = 1.0f;     // seconds
 constexpr float hover_time = 2.0f;       // seconds on the respawn point
-constexpr float hover_protection = 1.5f; // seconds of invulnerability
 constexpr float sudden_damage = 150.0f;
 
 // The range shrunk by `by` on each side, never past its midpoint (the shrunk edge when that is NaN).

@@ -11,7 +11,6 @@ namespace zoomfray::versus::battle {
 namespace {
 
 constexpr float hover_time = 2.0f;
-constexpr float hover_protection = 1.5f;
 constexpr float sudden_damage = 150.0f;
 constexpr float impact_sudden_limit = 60.0f; // seconds of impact sudden death before it is judged
 

@@ -123,6 +123,9 @@ struct Statistics {
     friend constexpr bool operator==(const Statistics &, const Statistics &) = default;
 };
 
+// Seconds of invulnerability a fighter gets off the respawn point.
+constexpr float hover_protection = 1.5f;
+
 struct Fighter {
     // Identity.
     character::Character character;
