@@ -24,8 +24,6 @@ using zoomfray::versus::battle::Rules;
 using zoomfray::versus::battle::Stage;
 using Entrants = std::vector<std::pair<Entrant, character::Character>>;
 
-constexpr float dodge_window = 0.15f; // seconds
-
 void append(std::vector<audio::Cue> &cues, std::optional<audio::Cue> cue) {
     if (cue) {
         cues.push_back(*cue);
@@ -232,7 +230,7 @@ void Shell::step_match(shell::versus::VersusSession &session, float h, std::vect
     dodging.reserve(match.fighters.size());
     for (const auto &f : match.fighters) {
         characters.emplace_back(f.character);
-        dodging.push_back(f.dodge / dodge_window);
+        dodging.push_back(f.dodge / zoomfray::versus::battle::dodge_window);
     }
     fx->track(characters);
     fx->set_dodging(dodging);

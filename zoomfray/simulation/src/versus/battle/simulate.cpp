@@ -20,7 +20,6 @@ namespace {
 
 constexpr float slow_factor = 0.05f;         // of the frame time simulated during slow motion
 constexpr float momentum_decay = 2925.7144f; // pixels per second lost each second (768 lasts 0.2625 s)
-constexpr float dodge_window = 0.15f;
 constexpr float dodge_rest = 0.8f;
 constexpr float recover_limit = 1200.0f; // flung faster than this, Flip does not recover
 

@@ -125,6 +125,8 @@ struct Statistics {
 
 // Seconds of invulnerability a fighter gets off the respawn point.
 constexpr float hover_protection = 1.5f;
+// Seconds a dodge lasts: Fighter::dodge starts here and runs down to 0.
+constexpr float dodge_window = 0.15f;
 
 struct Fighter {
     // Identity.
