@@ -17,7 +17,6 @@ constexpr float editing_anchor = 0.5f;
 constexpr float play_anchor = 0.25f;
 constexpr float editing_perspective = 0.0f;
 constexpr float play_perspective = 0.5f;
-constexpr float hit_stop_rate = 0.05f; // the characters' time step while the combat shakes
 
 bool pressed(const input::Input &input, Action action) {
     return input[action].pressed;
@@ -136,7 +135,7 @@ void Editor::switch_characters(bool back) {
 void Editor::play_step(const input::Input &input, float dt) {
     const input::Input blank{};
     const input::Input &character_input = combat.stagger > 0.0f ? blank : input;
-    const float character_dt = combat.shake > 0.0f ? dt * hit_stop_rate : dt;
+    const float character_dt = combat.shake > 0.0f ? dt * combat::hit_stop_rate : dt;
     const world::World &world = document.value();
     for (character::Character &character : characters) {
         character.update(world, character_input, character_dt);

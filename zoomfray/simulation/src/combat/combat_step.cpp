@@ -20,7 +20,6 @@ using character::animator::AttackPhase;
 using enemy::EnemyState;
 using enemy::HitResult;
 
-constexpr float slowed = 0.05f;         // timers under hit-stop
 constexpr float hurtbox_width = 12.0f;  // the player's
 constexpr float rush_rehit = 0.08f;     // seconds between two rush hits on one target
 constexpr float stomp_tolerance = 6.0f; // feet this far below an enemy's top still stomp
@@ -95,7 +94,7 @@ void Combat::step(const world::World &world, character::Character &character, fl
     // 1. Clocks.
     events.clear();
     shake = std::max(shake - dt, 0.0f);
-    const float t = shake > 0.0f ? slowed * dt : dt;
+    const float t = shake > 0.0f ? hit_stop_rate * dt : dt;
     stagger = std::max(stagger - t, 0.0f);
     grace = std::max(grace - t, 0.0f);
     combo_timer = std::max(combo_timer - t, 0.0f);

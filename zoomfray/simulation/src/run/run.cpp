@@ -13,8 +13,7 @@ using quadrel::vector::Vector;
 
 constexpr std::uint8_t start_hits = 4;
 constexpr float perspective = 0.5f;
-constexpr float hit_stop_rate = 0.05f; // the character's time step under hit-stop
-constexpr float snap_step = 10.0f;     // seconds: a follow this long frames without smoothing
+constexpr float snap_step = 10.0f; // seconds: a follow this long frames without smoothing
 constexpr float tiny = 1.1920929e-7f;
 constexpr float height_tolerance = 1e-4f;
 
@@ -72,7 +71,7 @@ void Run::step(const input::Input &input, float dt) {
         }
         const input::Input blank{};
         const input::Input &character_input = combat.stagger > 0.0f ? blank : input;
-        const float character_dt = combat.shake > 0.0f ? dt * hit_stop_rate : dt;
+        const float character_dt = combat.shake > 0.0f ? dt * combat::hit_stop_rate : dt;
         for (character::Character &character : characters) {
             character.update(world, character_input, character_dt);
         }

@@ -65,6 +65,8 @@ struct BossStart {
 
 inline constexpr std::size_t max_shots = 32;
 inline constexpr float combo_time = 1.6f;
+// The rate of time under hit-stop (Combat::shake): combat timers and the characters run at 5 %.
+inline constexpr float hit_stop_rate = 0.05f;
 
 struct Combat {
     std::vector<enemy::Enemy> enemies;
@@ -82,7 +84,7 @@ struct Combat {
     special::Special special = special::default_special();
     std::uint32_t combo = 0;
     float combo_timer = 0.0f;
-    float shake = 0.0f;   // seconds of hit-stop: timers run at 5 %
+    float shake = 0.0f;   // seconds of hit-stop: timers run at hit_stop_rate
     float stagger = 0.0f; // seconds the player gets a blank input
     std::uint32_t defeated = 0;
     std::uint32_t best_combo = 0;
