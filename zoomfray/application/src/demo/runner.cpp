@@ -17,13 +17,10 @@ using input::Action;
 using quadrel::vector::Vector;
 using scenario::RunKind;
 
-constexpr Mask bit(Action a) {
-    return static_cast<Mask>(1u << static_cast<unsigned>(a));
-}
-constexpr Mask left_bit = bit(Action::Left);
-constexpr Mask right_bit = bit(Action::Right);
-constexpr Mask down_bit = bit(Action::Down);
-constexpr Mask jump_bit = bit(Action::Jump);
+constexpr Mask left_bit = zoomfray::versus::device::mask_of(Action::Left);
+constexpr Mask right_bit = zoomfray::versus::device::mask_of(Action::Right);
+constexpr Mask down_bit = zoomfray::versus::device::mask_of(Action::Down);
+constexpr Mask jump_bit = zoomfray::versus::device::mask_of(Action::Jump);
 
 constexpr float charge_reach = 24.0f;   // a charge has arrived this close
 constexpr float flee_room = 192.0f;     // a fleeing fighter turns with less arena than this ahead

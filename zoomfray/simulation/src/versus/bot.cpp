@@ -19,18 +19,15 @@ using quadrel::vector::Vector;
 
 constexpr float tiny = 1.1920929e-7f;
 
-constexpr Mask bit(Action a) {
-    return static_cast<Mask>(1u << static_cast<unsigned>(a));
-}
-constexpr Mask left_bit = bit(Action::Left);
-constexpr Mask right_bit = bit(Action::Right);
-constexpr Mask up_bit = bit(Action::Up);
-constexpr Mask down_bit = bit(Action::Down);
-constexpr Mask jump_bit = bit(Action::Jump);
-constexpr Mask flip_bit = bit(Action::Flip);
-constexpr Mask punch_bit = bit(Action::Punch);
-constexpr Mask kick_bit = bit(Action::Kick);
-constexpr Mask special_bit = bit(Action::Special);
+constexpr Mask left_bit = device::mask_of(Action::Left);
+constexpr Mask right_bit = device::mask_of(Action::Right);
+constexpr Mask up_bit = device::mask_of(Action::Up);
+constexpr Mask down_bit = device::mask_of(Action::Down);
+constexpr Mask jump_bit = device::mask_of(Action::Jump);
+constexpr Mask flip_bit = device::mask_of(Action::Flip);
+constexpr Mask punch_bit = device::mask_of(Action::Punch);
+constexpr Mask kick_bit = device::mask_of(Action::Kick);
+constexpr Mask special_bit = device::mask_of(Action::Special);
 
 struct Params {
     std::uint32_t interval;

@@ -10,7 +10,9 @@
 namespace zoomfray::shell::versus {
 
 // Pause and restart never reach a fighter.
-inline constexpr std::uint16_t fighter_actions = 0xCFFF;
+inline constexpr std::uint16_t fighter_actions =
+    static_cast<std::uint16_t>(~(zoomfray::versus::device::mask_of(input::Action::Pause) |
+                                 zoomfray::versus::device::mask_of(input::Action::Restart)));
 
 // Per fighter, in fighter order: the held actions of the first device state whose device is the
 // fighter's control (the keyboard sides by kind alone), pause and restart cleared; 0 without one.
