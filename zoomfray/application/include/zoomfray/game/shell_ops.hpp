@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <hostloop/event.hpp>
@@ -15,16 +16,17 @@
 #include <zoomfray/input/modifiers.hpp>
 #include <zoomfray/shell/lobby/device_state.hpp>
 #include <zoomfray/shell/request.hpp>
+#include <zoomfray/shell/screen.hpp>
 #include <zoomfray/ui/nav.hpp>
 
 namespace zoomfray::game {
 
 // The shell's screen numbers the loop tells apart.
 namespace screen {
-inline constexpr std::uint8_t title = 0;
-inline constexpr std::uint8_t fighter_select = 1;
-inline constexpr std::uint8_t editor = 12;
-inline constexpr std::uint8_t editor_test_paused = 13;
+inline constexpr std::uint8_t title = std::to_underlying(shell::Screen::Title);
+inline constexpr std::uint8_t fighter_select = std::to_underlying(shell::Screen::FighterSelect);
+inline constexpr std::uint8_t editor = std::to_underlying(shell::Screen::Editor);
+inline constexpr std::uint8_t editor_test_paused = std::to_underlying(shell::Screen::EditorTestPaused);
 } // namespace screen
 
 // The menu-action bits of a step.
