@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include <zoomfray/audio/swing.hpp>
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/shell/screen_music.hpp>
 #include <zoomfray/ui/speed.hpp>
@@ -34,22 +35,6 @@ bool is_menu_screen(Screen screen) {
         return true;
     default:
         return false;
-    }
-}
-
-// The swing of an attack: punch-like keys 30, kick-like keys 31.
-CueKind swing_of(character::animation::AnimationKey key) {
-    using character::animation::AnimationKey;
-    switch (key) {
-    case AnimationKey::Kick:
-    case AnimationKey::Aerial:
-    case AnimationKey::Finisher:
-    case AnimationKey::Spike:
-    case AnimationKey::SpecialSide:
-    case AnimationKey::SpecialDown:
-        return CueKind::HeavySwing;
-    default:
-        return CueKind::Swing;
     }
 }
 
@@ -341,7 +326,7 @@ void Shell::update_playing(MenuNav nav, const input::Input &input, float dt) {
         } else if (event.get<E::Respawned>()) {
             play(CueKind::Out);
         } else if (const auto *attack = event.get<E::Attack>()) {
-            play(swing_of(attack->key));
+            play(audio::swing_of(attack->key));
         } else if (const auto *hit = event.get<E::Hit>()) {
             play(CueKind::Hit);
             fx->event(fx::FxEvent::CombatHit{hit->strength >= 0.9f, hit->position, hit->strength});

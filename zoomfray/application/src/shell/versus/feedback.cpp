@@ -1,6 +1,8 @@
 // The cue and effect table of the match events.
 #include <type_traits>
 #include <variant>
+#include <zoomfray/audio/swing.hpp>
+#include <zoomfray/character/animation_key.hpp>
 #include <zoomfray/combat/special.hpp>
 #include <zoomfray/shell/versus/feedback.hpp>
 
@@ -31,27 +33,18 @@ Vector position_of(const Match &match, std::uint64_t index) {
 }
 
 CueKind attack_cue(const Match &match, const MatchEvent::Attack &a) {
-    switch (a.key) {
-    case 1:  // Kick
-    case 3:  // Aerial
-    case 6:  // Finisher
-    case 7:  // Spike
-    case 9:  // SpecialSide
-    case 11: // SpecialDown
-        return K::HeavySwing;
-    case 8: {
-        // Looked up afresh from the id, not from the fighter's stored special.
-        const auto *f = fighter_at(match, a.fighter);
-        if (f == nullptr) {
-            return K::Swing;
-        }
-        const combat::special::Special special = combat::special::for_character(f->id);
-        return std::holds_alternative<combat::special::Syringe>(special.moves[0]) ? K::SpecialSwing
-                                                                                  : K::Swing;
+    using character::animation::AnimationKey;
+    const auto key = static_cast<AnimationKey>(a.key);
+    if (key != AnimationKey::Special) {
+        return audio::swing_of(key);
     }
-    default:
+    // Looked up afresh from the id, not from the fighter's stored special.
+    const auto *f = fighter_at(match, a.fighter);
+    if (f == nullptr) {
         return K::Swing;
     }
+    const combat::special::Special special = combat::special::for_character(f->id);
+    return std::holds_alternative<combat::special::Syringe>(special.moves[0]) ? K::SpecialSwing : K::Swing;
 }
 
 Feedback cues(std::initializer_list<CueKind> kinds, std::optional<FxEvent> effect = std::nullopt) {
