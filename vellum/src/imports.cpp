@@ -1,5 +1,6 @@
 #include <vellum/imports.hpp>
 
+#include <runewise/utf8.hpp>
 #include <sectline/text.hpp>
 
 #include <iterator>
@@ -7,7 +8,6 @@
 #include <utility>
 
 #include "block_lines.hpp"
-#include "utf8.hpp"
 
 namespace vellum::imports {
 
@@ -102,7 +102,7 @@ std::optional<std::string> read_source(const std::filesystem::path &path, bool r
         return std::nullopt;
     }
     auto text = sectdoc::imports::FileSource{}(path, refresh);
-    if (!text || !detail::is_valid_utf8(*text)) {
+    if (!text || !runewise::is_valid(*text)) {
         return std::nullopt;
     }
     return text;
@@ -242,7 +242,7 @@ std::expected<MergedDocument, Error> load_sections(const std::filesystem::path &
                                                    const SourceReader &reader) {
     std::optional<std::string> text = reader(path, false);
     if (!text) {
-        return std::unexpected(Error::RootNotLoaded{detail::lossy_utf8(path.string())});
+        return std::unexpected(Error::RootNotLoaded{runewise::lossy(path.string())});
     }
     std::optional<std::filesystem::path> base;
     if (path.has_parent_path()) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <runewise/utf8.hpp>
+
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -12,45 +14,12 @@ namespace pictor::text {
 std::vector<DecodedChar> decode_utf8(std::string_view text) {
     std::vector<DecodedChar> out;
     out.reserve(text.size());
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char b0 = byte(i);
-        std::size_t len = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b0 < 0x80) {
-            len = 1;
-            c = b0;
-        } else if (b0 >= 0xC2 && b0 < 0xE0) {
-            len = 2;
-            c = b0 & 0x1Fu;
-            min = 0x80;
-        } else if (b0 >= 0xE0 && b0 < 0xF0) {
-            len = 3;
-            c = b0 & 0x0Fu;
-            min = 0x800;
-        } else if (b0 >= 0xF0 && b0 < 0xF5) {
-            len = 4;
-            c = b0 & 0x07u;
-            min = 0x10000;
-        }
-        bool ok = len != 0 && i + len <= text.size();
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const unsigned char b = byte(i + k);
-            ok = (b & 0xC0u) == 0x80u;
-            c = (c << 6) | (b & 0x3Fu);
-        }
-        if (ok && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
-            ok = false;
-        }
-        if (!ok) {
-            out.push_back({0xFFFD, i});
-            ++i;
-            continue;
-        }
-        out.push_back({c, i});
-        i += len;
+        const runewise::Decoded d = runewise::decode(text, i);
+        // Shaping replaces each byte of an invalid sequence on its own, not the sequence as a whole.
+        out.push_back({d.code, i});
+        i += d.valid ? d.length : 1;
     }
     return out;
 }

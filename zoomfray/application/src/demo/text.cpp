@@ -5,62 +5,28 @@
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <runewise/utf8.hpp>
+#include <zoomfray/assets/unicode.hpp>
 
 namespace zoomfray::demo::text {
 namespace {
 
-struct Decoded {
-    char32_t code;
-    std::size_t length; // bytes taken; 1 for a byte that starts no valid sequence
-    bool valid;
-};
+using runewise::Decoded;
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+// Strict decoding, but a byte that starts no valid sequence is taken alone with its own value, which
+// escaping shows as \xNN.
 Decoded decode(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        return {lead, 1, true};
+    const Decoded d = runewise::decode(text, at);
+    if (d.valid) {
+        return d;
     }
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return {lead, 1, false};
-    }
-    if (at + length > text.size()) {
-        return {lead, 1, false};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + i);
-        if ((next & 0xC0) != 0x80) {
-            return {lead, 1, false};
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {lead, 1, false};
-    }
-    return {code, length, true};
-}
-
-// The White_Space property of Unicode.
-bool is_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+    return {static_cast<unsigned char>(text[at]), 1, false};
 }
 
 bool space_at(std::string_view text, std::size_t at, std::size_t &length) {
     const Decoded d = decode(text, at);
     length = d.length;
-    return d.valid && is_space(d.code);
+    return d.valid && assets::unicode::is_white_space(d.code);
 }
 
 // The byte length of the white space that ends the text, scanning back over whole characters.

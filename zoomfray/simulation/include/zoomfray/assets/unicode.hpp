@@ -1,30 +1,23 @@
 #pragma once
 // UTF-8 decoding and the few Unicode properties that file names and the save file need.
 #include <cstddef>
+#include <runewise/utf8.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zoomfray::assets::unicode {
 
-// One step of strict UTF-8 decoding (no overlong forms, no surrogates, nothing past U+10FFFF).
-struct Decoded {
-    char32_t code;      // the character, or U+FFFD for an invalid sequence
-    std::size_t length; // bytes taken: the whole character, or the longest invalid prefix (at least 1)
-    bool valid;
-};
-
-// Decodes the character that starts at byte `at` (< text.size()).
-Decoded decode(std::string_view text, std::size_t at);
+// Strict UTF-8 decoding is runewise's: one character, validity, lossy text and encoding.
+using runewise::append;
+using runewise::decode;
+using runewise::Decoded;
+using runewise::lossy;
 
 // True when every byte sequence of the text is valid UTF-8.
-bool is_valid_utf8(std::string_view text);
-
-// The text with every invalid sequence replaced by U+FFFD, one per maximal invalid prefix.
-std::string lossy(std::string_view bytes);
-
-// Appends the UTF-8 encoding of a character.
-void append(std::string &out, char32_t code);
+inline bool is_valid_utf8(std::string_view text) {
+    return runewise::is_valid(text);
+}
 
 // The White_Space property.
 bool is_white_space(char32_t code);
