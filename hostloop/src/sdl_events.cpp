@@ -1,6 +1,7 @@
 #include <hostloop/sdl_events.hpp>
 
 #include <SDL2/SDL.h>
+#include <runewise/utf8.hpp>
 
 namespace hostloop::sdl {
 namespace {
@@ -33,24 +34,6 @@ std::uint32_t pixels(Sint32 side) {
     return side > 0 ? static_cast<std::uint32_t>(side) : 0u;
 }
 
-void append_utf8(std::string &out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string key_text(std::int32_t symbol) {
@@ -68,7 +51,7 @@ std::string key_text(std::int32_t symbol) {
     }
     std::string text;
     const auto code = static_cast<std::uint32_t>(symbol);
-    append_utf8(text, code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+    runewise::append(text, code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
     return text;
 }
 
