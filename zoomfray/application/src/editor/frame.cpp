@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <zoomfray/course/course.hpp>
+#include <zoomfray/run/play_step.hpp>
 
 namespace zoomfray::editor {
 
@@ -20,12 +21,6 @@ constexpr float play_perspective = 0.5f;
 
 bool pressed(const input::Input &input, Action action) {
     return input[action].pressed;
-}
-
-bool player_down(const std::vector<combat::CombatEvent> &events) {
-    return std::any_of(events.begin(), events.end(), [](const combat::CombatEvent &e) {
-        return e.get<combat::CombatEvent::PlayerDown>() != nullptr;
-    });
 }
 
 } // namespace
@@ -133,18 +128,9 @@ void Editor::switch_characters(bool back) {
 }
 
 void Editor::play_step(const input::Input &input, float dt) {
-    const input::Input blank{};
-    const input::Input &character_input = combat.stagger > 0.0f ? blank : input;
-    const float character_dt = combat.shake > 0.0f ? dt * combat::hit_stop_rate : dt;
     const world::World &world = document.value();
-    for (character::Character &character : characters) {
-        character.update(world, character_input, character_dt);
-    }
-    if (characters.empty()) {
-        return;
-    }
-    combat.step(world, characters.front(), dt);
-    if (!player_down(combat.events)) {
+    run::play_step(world, characters, combat, input, dt);
+    if (characters.empty() || !run::player_down(combat.events)) {
         return;
     }
     const course::Course course = course::Course::of(world);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <zoomfray/run/play_step.hpp>
 
 namespace zoomfray::run {
 
@@ -20,12 +21,6 @@ constexpr float height_tolerance = 1e-4f;
 bool touches_ground(const character::Character &character) {
     return std::any_of(character.state.points.begin(), character.state.points.end(),
                        [](const auto &point) { return point.ground() != nullptr; });
-}
-
-bool has_player_down(const std::vector<combat::CombatEvent> &events) {
-    return std::any_of(events.begin(), events.end(), [](const combat::CombatEvent &e) {
-        return e.get<combat::CombatEvent::PlayerDown>() != nullptr;
-    });
 }
 
 } // namespace
@@ -69,24 +64,15 @@ void Run::step(const input::Input &input, float dt) {
         if (input[input::Action::LayerFront].pressed) {
             switch_layer(false);
         }
-        const input::Input blank{};
-        const input::Input &character_input = combat.stagger > 0.0f ? blank : input;
-        const float character_dt = combat.shake > 0.0f ? dt * combat::hit_stop_rate : dt;
-        for (character::Character &character : characters) {
-            character.update(world, character_input, character_dt);
-        }
-
         const float bonus_before = combat.bonus;
-        if (!characters.empty()) {
-            combat.step(world, characters.front(), dt);
-        }
+        play_step(world, characters, combat, input, dt);
         for (const combat::CombatEvent &event : combat.events) {
             events.push_back(RunEvent::of(event));
         }
         // A defeat's time bonus comes off the clock at once, never below 0.
         timer = std::max(timer + dt - (combat.bonus - bonus_before), 0.0f);
 
-        if (has_player_down(combat.events)) {
+        if (player_down(combat.events)) {
             timer += down_penalty;
             respawn();
         } else if (characters.empty()) {
