@@ -149,7 +149,7 @@ TEST(CaptureRun, EachFailureBeforeTheFirstFrameLeavesTheLastCaptureAsItWas) {
          fmt::format("reading {} failed: No such file or directory", script("missing.txt"))},
         {"", "no headless GPU adapter: no compatible GPU adapter found: no adapter's name contains "
              "\"no-such-adapter\"",
-         "ZOOMFRAY_GPU_ADAPTER=no-such-adapter"},
+         "ZOOMFRAY_CAPTURE_WORKERS=2 ZOOMFRAY_GPU_ADAPTER=no-such-adapter"},
         {"", "no headless GPU adapter: no compatible GPU adapter found: no adapter's name contains "
              "\"no-such-adapter\"",
          "ZOOMFRAY_CAPTURE_WORKERS=1 ZOOMFRAY_GPU_ADAPTER=no-such-adapter"},
