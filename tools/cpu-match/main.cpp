@@ -53,14 +53,7 @@ struct Options {
     bool cues = false;
 };
 
-template <class T> std::optional<T> whole(std::string_view value) {
-    T out{};
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
-    if (error != std::errc{} || end != value.data() + value.size()) {
-        return std::nullopt;
-    }
-    return out;
-}
+using toolcli::whole;
 
 std::expected<Options, std::string> parse_options(int argc, char **argv) {
     Options options;
