@@ -78,6 +78,54 @@ TEST_F(Draw, FillRulesAndTheStencilIsZeroAfterEveryConcaveFill) {
     }
 }
 
+// At a sharp tip of a curve a fringed fill vertex lies pixels past the path's bounds (outward on a
+// contour wound against the rest of its path). The cover still clears every winding there, so the next
+// frame draws exactly as on a fresh canvas: a winding left behind showed through its even-odd hole.
+TEST_F(Draw, AConcaveFillWithASharpTipLeavesNoWindingForTheNextFrame) {
+    struct Case {
+        const char *name;
+        bool spike_clockwise;
+    };
+    const std::array<Case, 2> cases{{{"spike clockwise", true}, {"spike counter-clockwise", false}}};
+    auto spiked = [](bool clockwise) {
+        Path path;
+        path.rounded_rect({8, 32}, {48, 28}, 0);
+        // A thin spike above the block: 2 pixels wide at its base, its tip at y = 14.
+        path.move_to({clockwise ? 31.5f : 33.5f, 48});
+        path.bezier_to({32.5f, 2.67f}, {32.5f, 2.67f}, {clockwise ? 33.5f : 31.5f, 48});
+        path.close();
+        return path;
+    };
+    // The next frame: a black frame with a hole (even-odd) where the spike's tip was.
+    auto framed_hole = [](Canvas &c) {
+        white(c, 64);
+        Path frame = rect(12, -8, 40, 30);
+        frame.rounded_rect({20, -4}, {24, 17}, 0);
+        c.fill_path(frame, Paint::color(Color::rgb(0, 0, 0)), FillRule::EvenOdd);
+    };
+    const testkit::Pixels fresh = render(64, 64, framed_hole);
+    ASSERT_EQ(fresh.at(32, 8), (Rgba{255, 255, 255, 255}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::GpuCanvas canvas = harness().canvas(64, 64);
+        white(canvas, 64);
+        Path path = spiked(c.spike_clockwise);
+        canvas.fill_path(path, Paint::color(Color::rgb(1, 0, 0)), FillRule::NonZero);
+        (void)flush(canvas, 64, 64);
+        framed_hole(canvas);
+        const testkit::Pixels after = flush(canvas, 64, 64);
+        int differ = 0;
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                if (after.at(x, y) != fresh.at(x, y) && ++differ == 1) {
+                    ADD_FAILURE() << "first differing pixel: " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(Draw, StencilStrokesCoverEachPixelOnceAndDirectStrokesTwice) {
     for (bool stencil : {true, false}) {
         SCOPED_TRACE(stencil);

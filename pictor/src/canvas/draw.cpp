@@ -167,12 +167,18 @@ void Canvas::record_fill(const PathCache &cache, const geometry::Transform2D &tr
     command.vertex_ranges.push_back(ranges);
 
     if (!convex) {
+        // The cover quad holds the bounds widened by the fringe, and every fill triangle too: at a sharp
+        // turn a fringed fill's vertex lies past the bounds, and a winding the cover missed would stay in
+        // the stencil, to show through a fill of a later frame.
         const float f = anti_alias ? fringe_width_ : 0.0f;
-        const Bounds &b = cache.bounds;
-        vertices_.insert(vertices_.end(), {Vertex{b.maxx + f, b.maxy + f, 0.5f, 1.0f},
-                                           Vertex{b.maxx + f, b.miny - f, 0.5f, 1.0f},
-                                           Vertex{b.minx - f, b.maxy + f, 0.5f, 1.0f},
-                                           Vertex{b.minx - f, b.miny - f, 0.5f, 1.0f}});
+        const Bounds &bounds = cache.bounds;
+        Bounds b{bounds.minx - f, bounds.miny - f, bounds.maxx + f, bounds.maxy + f};
+        for (std::size_t i = s; i < m; ++i) {
+            b.widen(vertices_[i].x, vertices_[i].y);
+        }
+        vertices_.insert(vertices_.end(),
+                         {Vertex{b.maxx, b.maxy, 0.5f, 1.0f}, Vertex{b.maxx, b.miny, 0.5f, 1.0f},
+                          Vertex{b.minx, b.maxy, 0.5f, 1.0f}, Vertex{b.minx, b.miny, 0.5f, 1.0f}});
         command.triangles_range = VertexRange{n, 4};
     }
 }
