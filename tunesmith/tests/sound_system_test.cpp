@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
@@ -179,7 +181,7 @@ TEST(SoundSystem, WithoutADeviceEverythingIsSilent) {
     system.stop_ambient();
 }
 
-TEST(SoundSystem, AHandPulledOutputGivesTheMixClampedAndOnlyWhenAsked) {
+TEST(SoundSystem, AHandPulledOutputGivesTheMixOnlyWhenAsked) {
     auto system = sys::SoundSystem::pulled_by_hand();
     ASSERT_TRUE(system.has_backend());
     EXPECT_EQ(system.output_latency().count(), 0.0);
@@ -187,7 +189,7 @@ TEST(SoundSystem, AHandPulledOutputGivesTheMixClampedAndOnlyWhenAsked) {
     EXPECT_EQ(system.backend()->config().device.channels, 2u);
     auto sink = system.create_sink();
     ASSERT_TRUE(sink);
-    // 0.25 on both channels, then a second song at 0.9 on top: the sum is clamped to 1.
+    // 0.25 on both channels for 100 frames, pulled in two parts.
     Song quiet = song_of_frames(100);
     sink->append(std::move(quiet.mix));
     std::vector<float> out(2 * 150, -7.0f);
@@ -211,21 +213,71 @@ TEST(SoundSystem, AHandPulledOutputGivesTheMixClampedAndOnlyWhenAsked) {
     EXPECT_EQ(out, std::vector<float>(4, -7.0f));
 }
 
-TEST(SoundSystem, AHandPulledOutputClampsTheSum) {
-    auto system = sys::SoundSystem::pulled_by_hand();
-    auto a = system.create_sink();
-    auto b = system.create_sink();
-    a->set_volume(4.0f);
-    Song one = song_of_frames(10);
-    Song two = song_of_frames(10);
-    a->append(std::move(one.mix));
-    b->append(std::move(two.mix));
-    std::vector<float> out(2 * 10);
-    ASSERT_TRUE(system.pull(out));
-    // 4 × 0.25 + 0.25 is past full scale: the device gets 1.
-    for (const float sample : out) {
-        EXPECT_EQ(sample, 1.0f);
+// A sine of amplitude `amplitude` at `hz`, mono, for `frames` frames.
+class Tone final : public sys::Source {
+public:
+    Tone(float amplitude, float hz, std::size_t frames) : amplitude_(amplitude), hz_(hz), frames_(frames) {}
+    std::optional<float> next() override {
+        if (at_ >= frames_) {
+            return std::nullopt;
+        }
+        const double phase = 2.0 * std::numbers::pi * hz_ * static_cast<double>(at_++) / 44100.0;
+        return amplitude_ * static_cast<float>(std::sin(phase));
     }
+    std::uint16_t channels() const override { return 1; }
+    std::uint32_t sample_rate() const override { return 44100; }
+
+private:
+    float amplitude_;
+    float hz_;
+    std::size_t frames_;
+    std::size_t at_ = 0;
+};
+
+// Two quiet tones for two seconds (their sum peaks near 0.7) and, from 0.25 s to 0.5 s, four loud ones on
+// top (the sum peaks past 4): the loud moment stays inside full scale without a flat top, and the quiet sum
+// passes unchanged before it and again half a second after it.
+TEST(SoundSystem, TheOutputKeepsALoudSumInsideFullScaleAndAQuietOneUnchanged) {
+    constexpr std::size_t second = 44100;
+    auto system = sys::SoundSystem::pulled_by_hand();
+    const sys::DeviceMixer &mixer = system.backend()->mixer();
+    for (const float hz : {440.0f, 554.0f}) {
+        mixer.add(std::make_unique<Tone>(0.35f, hz, 2 * second));
+    }
+    for (const float hz : {330.0f, 415.0f, 523.0f, 659.0f}) {
+        mixer.add(sys::delayed(std::make_unique<Tone>(0.9f, hz, second / 4), second / 4));
+    }
+    std::vector<float> out(2 * 2 * second);
+    ASSERT_TRUE(system.pull(out));
+
+    Tone low(0.35f, 440.0f, 2 * second);
+    Tone high(0.35f, 554.0f, 2 * second);
+    std::vector<float> quiet;
+    for (std::size_t k = 0; k < 2 * second; ++k) {
+        quiet.push_back(0.0f + *low.next() + *high.next());
+    }
+    const auto unchanged = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            if (out[2 * k] != quiet[k] || out[2 * k + 1] != quiet[k]) {
+                return testing::AssertionFailure()
+                       << "frame " << k << ": " << out[2 * k] << " for " << quiet[k];
+            }
+        }
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(unchanged(0, second / 4));
+    float peak = 0.0f;
+    std::size_t flat = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        peak = std::fmax(peak, std::fabs(out[i]));
+        if (i >= 2 && std::fabs(out[i]) > 0.9f && out[i] == out[i - 2]) {
+            ++flat;
+        }
+    }
+    EXPECT_LT(peak, 0.99f);
+    EXPECT_GT(peak, 0.9f);
+    EXPECT_EQ(flat, 0u) << "neighbouring samples of one channel at the same level above 0.9";
+    EXPECT_TRUE(unchanged(second, 2 * second));
 }
 
 } // namespace

@@ -1,9 +1,15 @@
-// versus-run's menu presses and step lines, its refusals of bad command lines, and the same run twice.
+// versus-run's menu presses and step lines, its refusals of bad command lines, the same run twice, and a
+// run with live audio.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
-#include <testkit/command.hpp>
 #include <vector>
+
+#include <testkit/command.hpp>
+#include <testkit/paths.hpp>
 
 #include <versusrun/lines.hpp>
 
@@ -90,6 +96,35 @@ TEST(VersusRunTool, TheSameRunPrintsTheSame) {
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(versus_run(args).out, first.out);
     EXPECT_TRUE(first.out.starts_with("step 0 screen=VersusPlay cursor=0 cues=3:0 toast=-\n"));
+}
+
+// With live audio the same match plays as it prints without it, and its sound reaches the device: SDL's
+// disk driver writes what it gets to a file, the intro's music and cues for four seconds.
+TEST(VersusRunTool, LiveAudioPlaysTheSameMatchOnTheDevice) {
+    const auto sound = testkit::scratch_dir("versus_run_live_audio") / "sound.f32";
+    const std::string args =
+        std::string("'") + MEADOW + "' gummet:hard,pip:hard,quillo:hard,blitz:hard --steps 240";
+    const auto recorded = versus_run(args);
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    const auto live =
+        testkit::run_command("{ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "' " +
+                             VERSUS_RUN_PATH + " " + args + " --live-audio 2>/dev/null; }");
+    ASSERT_EQ(live.status, 0) << live.out;
+    EXPECT_EQ(live.out, recorded.out);
+    std::ifstream in(sound, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0.0f;
+    while (in.read(reinterpret_cast<char *>(&sample), sizeof sample)) {
+        samples.push_back(sample);
+    }
+    // The last buffers may not reach the file before the program ends.
+    EXPECT_GE(samples.size(), 2u * 44100 * 3);
+    float peak = 0.0f;
+    for (const float s : samples) {
+        peak = std::fmax(peak, std::fabs(s));
+    }
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LT(peak, 1.0f);
 }
 
 } // namespace

@@ -34,8 +34,8 @@ bool SampleFormat::supported() const {
     return bits == 8 || bits == 16 || bits == 32;
 }
 
-OutputConverter::OutputConverter(DeviceMixer &mixer, DeviceFormat format)
-    : mixer_(&mixer), format_(format),
+OutputConverter::OutputConverter(FrameSource &source, DeviceFormat format)
+    : source_(&source), format_(format),
       step_(format.rate > 0 ? static_cast<double>(DeviceMixer::rate) / format.rate : 1.0) {}
 
 void OutputConverter::write_sample(std::uint8_t *at, float value) const {
@@ -74,11 +74,11 @@ void OutputConverter::fill(std::span<std::uint8_t> out) {
     for (std::size_t n = 0; n < frames; ++n) {
         Frame frame;
         if (format_.rate == DeviceMixer::rate) {
-            frame = mixer_->next_frame();
+            frame = source_->next_frame();
         } else {
             if (!primed_) {
-                a_ = mixer_->next_frame();
-                b_ = mixer_->next_frame();
+                a_ = source_->next_frame();
+                b_ = source_->next_frame();
                 fraction_ = 0.0;
                 primed_ = true;
             }
@@ -87,7 +87,7 @@ void OutputConverter::fill(std::span<std::uint8_t> out) {
             fraction_ += step_;
             while (fraction_ >= 1.0) {
                 a_ = b_;
-                b_ = mixer_->next_frame();
+                b_ = source_->next_frame();
                 fraction_ -= 1.0;
             }
         }

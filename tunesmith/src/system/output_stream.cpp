@@ -50,7 +50,7 @@ std::expected<std::unique_ptr<OutputStream>, std::string> OutputStream::open() {
                                            obtained.freq, obtained.channels, obtained.format));
     }
     stream->config = StreamConfig{format, obtained.samples};
-    stream->converter_ = std::make_unique<OutputConverter>(stream->mixer, format);
+    stream->converter_ = std::make_unique<OutputConverter>(stream->limiter_, format);
     // The device opens paused; from here on SDL's audio thread calls `fill`.
     SDL_PauseAudioDevice(device, 0);
     if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING) {
@@ -74,7 +74,7 @@ std::unique_ptr<OutputStream> OutputStream::by_hand() {
     stream->by_hand_ = true;
     const SampleFormat native_float{32, true, true, std::endian::native == std::endian::big};
     stream->config = StreamConfig{DeviceFormat{DeviceMixer::rate, 2, native_float}, std::nullopt};
-    stream->converter_ = std::make_unique<OutputConverter>(stream->mixer, stream->config.device);
+    stream->converter_ = std::make_unique<OutputConverter>(stream->limiter_, stream->config.device);
     return stream;
 }
 

@@ -7,6 +7,7 @@
 
 #include <tunesmith/system/device_format.hpp>
 #include <tunesmith/system/device_mixer.hpp>
+#include <tunesmith/system/output_limiter.hpp>
 #include <tunesmith/system/sound_system.hpp>
 
 namespace tunesmith::system {
@@ -33,6 +34,8 @@ private:
     OutputStream() = default;
     static void callback(void *self, unsigned char *stream, int length);
 
+    // Between the mixer and the device: the sum that reaches the device stays inside full scale.
+    OutputLimiter limiter_{mixer};
     std::unique_ptr<OutputConverter> converter_;
     std::uint32_t device_ = 0;
     bool audio_initialised_ = false;

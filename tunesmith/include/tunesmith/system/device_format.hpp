@@ -5,6 +5,7 @@
 #include <span>
 
 #include <tunesmith/system/device_mixer.hpp>
+#include <tunesmith/system/frame.hpp>
 
 namespace tunesmith::system {
 
@@ -29,12 +30,12 @@ struct DeviceFormat {
     bool operator==(const DeviceFormat &) const = default;
 };
 
-// Fills device buffers from the mixer: resampled from 44100 to the device rate (linearly), stereo mapped
-// onto the device's channels (mono takes the average, further channels stay silent), encoded in the device
-// format with samples clamped to ±1.
+// Fills device buffers from a frame source (the mixer, or the limiter over it): resampled from 44100 to the
+// device rate (linearly), stereo mapped onto the device's channels (mono takes the average, further channels
+// stay silent), encoded in the device format with samples clamped to ±1.
 class OutputConverter {
 public:
-    OutputConverter(DeviceMixer &mixer, DeviceFormat format);
+    OutputConverter(FrameSource &source, DeviceFormat format);
 
     // Whole device frames; a trailing part of a frame is zeroed.
     void fill(std::span<std::uint8_t> out);
@@ -43,7 +44,7 @@ public:
 private:
     void write_sample(std::uint8_t *at, float value) const;
 
-    DeviceMixer *mixer_;
+    FrameSource *source_;
     DeviceFormat format_;
     double step_;
     // The interpolation between mixer frames for a device rate other than 44100.

@@ -13,12 +13,12 @@ namespace tunesmith::system {
 // The sum of every source added to the output, as stereo at 44100 frames per second. Sources are added
 // from any thread and start with the next frame; the output thread pulls the frames, and a source that
 // ends is dropped there. Pulling takes no lock.
-class DeviceMixer {
+class DeviceMixer final : public FrameSource {
 public:
     static constexpr std::uint32_t rate = 44100;
 
     DeviceMixer();
-    ~DeviceMixer();
+    ~DeviceMixer() override;
     DeviceMixer(const DeviceMixer &) = delete;
     DeviceMixer &operator=(const DeviceMixer &) = delete;
 
@@ -26,7 +26,7 @@ public:
     void add(std::unique_ptr<Source> source) const;
 
     // The output thread only: the next frame of the sum.
-    Frame next_frame();
+    Frame next_frame() override;
     // The output thread only: `stereo.size() / 2` frames, interleaved.
     void mix(std::span<float> stereo);
     // The output thread only: the sources being pulled.

@@ -10,4 +10,11 @@ struct Frame {
     bool operator==(const Frame &) const = default;
 };
 
+// Stereo frames at 44100 per second, pulled one by one on the output thread.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual Frame next_frame() = 0;
+};
+
 } // namespace tunesmith::system
