@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <cmath>
-#include <vector>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include <tunesmith/system/sound_system.hpp>
 #include <tunesmith/track/graph/song_program.hpp>
@@ -480,11 +484,14 @@ TEST(PreparedSong, PlaysAsThePlayedProgramAndRendersAnewForAPlayerSetOtherwise) 
     sp::SongPlayer player;
     const auto failed = player.play_prepared(system, sp::PreparedSong(std::move(missing)));
     ASSERT_FALSE(failed);
-    EXPECT_EQ(to_string(failed.error()), to_string(sp::SongPlayer().play(system, [&] {
-        auto again = program_of(text);
-        again.entry = "nowhere";
-        return again;
-    }()).error()));
+    EXPECT_EQ(to_string(failed.error()), to_string(sp::SongPlayer()
+                                                       .play(system,
+                                                             [&] {
+                                                                 auto again = program_of(text);
+                                                                 again.entry = "nowhere";
+                                                                 return again;
+                                                             }())
+                                                       .error()));
     EXPECT_FALSE(player.is_playing());
 }
 
@@ -523,6 +530,81 @@ TEST(SongPlayerVolume, AVolumeSetBeforePlayHoldsFromTheFirstFrame) {
         EXPECT_GT(half, 0.3f * full);
         EXPECT_LT(half, 0.9f * full);
     }
+}
+
+} // namespace
+
+namespace {
+
+// While it lives no thread can start in this process: a new thread asks for a stack larger than the
+// address space, which the system refuses, so `std::thread` throws `std::system_error`.
+class NoThreads {
+public:
+    NoThreads() {
+        pthread_getattr_default_np(&saved_);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~NoThreads() {
+        pthread_setattr_default_np(&saved_);
+        pthread_attr_destroy(&saved_);
+    }
+    NoThreads(const NoThreads &) = delete;
+    NoThreads &operator=(const NoThreads &) = delete;
+
+private:
+    pthread_attr_t saved_;
+};
+
+// Song a hands over to song b, which plays another pitch. Without a thread to be had, the layers of a and
+// b render on the calling thread: the same samples are heard as when threads render them, b included.
+TEST(SongPlayerWithoutThreads, TheSongAndItsSuccessorRenderOnTheCallingThread) {
+    const std::string text = "# Songs\n## a\n@tempo 600\n@layer l\n@jump b\n## b\n@tempo 300\n@layer m\n"
+                             "# Layers\n## l\ntone 0 0 4\n## m\ntone 0 7 4\n";
+    // 60 blocks of 735 frames; before each, updates until the successor is no longer rendering.
+    const auto heard = [&](bool threads) {
+        std::optional<NoThreads> none;
+        if (!threads) {
+            none.emplace();
+            EXPECT_THROW(std::thread([] {}).join(), std::system_error) << "a thread started";
+        }
+        auto system = sys::SoundSystem::pulled_by_hand();
+        sp::SongPlayer player;
+        EXPECT_TRUE(player.play(system, program_of(text)));
+        std::vector<float> samples;
+        std::vector<float> block(2 * 735);
+        bool rendered_b = false;
+        for (int step = 0; step < 60; ++step) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            do {
+                const auto updated = player.update(system);
+                EXPECT_TRUE(updated) << (updated ? "" : to_string(updated.error()));
+                if (player.next && std::holds_alternative<sp::NextSong::Rendering>(player.next->kind)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                break;
+            } while (std::chrono::steady_clock::now() < deadline);
+            rendered_b = rendered_b ||
+                         (player.next && std::holds_alternative<sp::NextSong::Queued>(player.next->kind));
+            EXPECT_TRUE(system.pull(block));
+            samples.insert(samples.end(), block.begin(), block.end());
+        }
+        EXPECT_TRUE(rendered_b) << "b was never rendered ahead";
+        EXPECT_TRUE(player.playback && player.playback->song == "b");
+        return samples;
+    };
+    const std::vector<float> alone = heard(false);
+    // b starts at 0.4 s and is heard.
+    float peak_in_b = 0.0f;
+    for (std::size_t i = 2 * 22050; i < alone.size(); ++i) {
+        peak_in_b = std::fmax(peak_in_b, std::fabs(alone[i]));
+    }
+    EXPECT_GT(peak_in_b, 0.1f);
+    EXPECT_EQ(alone, heard(true));
 }
 
 } // namespace
