@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# capture_workers.sh ZOOMFRAY SCRATCH: a short capture of a card, a versus match and a showcase, and the
-# menu tour, each drawn by one render worker and by three: every frame, the soundtrack, the manifest and
-# the printed lines the same. Then a worker killed in the middle: one error line, exit 1, whole frames.
+# capture_workers.sh ZOOMFRAY SCRATCH: a short capture of a card, a versus match and a showcase, the menu
+# tour, and a generated match whose effects once left windings in the stencil that showed in a later
+# frame (so a worker drawing only its share of the frames drew some frames apart from one process), each
+# drawn by one render worker and by three: every frame, the soundtrack, the manifest and the printed
+# lines the same. Then a worker killed in the middle: one error line, exit 1, whole frames.
 set -euo pipefail
 zoomfray=$1
 scratch=$2
@@ -36,7 +38,8 @@ listing() {
 }
 
 for road in "--capture-script $scratch/script.txt --demo-size 160x90 --demo-fps 30" \
-            "--capture-menu-tour --demo-size 96x54 --demo-fps 30"; do
+            "--capture-menu-tour --demo-size 96x54 --demo-fps 30" \
+            "--demo-seconds 4 --demo-matches 1 --demo-size 320x180 --demo-fps 30"; do
     for workers in 1 3; do
         out="$scratch/w$workers"
         rm -rf "$out"

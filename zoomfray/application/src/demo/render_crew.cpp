@@ -83,7 +83,7 @@ std::string ending(int status) {
 std::expected<std::size_t, std::string> capture_workers() {
     const char *text = std::getenv("ZOOMFRAY_CAPTURE_WORKERS");
     if (text == nullptr) {
-        return 1;
+        return std::min<std::size_t>(usable_cores(), 64);
     }
     const std::string_view value(text);
     const bool digits = !value.empty() && value.size() <= 2 &&

@@ -17,10 +17,9 @@ namespace zoomfray::demo::capture {
 
 inline constexpr std::uint32_t no_frame = std::numeric_limits<std::uint32_t>::max();
 
-// How many render workers a capture starts: ZOOMFRAY_CAPTURE_WORKERS (1 to 64) when it is set, else one:
-// several workers can still differ from one in a rare pixel (a worker skips the output of the frames
-// that are not its own, and a canvas cache then differs), so the same bytes whatever the machine stay
-// the default. A value that is no such number is an error naming the variable.
+// How many render workers a capture starts: ZOOMFRAY_CAPTURE_WORKERS (1 to 64) when it is set, else one
+// per processor this process may run on (at most 64). A value that is no such number is an error naming
+// the variable.
 std::expected<std::size_t, std::string> capture_workers();
 
 // Whether this process can fork workers safely: it runs on one thread (a fork copies only the caller,

@@ -57,8 +57,8 @@ using Report = std::function<void(std::string_view line)>;
 // and DIR/"manifest.txt" and the closing "wrote N frames to DIR; …" line. The error text of the first
 // failure; frames already written stay, and the soundtrack and the manifest are written only when every
 // clip succeeded.
-// The frames are drawn by `workers` forked render workers (0: ZOOMFRAY_CAPTURE_WORKERS, else one), or in
-// this process when that is 1 or this process runs more than one thread. `split` is kept for frames drawn in this process.
+// The frames are drawn by `workers` forked render workers (0: ZOOMFRAY_CAPTURE_WORKERS, else one per
+// usable processor), or in this process when that is 1 or this process runs more than one thread. `split` is kept for frames drawn in this process.
 std::expected<void, std::string> run(const options::Options &options, const Report &report,
                                      Split *split = nullptr, std::size_t workers = 0);
 
