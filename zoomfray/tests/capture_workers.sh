@@ -60,9 +60,10 @@ for road in "--capture-script $scratch/script.txt --demo-size 160x90 --demo-fps 
     cmp -s "$scratch/lines1" "$scratch/lines3" || fail "$road: the lines differ: $(diff "$scratch/lines1" "$scratch/lines3")"
 done
 
-# A worker killed while the frames are drawn ends the capture with one error line naming it.
+# A worker killed while the frames are drawn ends the capture with one error line naming it. The clip is
+# long enough that no worker can have drawn all its frames when the kill comes; the kill cuts it short.
 out="$scratch/killed"
-ZOOMFRAY_CAPTURE_WORKERS=3 "$zoomfray" --capture-demo "$out" --demo-seconds 4 --demo-matches 1 --demo-fps 30 \
+ZOOMFRAY_CAPTURE_WORKERS=3 "$zoomfray" --capture-demo "$out" --demo-seconds 30 --demo-matches 1 --demo-fps 30 \
     --demo-size 320x180 2>"$scratch/killed.err" &
 road=$!
 victim=""
