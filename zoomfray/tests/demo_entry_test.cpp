@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,8 +15,6 @@
 
 #include <testkit/paths.hpp>
 #include <zoomfray/demo/options.hpp>
-
-extern char **environ;
 
 namespace {
 
