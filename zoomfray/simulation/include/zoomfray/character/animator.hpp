@@ -121,7 +121,14 @@ private:
                     std::optional<float> duration);
     void start_attack(AnimationKey chosen, Side to_side, float scale);
     void start_jump(const vellum::Shapes &shapes, Side to_side, AnimationKey to_key);
+    // Runs the clock of the action or the free clip; picks the clip when no action runs on.
+    void advance(const vellum::Shapes &shapes, const animation::MotionSample &motion, float dt);
+    // Starts the buffered attack once no attack runs or the running one is in recovery, if the cancel
+    // rule lets it; true when it started.
+    bool start_queued();
     void choose(const animation::MotionSample &motion, float length, bool interrupt, float dt);
+    // Mixes the pose of the clip change into `target` while the cross-fade runs.
+    void cross_fade(animation::Pose &target, float dt);
     AttackPhase phase_at(float at) const;
     std::optional<AnimationKey> ask(std::optional<AttackState> state, AnimationKey requested) const;
     animation::Pose target_pose(const vellum::Shapes &shapes) const;
