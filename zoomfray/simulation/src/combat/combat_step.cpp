@@ -87,7 +87,6 @@ struct BoltHit {
 } // namespace
 
 void Combat::step(const world::World &world, character::Character &character, float dt) {
-    auto &motion = character.state.movement.movement;
     const Vector position = character.state.movement.transform.position;
     const std::uint8_t player_layer = character.state.layer;
 
@@ -109,18 +108,7 @@ void Combat::step(const world::World &world, character::Character &character, fl
     const Vector center = body.center;
 
     // 3. Follow the attack.
-    if (const auto running = character.animator.attack_state()) {
-        if (!attack || attack->key != running->key || running->time < attack->time) {
-            attack = attack::CurrentAttack{{}, 0.0f, running->side, AttackPhase::Windup, running->key};
-            events.push_back(CombatEvent::Attack{static_cast<std::uint8_t>(running->key)});
-            start_special(character, f, static_cast<std::uint8_t>(running->key), running->side);
-        }
-        attack->side = running->side;
-        attack->phase = running->phase;
-        attack->time = running->time;
-    } else {
-        attack.reset();
-    }
+    follow_attack(character, f);
 
     // 4. For the debug view.
     const std::optional<geometry::Rect> strike =
@@ -130,6 +118,55 @@ void Combat::step(const world::World &world, character::Character &character, fl
     layer = player_layer;
 
     // 5. Enemies, each in its own gravity frame and local coordinates.
+    std::vector<Projectile> fired = move_enemies(world, center, player_layer, t);
+
+    // 6. New shots, while there is room.
+    for (Projectile &p : fired) {
+        if (shots.size() >= max_shots) {
+            continue;
+        }
+        p.id = take_id();
+        events.push_back(CombatEvent::ShotFired{p.position});
+        shots.push_back(p);
+    }
+
+    // 7. The player's hits.
+    if (strike) {
+        player_hits(character, f, *strike, h);
+    }
+
+    // 8. Bolts.
+    fly_bolts(world, t);
+
+    // 9. Body contact: a stomp, or the first enemy touching the player hurts it.
+    body_contact(character, f, position, body);
+
+    // 10. Enemy shots: the first one on the player hurts it.
+    fly_shots(world, character, f, body, t);
+
+    // 11. Defeated enemies whose time is up leave.
+    std::erase_if(enemies,
+                  [](const enemy::Enemy &e) { return e.state == EnemyState::Down && e.timer <= 0.0f; });
+}
+
+void Combat::follow_attack(character::Character &character, const frame::Frame &f) {
+    const auto running = character.animator.attack_state();
+    if (!running) {
+        attack.reset();
+        return;
+    }
+    if (!attack || attack->key != running->key || running->time < attack->time) {
+        attack = attack::CurrentAttack{{}, 0.0f, running->side, AttackPhase::Windup, running->key};
+        events.push_back(CombatEvent::Attack{static_cast<std::uint8_t>(running->key)});
+        start_special(character, f, static_cast<std::uint8_t>(running->key), running->side);
+    }
+    attack->side = running->side;
+    attack->phase = running->phase;
+    attack->time = running->time;
+}
+
+std::vector<Projectile> Combat::move_enemies(const world::World &world, Vector center,
+                                             std::uint8_t player_layer, float t) {
     std::vector<enemy::Shot> made;
     std::vector<Projectile> fired;
     for (enemy::Enemy &e : enemies) {
@@ -159,23 +196,10 @@ void Combat::step(const world::World &world, character::Character &character, fl
             e.timer = 0.0f;
         }
     }
+    return fired;
+}
 
-    // 6. New shots, while there is room.
-    for (Projectile &p : fired) {
-        if (shots.size() >= max_shots) {
-            continue;
-        }
-        p.id = take_id();
-        events.push_back(CombatEvent::ShotFired{p.position});
-        shots.push_back(p);
-    }
-
-    // 7. The player's hits.
-    if (strike) {
-        player_hits(character, f, *strike, h);
-    }
-
-    // 8. Bolts.
+void Combat::fly_bolts(const world::World &world, float t) {
     std::vector<BoltHit> bolt_hits;
     keep_if(bolts, [&](Projectile &b) {
         if (!fly(b, world, t)) {
@@ -212,12 +236,15 @@ void Combat::step(const world::World &world, character::Character &character, fl
             break;
         }
     }
+}
 
-    // 9. Body contact: a stomp, or the first enemy touching the player hurts it.
+void Combat::body_contact(character::Character &character, const frame::Frame &f, Vector position,
+                          const geometry::Rect &body) {
+    auto &motion = character.state.movement.movement;
     const float u = dot(motion.velocity, f.rise);
     std::optional<Vector> source;
     for (enemy::Enemy &e : enemies) {
-        if (e.layer != player_layer || e.state == EnemyState::Down) {
+        if (e.layer != character.state.layer || e.state == EnemyState::Down) {
             continue;
         }
         const geometry::Rect box = e.hurtbox();
@@ -237,15 +264,17 @@ void Combat::step(const world::World &world, character::Character &character, fl
     if (source) {
         hurt_player(character, *source, f);
     }
+}
 
-    // 10. Enemy shots: the first one on the player hurts it.
+void Combat::fly_shots(const world::World &world, character::Character &character, const frame::Frame &f,
+                       const geometry::Rect &body, float t) {
     std::optional<Vector> shot_source;
     keep_if(shots, [&](Projectile &s) {
         const Vector from = s.position;
         if (!fly(s, world, t)) {
             return false;
         }
-        if (!shot_source && s.layer == player_layer && s.square().overlaps(body)) {
+        if (!shot_source && s.layer == character.state.layer && s.square().overlaps(body)) {
             shot_source = from;
             return false;
         }
@@ -254,10 +283,6 @@ void Combat::step(const world::World &world, character::Character &character, fl
     if (shot_source) {
         hurt_player(character, *shot_source, f);
     }
-
-    // 11. Defeated enemies whose time is up leave.
-    std::erase_if(enemies,
-                  [](const enemy::Enemy &e) { return e.state == EnemyState::Down && e.timer <= 0.0f; });
 }
 
 void Combat::start_special(character::Character &character, const frame::Frame &f, std::uint8_t key,

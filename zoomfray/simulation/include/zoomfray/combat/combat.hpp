@@ -122,6 +122,21 @@ private:
     void count_combo();
     // The seconds of bonus a defeat earns now.
     float defeat_bonus(enemy::EnemyKind kind) const;
+    // The running attack of the player's animator, followed from its start; its special's move.
+    void follow_attack(character::Character &character, const frame::Frame &f);
+    // Every enemy's behaviour for t seconds in its own gravity frame, downed when it falls past the
+    // limit; the shots they fire, not yet numbered.
+    std::vector<Projectile> move_enemies(const world::World &world, Vector center, std::uint8_t player_layer,
+                                         float t);
+    // The player's bolts fly; each that meets an enemy hits it and is gone.
+    void fly_bolts(const world::World &world, float t);
+    // A stomp on an enemy under falling feet (at the step's start position), else the first enemy
+    // touching the body hurts the player.
+    void body_contact(character::Character &character, const frame::Frame &f, Vector position,
+                      const geometry::Rect &body);
+    // The enemies' shots fly; the first that meets the body hurts the player and is gone.
+    void fly_shots(const world::World &world, character::Character &character, const frame::Frame &f,
+                   const geometry::Rect &body, float t);
     // The move of a special that has just started: a lunge or a bolt.
     void start_special(character::Character &character, const frame::Frame &f, std::uint8_t key,
                        side::Side side);
