@@ -128,6 +128,14 @@ Stage stage_of(const Match &match, const Fighter &f) {
     return {};
 }
 
+// Back to idle at once, with the cooldown before another charge, run-up or down special.
+void end_episode(Bot &bot) {
+    bot.wait = 0;
+    bot.cooldown = episode_cooldown;
+    bot.state = BotState::Idle;
+    bot.state_steps = 0;
+}
+
 // A decision: the target, then a charge, a down special, a rush kick, the close-range choice or the
 // approach, in that order of precedence.
 void decide(Bot &bot, const Match &match, std::size_t index, const Stage &s) {
@@ -136,12 +144,6 @@ void decide(Bot &bot, const Match &match, std::size_t index, const Stage &s) {
     const Fighter &f = match.fighters[index];
     const Vector at = position(f);
     bot.wait = p.interval;
-    const auto end_episode = [&] {
-        bot.wait = 0;
-        bot.cooldown = episode_cooldown;
-        bot.state = BotState::Idle;
-        bot.state_steps = 0;
-    };
     const auto target = nearest(match, index);
     if (!target) {
         bot.held = to_middle((s.left + s.right) / 2.0f - at.x);
@@ -208,7 +210,7 @@ void decide(Bot &bot, const Match &match, std::size_t index, const Stage &s) {
             }
         };
         if (bot.state == BotState::Press) {
-            end_episode();
+            end_episode(bot);
             attack_roll();
         } else if (skilled && bot.state == BotState::Idle && bot.cooldown == 0 && !stunned(t) &&
                    approach < rush_speed) {
@@ -245,6 +247,124 @@ void decide(Bot &bot, const Match &match, std::size_t index, const Stage &s) {
             bot.held = static_cast<Mask>(walk | jump);
         }
     }
+}
+
+// Flung slowly with the body turned more than a little away from against gravity.
+bool upside_down(const Match &match, const Fighter &f) {
+    if (!f.flung || !(f.flung->speed < tumble_speed_limit)) {
+        return false;
+    }
+    const Vector g = match.world.gravity_at(position(f));
+    const float gl = std::hypot(g.x, g.y);
+    const Vector against = gl > tiny ? Vector{-g.x / gl, -g.y / gl} : Vector{0.0f, -1.0f};
+    const Vector up = f.character.body_up();
+    return up.x * against.x + up.y * against.y < upright;
+}
+
+// One step of the state's counter: a run-up turns into a press, a press or a charge ends its episode;
+// true while the charge goes on.
+bool count_down_state(Bot &bot) {
+    switch (bot.state) {
+    case BotState::RunUp:
+        if (bot.state_steps > 1) {
+            --bot.state_steps;
+        } else {
+            bot.wait = 0;
+            bot.state = BotState::Press;
+            bot.state_steps = press_steps;
+        }
+        return false;
+    case BotState::Press:
+        if (bot.state_steps > 1) {
+            --bot.state_steps;
+        } else {
+            end_episode(bot);
+        }
+        return false;
+    case BotState::Charge:
+        if (bot.state_steps > 1) {
+            --bot.state_steps;
+            return true;
+        }
+        end_episode(bot);
+        return false;
+    case BotState::Idle:
+        break;
+    }
+    return false;
+}
+
+// Off the stage and low: jump toward the middle while rising with an air dash left, Up when very low.
+void recover(Bot &bot, const Fighter &f, const Stage &s) {
+    const Vector at = position(f);
+    bot.state = BotState::Idle;
+    bot.state_steps = 0;
+    const Mask recovery = static_cast<Mask>(jump_bit | to_middle((s.left + s.right) / 2.0f - at.x));
+    if (f.character.dash_budget() == 0 || !(velocity(f).y > 0.0f) || f.character.state.dash.active) {
+        bot.held = 0;
+    } else {
+        bot.held = static_cast<Mask>(recovery | (at.y > s.top - recovery_up ? up_bit : 0));
+    }
+}
+
+// Holds the special toward the target; lets go when it is full, close enough with enough of it, or
+// either fighter is stunned.
+void keep_charging(Bot &bot, const Match &match, std::size_t index) {
+    const auto target = nearest(match, index);
+    if (!target) {
+        end_episode(bot);
+        bot.held = 0;
+        return;
+    }
+    const Fighter &f = match.fighters[index];
+    const Fighter &t = match.fighters[*target];
+    const float dx = position(t).x - position(f).x;
+    const float dy = position(t).y - position(f).y;
+    const float hold = f.hold;
+    const float full = f.special.charge_time;
+    const bool close_release = std::fabs(dx) < release_x && hold >= release_hold &&
+                               (hold - release_hold) / std::max(full - release_hold, tiny) > release_share &&
+                               std::fabs(dy) < release_y;
+    if (hold >= full || close_release || stunned(f) || stunned(t)) {
+        end_episode(bot);
+        bot.held = 0;
+    } else {
+        bot.held = static_cast<Mask>(special_bit | toward(dx));
+    }
+}
+
+// A dodge planned when an opponent's attack first comes near, jumped toward it after the delay; the
+// input with the dodge jump in place of the chosen one.
+Mask dodged(Bot &bot, const Match &match, std::size_t index, const Params &p, bool skilled, Mask u) {
+    const auto opponent = nearest(match, index);
+    if (!opponent) {
+        return u;
+    }
+    const Fighter &f = match.fighters[index];
+    const Fighter &t = match.fighters[*opponent];
+    const float dx = position(t).x - position(f).x;
+    const float dy = position(t).y - position(f).y;
+    const bool threat =
+        t.attack && std::fabs(dx) <= threat_x && std::fabs(dy) <= threat_y && t.attack->phase != 2;
+    if (!threat) {
+        bot.threat_seen = false;
+    } else if (!bot.threat_seen) {
+        bot.threat_seen = true;
+        if (ready_to_jump(f) && skilled && bot.roll(p.dodge_chance)) {
+            bot.dodging = true;
+            bot.dodge_wait = p.dodge_delay;
+        }
+    }
+    if (bot.dodging) {
+        if (bot.dodge_wait > 0) {
+            --bot.dodge_wait;
+        } else {
+            u = static_cast<Mask>(jump_bit | toward(dx));
+            bot.dodge_wait = 2;
+            bot.dodging = !airborne(f);
+        }
+    }
+    return u;
 }
 
 } // namespace
@@ -295,93 +415,24 @@ Mask Bot::think(const Match &match, std::size_t index) {
     const Vector at = position(f);
 
     // Upside down in a tumble: mash Flip.
-    if (skilled && f.flung && f.flung->speed < tumble_speed_limit) {
-        const Vector g = match.world.gravity_at(at);
-        const float gl = std::hypot(g.x, g.y);
-        const Vector against = gl > tiny ? Vector{-g.x / gl, -g.y / gl} : Vector{0.0f, -1.0f};
-        const Vector up = f.character.body_up();
-        if (up.x * against.x + up.y * against.y < upright) {
-            const Mask out = (last & flip_bit) ? Mask{0} : flip_bit;
-            last = out;
-            return out;
-        }
+    if (skilled && upside_down(match, f)) {
+        const Mask out = (last & flip_bit) ? Mask{0} : flip_bit;
+        last = out;
+        return out;
     }
 
     if (cooldown > 0) {
         --cooldown;
     }
-    const auto end_episode = [&] {
-        wait = 0;
-        cooldown = episode_cooldown;
-        state = BotState::Idle;
-        state_steps = 0;
-    };
-    bool charging = false;
-    switch (state) {
-    case BotState::RunUp:
-        if (state_steps > 1) {
-            --state_steps;
-        } else {
-            wait = 0;
-            state = BotState::Press;
-            state_steps = press_steps;
-        }
-        break;
-    case BotState::Press:
-        if (state_steps > 1) {
-            --state_steps;
-        } else {
-            end_episode();
-        }
-        break;
-    case BotState::Charge:
-        if (state_steps > 1) {
-            --state_steps;
-            charging = true;
-        } else {
-            end_episode();
-        }
-        break;
-    case BotState::Idle:
-        break;
-    }
+    const bool charging = count_down_state(*this);
 
     const Stage s = stage_of(match, f);
     const bool off = at.x < s.left || at.x > s.right;
     const bool low = at.y > s.top - recovery_low;
-    const float mid = (s.left + s.right) / 2.0f - at.x;
-
     if (skilled && off && low) {
-        state = BotState::Idle;
-        state_steps = 0;
-        const Mask recovery = static_cast<Mask>(jump_bit | to_middle(mid));
-        if (f.character.dash_budget() == 0 || !(velocity(f).y > 0.0f) || f.character.state.dash.active) {
-            held = 0;
-        } else {
-            held = static_cast<Mask>(recovery | (at.y > s.top - recovery_up ? up_bit : 0));
-        }
+        recover(*this, f, s);
     } else if (charging) {
-        const auto target = nearest(match, index);
-        if (!target) {
-            end_episode();
-            held = 0;
-        } else {
-            const Fighter &t = match.fighters[*target];
-            const float dx = position(t).x - at.x;
-            const float dy = position(t).y - at.y;
-            const float hold = f.hold;
-            const float full = f.special.charge_time;
-            const bool close_release =
-                std::fabs(dx) < release_x && hold >= release_hold &&
-                (hold - release_hold) / std::max(full - release_hold, tiny) > release_share &&
-                std::fabs(dy) < release_y;
-            if (hold >= full || close_release || stunned(f) || stunned(t)) {
-                end_episode();
-                held = 0;
-            } else {
-                held = static_cast<Mask>(special_bit | toward(dx));
-            }
-        }
+        keep_charging(*this, match, index);
     } else if (wait != 0) {
         --wait;
     } else {
@@ -398,31 +449,7 @@ Mask Bot::think(const Match &match, std::size_t index) {
     }
 
     // Threats and dodges.
-    if (const auto opponent = nearest(match, index)) {
-        const Fighter &t = match.fighters[*opponent];
-        const float dx = position(t).x - at.x;
-        const float dy = position(t).y - at.y;
-        const bool threat =
-            t.attack && std::fabs(dx) <= threat_x && std::fabs(dy) <= threat_y && t.attack->phase != 2;
-        if (!threat) {
-            threat_seen = false;
-        } else if (!threat_seen) {
-            threat_seen = true;
-            if (ready_to_jump(f) && skilled && roll(p.dodge_chance)) {
-                dodging = true;
-                dodge_wait = p.dodge_delay;
-            }
-        }
-        if (dodging) {
-            if (dodge_wait > 0) {
-                --dodge_wait;
-            } else {
-                u = static_cast<Mask>(jump_bit | toward(dx));
-                dodge_wait = 2;
-                dodging = !airborne(f);
-            }
-        }
-    }
+    u = dodged(*this, match, index, p, skilled, u);
 
     // Jump, Punch and Kick are pressed at most every other step.
     for (const Mask b : {jump_bit, punch_bit, kick_bit}) {
