@@ -127,26 +127,24 @@ void turn_about_centre(Character &c, float angle) {
     t.position = centre - c.body_up() * h;
 }
 
-} // namespace
-
-void air_rules(Character &c, Step &step) {
-    state::CharacterState &st = c.state;
-    state::MovementState &m = st.movement;
-    const settings::CharacterSettings &cs = c.settings;
-    const float dt = step.dt;
-    Vector &v = m.movement.velocity;
-    const Vector forward = m.forward();
-    const terrain::Terrain empty_terrain({});
-    const terrain::Terrain &terrain = step.terrain ? *step.terrain : empty_terrain;
-
-    st.sliding = false;
-    const bool locked = st.dash.active || wave_gripping(c);
+// What the step's surface holds for the air rules: the surface the character is against, the one it
+// slides down and the one it lies on.
+struct Surfaces {
     std::optional<Vector> surface;
     std::optional<Vector> slide_normal;
     std::optional<Vector> lie_normal;
+};
+
+// A jump off the touched surface, or the surfaces slid down and lain on; with no touch, the near
+// surface and the support.
+Surfaces surfaces_of(Character &c, Step &step, bool locked) {
+    const state::CharacterState &st = c.state;
+    const settings::CharacterSettings &cs = c.settings;
+    const Vector v = st.movement.movement.velocity;
+    Surfaces out;
     if (step.touch) {
         const Vector n = step.touch_normal;
-        surface = n;
+        out.surface = n;
         const Toward toward = locked ? Toward::Unknown : toward_of(c, step, n);
         const bool pushing_off = dot(v, n) < -cs.wall_slide_speed || toward == Toward::Away;
         if ((c.abilities & 1) != 0 && step.pressed(Action::Jump)) {
@@ -160,52 +158,70 @@ void air_rules(Character &c, Step &step) {
             const float down_speed = gl <= tiny ? 0.0f : dot(v, t) * dot(t, step.g / gl);
             if (!locked && st.wall_jump_lock <= 0.0f && !st.wedged && !pushing_off &&
                 down_speed > cs.wall_slide_speed) {
-                slide_normal = n;
+                out.slide_normal = n;
             }
             if (!locked && !pushing_off && st.surface_class != 0) {
-                lie_normal = n;
+                out.lie_normal = n;
             }
         }
     } else if (!locked) {
         if (st.near && st.surface_class != 0) {
-            lie_normal = *st.near;
-            surface = *st.near;
+            out.lie_normal = *st.near;
+            out.surface = *st.near;
         }
         if (!st.wedged && st.support) {
-            slide_normal = *st.support;
-            if (!surface) {
-                lie_normal = *st.support;
-                surface = *st.support;
+            out.slide_normal = *st.support;
+            if (!out.surface) {
+                out.lie_normal = *st.support;
+                out.surface = *st.support;
             }
         }
     }
-    const Toward toward = (!surface || locked) ? Toward::Unknown : toward_of(c, step, *surface);
+    return out;
+}
 
-    if (!locked) {
-        float dir = (step.held(Action::Right) ? 1.0f : 0.0f) - (step.held(Action::Left) ? 1.0f : 0.0f);
-        if (st.wall && st.wall_jump_lock > 0.0f && dot(*st.wall, forward) * dir < 0.0f) {
-            dir = 0.0f;
-        }
-        if (dir != 0.0f && cs.air_speed > dir * dot(v, forward)) {
-            v += forward * (cs.air_accel * (1.0f - std::exp2(-dt * cs.air_accel_rate)) *
-                            (cs.air_speed * dir - dot(v, forward)));
-        }
+// Left and Right accelerate along `forward` up to the air speed; the way back to a wall just jumped
+// off stays shut while the wall-jump lock runs.
+void steer(Character &c, const Step &step, Vector forward) {
+    const state::CharacterState &st = c.state;
+    const settings::CharacterSettings &cs = c.settings;
+    Vector &v = c.state.movement.movement.velocity;
+    float dir = (step.held(Action::Right) ? 1.0f : 0.0f) - (step.held(Action::Left) ? 1.0f : 0.0f);
+    if (st.wall && st.wall_jump_lock > 0.0f && dot(*st.wall, forward) * dir < 0.0f) {
+        dir = 0.0f;
     }
-
-    bool air_jumped = false;
-    if (!step.surface_jump && cs.air_jumps > 0 && step.pressed(Action::Jump) && (c.abilities & 1) != 0 &&
-        !st.dash.active) {
-        if (st.jumps_used == 0) {
-            st.jumps_used = 1;
-        }
-        if (st.jumps_used < st.jump_limit) {
-            st.jumps_used += 1;
-            v = c.body_up() * stance_of(c).jump_speed;
-            c.animator.jumped(c.shapes, c.animator.side);
-            air_jumped = true;
-        }
+    if (dir != 0.0f && cs.air_speed > dir * dot(v, forward)) {
+        v += forward * (cs.air_accel * (1.0f - std::exp2(-step.dt * cs.air_accel_rate)) *
+                        (cs.air_speed * dir - dot(v, forward)));
     }
+}
 
+// A jump in the air while jumps are left (the first air jump counts the ground jump as used); true
+// when it jumped.
+bool air_jump(Character &c, const Step &step) {
+    state::CharacterState &st = c.state;
+    if (step.surface_jump || c.settings.air_jumps == 0 || !step.pressed(Action::Jump) ||
+        (c.abilities & 1) == 0 || st.dash.active) {
+        return false;
+    }
+    if (st.jumps_used == 0) {
+        st.jumps_used = 1;
+    }
+    if (st.jumps_used >= st.jump_limit) {
+        return false;
+    }
+    st.jumps_used += 1;
+    st.movement.movement.velocity = c.body_up() * stance_of(c).jump_speed;
+    c.animator.jumped(c.shapes, c.animator.side);
+    return true;
+}
+
+// A dash along the held direction on a jump press with a dash charge left, the running dash aged, and
+// the brake after it.
+void air_dash(Character &c, const Step &step, bool air_jumped) {
+    state::CharacterState &st = c.state;
+    const float dt = step.dt;
+    Vector &v = st.movement.movement.velocity;
     auto &dash = st.dash;
     const auto age_dash = [&dash, dt]() {
         if (dash.cooldown > 0.0f) {
@@ -251,41 +267,54 @@ void air_rules(Character &c, Step &step) {
     if (!dash.active && st.dash_brake && !st.dash_brake->apply(v, dt)) {
         st.dash_brake.reset();
     }
+}
 
-    if (step.terrain && !point0_ground(c) && !c.salto) {
-        stand_up(c, step, surface, toward);
+// A tumble turns the body about its centre; otherwise, free in the air, the body turns upright against
+// gravity unless it falls feet first along it.
+void turn_in_air(Character &c, const Step &step) {
+    const state::MovementState &m = c.state.movement;
+    const float dt = step.dt;
+    if (m.tumble) {
+        turn_about_centre(c, *m.tumble * dt);
+        return;
     }
+    if (!(length(step.g) > tiny) || point0_ground(c) || c.salto || step.touch || !(c.state.stun <= 0.0f)) {
+        return;
+    }
+    const Vector v = m.movement.velocity;
+    const float speed = length(v);
+    const float gl = length(step.g);
+    const Vector right{step.g.y / gl, -step.g.x / gl};
+    const Vector down{-m.transform.rotor.b, m.transform.rotor.s};
+    const bool feet_first =
+        speed > 100.0f && std::fabs(dot(v, right)) > 0.5f * speed && dot(v, down) > 0.6f * speed;
+    if (!feet_first) {
+        const terrain::Terrain empty_terrain({});
+        const terrain::Terrain &terrain = step.terrain ? *step.terrain : empty_terrain;
+        c.turn_toward({step.g.y / gl, -step.g.x / gl}, terrain, c.settings.air_turn_rate, dt);
+    }
+}
 
-    if (!dash.active && !wave_gripping(c) && !lie_normal) {
-        if (m.tumble) {
-            turn_about_centre(c, *m.tumble * dt);
-        } else if (length(step.g) > tiny && !point0_ground(c) && !c.salto && !step.touch && st.stun <= 0.0f) {
-            const float speed = length(v);
-            const float gl = length(step.g);
-            const Vector right{step.g.y / gl, -step.g.x / gl};
-            const Vector down{-m.transform.rotor.b, m.transform.rotor.s};
-            const bool feet_first =
-                speed > 100.0f && std::fabs(dot(v, right)) > 0.5f * speed && dot(v, down) > 0.6f * speed;
-            if (!feet_first) {
-                c.turn_toward({step.g.y / gl, -step.g.x / gl}, terrain, cs.air_turn_rate, dt);
-            }
-        }
+// Flip starts a salto: a quarter turn toward a held side, else a half turn.
+void start_salto(Character &c, const Step &step) {
+    if ((c.abilities & 64) == 0 || !step.pressed(Action::Flip) || step.surface_flipped || c.salto) {
+        return;
     }
-    if (!dash.active && !wave_gripping(c) && surface && step.terrain) {
-        c.lie_on_side(*surface, *step.terrain, dt);
-    }
+    const bool left = step.held(Action::Left);
+    const bool right = step.held(Action::Right);
+    const float pi = std::numbers::pi_v<float>;
+    const float angle = left && !right ? pi / 2.0f : (right && !left ? -pi / 2.0f : pi);
+    c.salto = Salto{angle, 0.0f};
+    c.animator.play_for(c.shapes, c.animator.side, animation::AnimationKey::Salto, 0.125f);
+}
 
-    if ((c.abilities & 64) != 0 && step.pressed(Action::Flip) && !step.surface_flipped && !c.salto) {
-        const bool left = step.held(Action::Left);
-        const bool right = step.held(Action::Right);
-        const float pi = std::numbers::pi_v<float>;
-        const float angle = left && !right ? pi / 2.0f : (right && !left ? -pi / 2.0f : pi);
-        c.salto = Salto{angle, 0.0f};
-        c.animator.play_for(c.shapes, c.animator.side, animation::AnimationKey::Salto, 0.125f);
-    }
-
-    if (slide_normal) {
-        const Vector n = *slide_normal;
+// Down a wall no faster than the wall-slide speed, into it no further; friction along a surface lain on.
+void slide_and_lie(Character &c, const Step &step, const Surfaces &on) {
+    const settings::CharacterSettings &cs = c.settings;
+    state::MovementState &m = c.state.movement;
+    Vector &v = m.movement.velocity;
+    if (on.slide_normal) {
+        const Vector n = *on.slide_normal;
         if (dot(v, n) < 0.0f) {
             m.absorb_wall_inward(n, dot(v, n));
         }
@@ -296,12 +325,43 @@ void air_rules(Character &c, Step &step) {
             v -= t * (a - cs.wall_slide_speed / b);
         }
     }
-    if (lie_normal) {
-        const Vector t{-lie_normal->y, lie_normal->x};
-        v += t * body::slide_friction(cs, dot(v, t), dt);
+    if (on.lie_normal) {
+        const Vector t{-on.lie_normal->y, on.lie_normal->x};
+        v += t * body::slide_friction(cs, dot(v, t), step.dt);
     }
-    if (cs.held_jump && step.held(Action::Jump) && !locked && !step.surface_jump) {
-        v = capped_along_gravity(v, step.g, *cs.held_jump);
+}
+
+} // namespace
+
+void air_rules(Character &c, Step &step) {
+    state::CharacterState &st = c.state;
+    const Vector forward = st.movement.forward();
+
+    st.sliding = false;
+    const bool locked = st.dash.active || wave_gripping(c);
+    const Surfaces on = surfaces_of(c, step, locked);
+    const Toward toward = (!on.surface || locked) ? Toward::Unknown : toward_of(c, step, *on.surface);
+    if (!locked) {
+        steer(c, step, forward);
+    }
+    const bool air_jumped = air_jump(c, step);
+    air_dash(c, step, air_jumped);
+
+    if (step.terrain && !point0_ground(c) && !c.salto) {
+        stand_up(c, step, on.surface, toward);
+    }
+    if (!st.dash.active && !wave_gripping(c) && !on.lie_normal) {
+        turn_in_air(c, step);
+    }
+    if (!st.dash.active && !wave_gripping(c) && on.surface && step.terrain) {
+        c.lie_on_side(*on.surface, *step.terrain, step.dt);
+    }
+    start_salto(c, step);
+
+    slide_and_lie(c, step, on);
+    if (c.settings.held_jump && step.held(Action::Jump) && !locked && !step.surface_jump) {
+        Vector &v = st.movement.movement.velocity;
+        v = capped_along_gravity(v, step.g, *c.settings.held_jump);
     }
 }
 
