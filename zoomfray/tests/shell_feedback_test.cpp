@@ -1,7 +1,11 @@
-// The cues and effect events of every match event.
+// The cues and effect events of every match event; the cues, effect events and toasts of every level run
+// event.
 #include "versus_match_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string_view>
+#include <zoomfray/shell/run_feedback.hpp>
 #include <zoomfray/shell/versus/feedback.hpp>
 
 namespace {
@@ -133,6 +137,44 @@ TEST(MatchFeedback, ThresholdsAndPayloads) {
     EXPECT_EQ(*nobody.effect, FxEvent(FxEvent::ShortFormStart{{0, 0}}));
     EXPECT_EQ(*match_feedback(M::Recover{0}, match, false).effect, FxEvent(FxEvent::Tumble{at}));
     EXPECT_EQ(*match_feedback(M::Recover{7}, match, false).effect, FxEvent(FxEvent::Tumble{{0, 0}}));
+}
+
+TEST(RunFeedback, EveryEventGivesItsCuesEffectAndToast) {
+    using R = zoomfray::run::RunEvent;
+    using zoomfray::character::animation::AnimationKey;
+    using zoomfray::combat::enemy::EnemyKind;
+    using zoomfray::shell::run_feedback;
+    struct Case {
+        R event;
+        std::vector<Cue> cues;
+        std::optional<FxEvent> effect;
+        std::string_view toast;
+    };
+    const Vector p{5, 6};
+    const Case cases[] = {
+        {R::Checkpoint{}, {{CueKind::Checkpoint, 0}}, std::nullopt, "Checkpoint!"},
+        {R::Respawned{}, {{CueKind::Out, 0}}, std::nullopt, ""},
+        {R::Goal{}, {}, std::nullopt, ""},
+        {R::Attack{AnimationKey::Punch}, {{CueKind::Swing, 0}}, std::nullopt, ""},
+        {R::Attack{AnimationKey::Kick}, {{CueKind::HeavySwing, 0}}, std::nullopt, ""},
+        // Strength 0.9 is strong, 0.89 not.
+        {R::Hit{0.9f, p}, {{CueKind::Hit, 0}}, FxEvent::CombatHit{true, p, 0.9f}, ""},
+        {R::Hit{0.89f, p}, {{CueKind::Hit, 0}}, FxEvent::CombatHit{false, p, 0.89f}, ""},
+        {R::Blocked{p}, {}, FxEvent::Block{p}, ""},
+        {R::PlayerHurt{p}, {{CueKind::Hurt, 0}}, FxEvent::Hurt{p}, ""},
+        {R::EnemyDefeated{EnemyKind::Walker, 2.0f, p}, {{CueKind::Hit, 0}}, FxEvent::Defeat{p}, ""},
+        {R::BossDefeated{p}, {{CueKind::Hit, 0}}, FxEvent::FinalDefeat{p}, "Boss defeated!"},
+        {R::ShotFired{p}, {}, std::nullopt, ""},
+        {R::PlayerDown{}, {}, std::nullopt, ""},
+        {R::LayerBlocked{}, {{CueKind::Back, 0}}, std::nullopt, ""},
+        {R::LayerSwitched{1}, {{CueKind::Tick, 0}}, std::nullopt, ""},
+    };
+    for (const Case &k : cases) {
+        const auto f = run_feedback(k.event);
+        EXPECT_EQ(f.cues, k.cues) << int(k.event.tag());
+        EXPECT_EQ(f.effect, k.effect) << int(k.event.tag());
+        EXPECT_EQ(f.toast, k.toast) << int(k.event.tag());
+    }
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include <zoomfray/audio/swing.hpp>
 #include <zoomfray/character/character.hpp>
+#include <zoomfray/shell/run_feedback.hpp>
 #include <zoomfray/shell/screen_music.hpp>
 #include <zoomfray/ui/speed.hpp>
 
@@ -319,33 +319,15 @@ void Shell::update_playing(MenuNav nav, const input::Input &input, float dt) {
     run->step(input, dt);
 
     for (const run::RunEvent &event : run->events) {
-        using E = run::RunEvent;
-        if (event.get<E::Checkpoint>()) {
-            play(CueKind::Checkpoint);
-            show_toast("Checkpoint!");
-        } else if (event.get<E::Respawned>()) {
-            play(CueKind::Out);
-        } else if (const auto *attack = event.get<E::Attack>()) {
-            play(audio::swing_of(attack->key));
-        } else if (const auto *hit = event.get<E::Hit>()) {
-            play(CueKind::Hit);
-            fx->event(fx::FxEvent::CombatHit{hit->strength >= 0.9f, hit->position, hit->strength});
-        } else if (const auto *blocked = event.get<E::Blocked>()) {
-            fx->event(fx::FxEvent::Block{blocked->position});
-        } else if (const auto *hurt = event.get<E::PlayerHurt>()) {
-            play(CueKind::Hurt);
-            fx->event(fx::FxEvent::Hurt{hurt->position});
-        } else if (const auto *defeated = event.get<E::EnemyDefeated>()) {
-            play(CueKind::Hit);
-            fx->event(fx::FxEvent::Defeat{defeated->position});
-        } else if (const auto *boss = event.get<E::BossDefeated>()) {
-            play(CueKind::Hit);
-            fx->event(fx::FxEvent::FinalDefeat{boss->position});
-            show_toast("Boss defeated!");
-        } else if (event.get<E::LayerBlocked>()) {
-            play(CueKind::Back);
-        } else if (event.get<E::LayerSwitched>()) {
-            play(CueKind::Tick);
+        const Feedback feedback = run_feedback(event);
+        for (const audio::Cue &cue : feedback.cues) {
+            play(cue.kind, cue.variant);
+        }
+        if (feedback.effect) {
+            fx->event(*feedback.effect);
+        }
+        if (!feedback.toast.empty()) {
+            show_toast(std::string(feedback.toast));
         }
     }
 

@@ -18,7 +18,6 @@ using zoomfray::versus::battle::MatchEvent;
 using K = CueKind;
 using quadrel::vector::Vector;
 
-constexpr float strong_hit = 0.9f;
 constexpr float hard_knockback = 768.0f;
 constexpr float wall_lift = 16.0f; // a wall splat's effect sits this far above the event
 constexpr std::uint8_t wall_surface = 2;
@@ -47,15 +46,6 @@ CueKind attack_cue(const Match &match, const MatchEvent::Attack &a) {
     return std::holds_alternative<combat::special::Syringe>(special.moves[0]) ? K::SpecialSwing : K::Swing;
 }
 
-Feedback cues(std::initializer_list<CueKind> kinds, std::optional<FxEvent> effect = std::nullopt) {
-    Feedback f;
-    for (const CueKind k : kinds) {
-        f.cues.push_back(Cue{k, 0});
-    }
-    f.effect = effect;
-    return f;
-}
-
 } // namespace
 
 Feedback match_feedback(const MatchEvent &event, const Match &match, bool ended) {
@@ -63,52 +53,53 @@ Feedback match_feedback(const MatchEvent &event, const Match &match, bool ended)
         [&](const auto &e) -> Feedback {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, MatchEvent::Countdown>) {
-                return cues({K::Countdown});
+                return feedback_of({K::Countdown});
             } else if constexpr (std::is_same_v<E, MatchEvent::Start>) {
-                return cues({K::Go});
+                return feedback_of({K::Go});
             } else if constexpr (std::is_same_v<E, MatchEvent::Attack>) {
-                return cues({attack_cue(match, e)});
+                return feedback_of({attack_cue(match, e)});
             } else if constexpr (std::is_same_v<E, MatchEvent::Hit>) {
-                return cues({K::Hit, K::Hurt},
-                            FxEvent::MatchHit{e.strength >= strong_hit, e.position, e.strength, e.bonus});
+                return feedback_of({K::Hit, K::Hurt}, FxEvent::MatchHit{e.strength >= strong_hit, e.position,
+                                                                        e.strength, e.bonus});
             } else if constexpr (std::is_same_v<E, MatchEvent::KnockOut>) {
-                return ended ? cues({K::Hurt}, FxEvent::FinalDefeat{e.position})
-                             : cues({K::Hurt}, FxEvent::Defeat{e.position});
+                return ended ? feedback_of({K::Hurt}, FxEvent::FinalDefeat{e.position})
+                             : feedback_of({K::Hurt}, FxEvent::Defeat{e.position});
             } else if constexpr (std::is_same_v<E, MatchEvent::Charged>) {
-                return cues({K::BellZap});
+                return feedback_of({K::BellZap});
             } else if constexpr (std::is_same_v<E, MatchEvent::Release>) {
-                return cues({K::ZapWhoosh});
+                return feedback_of({K::ZapWhoosh});
             } else if constexpr (std::is_same_v<E, MatchEvent::Splat>) {
                 Vector at = e.position;
                 if (e.surface == wall_surface) {
                     at.y -= wall_lift;
                 }
-                return cues({K::Impact}, FxEvent::Slam{e.speed, at, e.direction});
+                return feedback_of({K::Impact}, FxEvent::Slam{e.speed, at, e.direction});
             } else if constexpr (std::is_same_v<E, MatchEvent::Dodge>) {
-                return cues({K::Launch}, FxEvent::Tumble{e.position});
+                return feedback_of({K::Launch}, FxEvent::Tumble{e.position});
             } else if constexpr (std::is_same_v<E, MatchEvent::Impact>) {
-                Feedback f = cues({}, FxEvent::Knockback{e.speed, e.position, e.direction});
+                Feedback f = feedback_of({}, FxEvent::Knockback{e.speed, e.position, e.direction});
                 f.cues.push_back(
                     Cue{K::Knockback, static_cast<std::uint8_t>(e.speed >= hard_knockback ? 1 : 0)});
                 return f;
             } else if constexpr (std::is_same_v<E, MatchEvent::Respawn>) {
-                return cues({K::Out});
+                return feedback_of({K::Out});
             } else if constexpr (std::is_same_v<E, MatchEvent::Transform>) {
                 const Vector at = position_of(match, e.fighter);
                 if (!e.generic) {
-                    return cues({K::FormChange}, FxEvent::FormStart{at});
+                    return feedback_of({K::FormChange}, FxEvent::FormStart{at});
                 }
                 const auto *f = fighter_at(match, e.fighter);
                 const bool dorianvale = f != nullptr && f->id == "dorianvale";
-                return cues({dorianvale ? K::FormPulseSpecial : K::FormPulse}, FxEvent::ShortFormStart{at});
+                return feedback_of({dorianvale ? K::FormPulseSpecial : K::FormPulse},
+                                   FxEvent::ShortFormStart{at});
             } else if constexpr (std::is_same_v<E, MatchEvent::Dosed>) {
-                return cues({K::ZapChimes});
+                return feedback_of({K::ZapChimes});
             } else if constexpr (std::is_same_v<E, MatchEvent::ImpactKnockOut>) {
-                return cues({K::Impact, K::Hurt}, FxEvent::Slam{e.speed * 2.0f, e.position, e.normal});
+                return feedback_of({K::Impact, K::Hurt}, FxEvent::Slam{e.speed * 2.0f, e.position, e.normal});
             } else if constexpr (std::is_same_v<E, MatchEvent::Recover>) {
-                return cues({K::Launch}, FxEvent::Tumble{position_of(match, e.fighter)});
+                return feedback_of({K::Launch}, FxEvent::Tumble{position_of(match, e.fighter)});
             } else if constexpr (std::is_same_v<E, MatchEvent::End>) {
-                return cues({K::Finish});
+                return feedback_of({K::Finish});
             } else {
                 // Eliminated, TimeUp, SuddenDeath and Revert are silent.
                 return {};
