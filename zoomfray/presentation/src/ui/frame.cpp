@@ -1,5 +1,7 @@
 #include <zoomfray/ui/frame.hpp>
 
+#include <algorithm>
+
 #include <pictor/canvas.hpp>
 #include <pictor/text/textlayout.hpp>
 
@@ -41,6 +43,14 @@ float Frame::measure(pictor::Canvas &canvas, std::string_view text, const TextSt
         return metrics->width;
     }
     return 0.6f * style.size * float(character_count(text));
+}
+
+TextStyle Frame::fit(pictor::Canvas &canvas, std::string_view text, TextStyle style, float width) const {
+    const float said = measure(canvas, text, style);
+    if (said > width && said > 0.0f) {
+        style.size *= std::max(width, 0.0f) / said;
+    }
+    return style;
 }
 
 void Frame::display(pictor::Canvas &canvas, quadrel::vector::Vector position, std::string_view text,

@@ -210,7 +210,9 @@ void name_plate(pictor::Canvas &canvas, const Frame &frame, Rect r, theme::Packe
     fill_quad(canvas, quad(r, s), color);
     fill_rect(canvas, r.x, r.y + r.h - 3.0f, r.x + r.w - s, r.y + r.h,
               Paint::color(theme::to_color(pack(8, 6, 18, 104))));
-    const TextStyle style{18.0f, ink::paper, pictor::paint::Align::Center, Face::ExtraBold};
+    // A name longer than the plate shrinks to it (8 px in from each end).
+    const TextStyle style = frame.fit(canvas, text, {18.0f, ink::paper, pictor::paint::Align::Center, Face::ExtraBold},
+                                      r.w - s - 16.0f);
     leaning_text(canvas, frame, {r.x + r.w / 2, r.y + r.h / 2}, 1.08f, text, style);
 }
 

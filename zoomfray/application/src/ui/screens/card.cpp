@@ -206,8 +206,18 @@ void draw(pictor::Canvas &canvas, const Frame &frame, const layout::Rect &rect, 
     const theme::Packed color = theme::player_color(std::uint32_t(card.slot % 4));
     kit::slanted_panel(canvas, frame, rect, kit::Accent::custom(color));
     const float badge_width = kit::badge(canvas, frame, at.tag, fmt::format("P{}", card.slot + 1), color);
-    frame.text(canvas, {at.tag.x + badge_width + 8.0f, at.name_y}, card.name,
-               TextStyle{18.0f, bright, Align::Left, Face::ExtraBold});
+    // A long name shrinks (to three quarters at most) to end 8 px short of the charge bar, and the bar
+    // gives up its start to what is left of it.
+    const float name_x = at.tag.x + badge_width + 8.0f;
+    TextStyle name_style{18.0f, bright, Align::Left, Face::ExtraBold};
+    const float said = frame.measure(canvas, card.name, name_style);
+    const float fit = std::clamp((at.charge_bar.x - 8.0f - name_x) / std::max(said, 1.0f), 0.75f, 1.0f);
+    name_style.size *= fit;
+    frame.text(canvas, {name_x, at.name_y}, card.name, name_style);
+    Layout bars = at;
+    const float bar_end = at.charge_bar.x + at.charge_bar.w;
+    bars.charge_bar.x = std::max(at.charge_bar.x, name_x + fit * said + 8.0f);
+    bars.charge_bar.w = std::max(bar_end - bars.charge_bar.x, 0.0f);
     draw_vitals(canvas, frame, rect, at, card.vitals);
     draw_tally(canvas, frame, at, card.tally);
     draw_dashes(canvas, frame, at, card);
@@ -217,7 +227,7 @@ void draw(pictor::Canvas &canvas, const Frame &frame, const layout::Rect &rect, 
         draw_super(canvas, frame, card, at, *card.super_meter);
     }
     if (card.charge) {
-        draw_charge(canvas, frame, at, *card.charge);
+        draw_charge(canvas, frame, bars, *card.charge);
     }
 }
 

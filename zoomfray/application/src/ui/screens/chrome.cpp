@@ -82,9 +82,13 @@ float toast_alpha(float age) {
     return clamp_unit((2.5f - age) * 3.0f);
 }
 
-layout::Rect toast_panel(const Frame &frame, float age) {
+constexpr float toast_margin = 48.0f; // of a toast's panel around its text, both sides
+
+layout::Rect toast_panel(const Frame &frame, float age, float text_width) {
     const float rise = std::min(6.0f * std::max(age, 0.0f), 1.0f);
-    return {frame.width / 2.0f - 220.0f, frame.height - 110.0f - 20.0f * rise, 440.0f, 48.0f};
+    const float w =
+        std::min(std::max(440.0f, text_width + toast_margin), std::max(frame.width - 48.0f, 0.0f));
+    return {frame.width / 2.0f - w / 2.0f, frame.height - 110.0f - 20.0f * rise, w, 48.0f};
 }
 
 void draw_toast(pictor::Canvas &canvas, const Frame &frame, const shell::Shell &shell) {
@@ -93,10 +97,13 @@ void draw_toast(pictor::Canvas &canvas, const Frame &frame, const shell::Shell &
     }
     canvas.save();
     canvas.set_global_alpha(toast_alpha(shell.toast_age));
-    const layout::Rect panel = toast_panel(frame, shell.toast_age);
+    TextStyle style{21.6f, ink::gold, pictor::paint::Align::Center, Face::ExtraBold};
+    const float width = frame.measure(canvas, *shell.toast, style);
+    const layout::Rect panel = toast_panel(frame, shell.toast_age, width);
+    // A text wider than the view allows shrinks to the panel.
+    style.size *= std::min((panel.w - toast_margin) / std::max(width, 1.0f), 1.0f);
     kit::slanted_panel(canvas, frame, panel, kit::Accent::plain());
-    frame.text(canvas, {frame.width / 2.0f, panel.y + 24.0f}, *shell.toast,
-               TextStyle{21.6f, ink::gold, pictor::paint::Align::Center, Face::ExtraBold});
+    frame.text(canvas, {frame.width / 2.0f, panel.y + 24.0f}, *shell.toast, style);
     canvas.restore();
 }
 

@@ -1,5 +1,7 @@
 #include <zoomfray/ui/screens/course_hud.hpp>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <pictor/canvas.hpp>
 #include <zoomfray/course/course.hpp>
@@ -62,9 +64,15 @@ void draw_course_panels(pictor::Canvas &canvas, const Frame &frame, const shell:
     frame.text(canvas, {w - 192.0f, 88.0f}, fmt::format("par {}", format_time(pace.par)),
                {16.2f, muted, Align::Left, Face::Light});
     if (shell.level_cursor < shell.levels.size()) {
-        kit::slanted_panel(canvas, frame, {20.0f, 20.0f, 260.0f, 48.0f}, kit::Accent::plain());
-        frame.display(canvas, {40.0f, 44.0f}, shell.levels[shell.level_cursor].name,
-                      {21.6f, ink::paper, Align::Left, Face::ExtraBold});
+        // 260 wide, wider for a long name, but ending 12 px short of the time panel; a name that still
+        // does not fit shrinks to the panel.
+        const std::string_view name = shell.levels[shell.level_cursor].name;
+        TextStyle style{21.6f, ink::paper, Align::Left, Face::ExtraBold};
+        const float said = frame.measure(canvas, name, style);
+        const float pw = std::min(std::max(260.0f, said + 44.0f), std::max(w - 240.0f - 12.0f - 20.0f, 0.0f));
+        style.size *= std::min((pw - 44.0f) / std::max(said, 1.0f), 1.0f);
+        kit::slanted_panel(canvas, frame, {20.0f, 20.0f, pw, 48.0f}, kit::Accent::plain());
+        frame.display(canvas, {40.0f, 44.0f}, name, style);
     }
 }
 

@@ -133,10 +133,19 @@ void keycaps(pictor::Canvas &canvas, const Frame &frame, const Lesson &lesson, f
     }
 }
 
+constexpr float lesson_margin = 36.0f; // of the lesson panel around its instruction, each side
+
 void draw_lesson_panel(pictor::Canvas &canvas, const Frame &frame, std::size_t i, float praise) {
     const float cx = frame.width / 2.0f;
-    kit::slanted_panel(canvas, frame, {cx - 300.0f, 24.0f, 600.0f, 150.0f}, kit::Accent::selected());
     const std::optional<Lesson> current = lesson(i);
+    // 600 wide, wider for a long instruction, never wider than the view allows (20 px each side); an
+    // instruction that still does not fit shrinks to the panel.
+    TextStyle instruction{18.0f, muted, Align::Center, Face::Light};
+    const float said = current ? frame.measure(canvas, current->instruction, instruction) : 0.0f;
+    const float pw =
+        std::min(std::max(600.0f, said + 2.0f * lesson_margin), std::max(frame.width - 40.0f, 0.0f));
+    instruction.size *= std::min((pw - 2.0f * lesson_margin) / std::max(said, 1.0f), 1.0f);
+    kit::slanted_panel(canvas, frame, {cx - pw / 2.0f, 24.0f, pw, 150.0f}, kit::Accent::selected());
     if (!current) {
         frame.display(canvas, {cx, 84.0f}, "Tutorial complete!",
                       {44.0f, ink::gold, Align::Center, Face::ExtraBold});
@@ -146,14 +155,14 @@ void draw_lesson_panel(pictor::Canvas &canvas, const Frame &frame, std::size_t i
     }
     const std::string badge = lesson_badge(i);
     const TextStyle badge_style{14.4f, dark, Align::Left, Face::ExtraBold};
-    const float x0 = cx - 270.0f;
+    const float x0 = cx - pw / 2.0f + 30.0f;
     const float w = frame.measure(canvas, badge, badge_style) + 18.0f;
     const float k = std::min(w / 4.0f, 4.554f);
     kit::fill_polygon(canvas, parallelogram(x0, 35.65f, w, 56.35f, k), theme::to_color(ink::orange));
     frame.text(canvas, {x0 + 9.0f, 47.0f}, badge, badge_style);
     frame.display(canvas, {cx, 78.0f}, lesson_heading(*current, praise),
                   {30.8f, praise > 0.0f ? ink::gold : ink::paper, Align::Center, Face::ExtraBold});
-    frame.text(canvas, {cx, 112.0f}, current->instruction, {18.0f, muted, Align::Center, Face::Light});
+    frame.text(canvas, {cx, 112.0f}, current->instruction, instruction);
     keycaps(canvas, frame, *current, cx);
     kit::stat_bar(canvas, {cx - 200.0f, 186.0f, 400.0f, 6.0f},
                   static_cast<float>(i) / static_cast<float>(tutorial::lesson_count), ink::orange);

@@ -107,7 +107,9 @@ void draw_level_finished(pictor::Canvas &canvas, const Frame &frame, const shell
     }
 
     if (const std::string facts = run_facts(result); !facts.empty()) {
-        frame.text(canvas, {cx + 50.0f, y + 62.0f}, facts, TextStyle{16.2f, dim, Align::Center, Face::Light});
+        // Kept clear of the medal's name on the left: a long line shrinks.
+        frame.text(canvas, {cx + 50.0f, y + 62.0f}, facts,
+                   frame.fit(canvas, facts, TextStyle{16.2f, dim, Align::Center, Face::Light}, 380.0f));
     }
     draw_menu_list(canvas, frame, shell, shell::Screen::LevelFinished);
 }

@@ -2,6 +2,7 @@
 // the credits.
 #include <zoomfray/ui/screens/menus.hpp>
 
+#include <algorithm>
 #include <array>
 
 #include <pictor/canvas.hpp>
@@ -40,7 +41,9 @@ void draw_settings(pictor::Canvas &canvas, const Frame &frame, const shell::Shel
     const float y = 0.74f * frame.height;
     kit::title_banner(canvas, frame, "Settings", 0.12f * frame.height);
     draw_menu_list(canvas, frame, shell, shell::Screen::Settings);
-    kit::slanted_panel(canvas, frame, {cx - 430.0f, y - 18.0f, 860.0f, 88.0f}, kit::Accent::plain());
+    // 860 wide, narrower in a narrow view, its lines shrunk to it.
+    const float pw = std::min(860.0f, frame.width - 24.0f);
+    kit::slanted_panel(canvas, frame, {cx - pw / 2.0f, y - 18.0f, pw, 88.0f}, kit::Accent::plain());
     static constexpr std::array<std::string_view, 3> controls{
         "Move: Arrows / D-pad  \xC2\xB7  Jump: 1 / A  \xC2\xB7  Turn: 2 / Pad B  \xC2\xB7  Flip: 3 / Y",
         "Punch: J / Z / Pad X  \xC2\xB7  Kick: K / X / RB  \xC2\xB7  Up + Punch: launcher  \xC2\xB7  Kick "
@@ -50,7 +53,7 @@ void draw_settings(pictor::Canvas &canvas, const Frame &frame, const shell::Shel
         "Start"};
     const TextStyle style{18.0f, dim, Align::Center, Face::Light};
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        frame.text(canvas, {cx, y + 26.0f * float(i)}, controls[i], style);
+        frame.text(canvas, {cx, y + 26.0f * float(i)}, controls[i], frame.fit(canvas, controls[i], style, pw - 60.0f));
     }
     hint(canvas, frame, "Left / Right: change a value  \xC2\xB7  B / Esc: back");
 }

@@ -41,6 +41,8 @@ struct Frame {
     // The width of the text in pixels; when the canvas cannot measure it, 0.6 × size × its number of
     // characters (see character_count).
     float measure(pictor::Canvas &canvas, std::string_view text, const TextStyle &style) const;
+    // The style, its size shrunk so that the text measures at most `width` pixels (never grown).
+    TextStyle fit(pictor::Canvas &canvas, std::string_view text, TextStyle style, float width) const;
     // A leaning text (skewed by −0.22 radians) with a drop shadow 0.06 × size down and right.
     void display(pictor::Canvas &canvas, quadrel::vector::Vector position, std::string_view text,
                  const TextStyle &style) const;

@@ -39,9 +39,10 @@ std::uint8_t dim_alpha(float amount);
 
 // The shell's toast, when it shows one: a panel near the bottom rising in and fading out.
 void draw_toast(pictor::Canvas &canvas, const Frame &frame, const shell::Shell &shell);
-// The toast's alpha and panel at an age in seconds.
+// The toast's alpha and panel at an age in seconds; the panel widens past 440 to hold a text that
+// wide (24 px in from the view's sides at most).
 float toast_alpha(float age);
-layout::Rect toast_panel(const Frame &frame, float age);
+layout::Rect toast_panel(const Frame &frame, float age, float text_width = 0.0f);
 
 // A medal disc: gold, silver or bronze filled and rimmed, the empty ring for 255; nothing else is
 // drawn for other bytes.

@@ -159,7 +159,10 @@ std::vector<CellCursor> cell_cursors(const shell::Shell &shell, std::size_t figh
         cursors.push_back({i,
                            {cell.x - d, cell.y - d, cell.w + 2.0f * d, cell.h + 2.0f * d},
                            {cell.x + 14.0f + 0.6f * s, cell.y + 16.0f + 22.0f * k},
-                           slot.ready ? fmt::format("P{} READY", i + 1) : fmt::format("P{}", i + 1)});
+                           // A cell narrower than the tag "P1 READY" (about 74 px past its slant)
+                           // tags the player only; the slot's panel still says it is ready.
+                           slot.ready && cell.w >= 120.0f ? fmt::format("P{} READY", i + 1)
+                                                          : fmt::format("P{}", i + 1)});
     }
     return cursors;
 }

@@ -26,6 +26,24 @@ constexpr theme::Packed muted = pack(96, 92, 128);
 constexpr theme::Packed pale = pack(255, 232, 200);
 constexpr theme::Packed dark_text = pack(20, 18, 36);
 
+// Draws what `body` draws, shrunk about `about` when it is `width` wide and the view is narrower (with
+// 12 px to spare on each side); drawn as it is otherwise.
+template <class Body>
+void narrowed(pictor::Canvas &canvas, const Frame &frame, float width, quadrel::vector::Vector about,
+              const Body &body) {
+    const float k = (frame.width - 24.0f) / width;
+    if (!(k < 1.0f)) {
+        body();
+        return;
+    }
+    canvas.save();
+    canvas.translate(about.x, about.y);
+    canvas.scale(std::max(k, 0.0f), std::max(k, 0.0f));
+    canvas.translate(-about.x, -about.y);
+    body();
+    canvas.restore();
+}
+
 float entrance(const Frame &frame) {
     const float g = std::min(4.0f * frame.screen_time, 1.0f);
     return g > 0.0f ? g : 0.0f;
@@ -114,33 +132,36 @@ void draw_versus_results(pictor::Canvas &canvas, const Frame &frame, const shell
                                                     {"Hits", 150.0f},
                                                     {"Dealt", 220.0f},
                                                     {"Taken", 295.0f}}};
-    const TextStyle header{15.3f, dim, Align::Left, Face::Light};
-    for (const Column &column : columns) {
-        frame.text(canvas, {0.5f * w + column.x, 0.25f * h - 14.0f}, column.header, header);
-    }
-
-    for (const RankedRow &row : ranked_rows(match, *finished)) {
-        const battle::Fighter &f = match.fighters[row.fighter];
-        const std::size_t k = row.place;
-        const float y = 0.25f * h + 22.0f + 44.0f * float(k);
-        const float v = row_offset(g, k);
-        const theme::Packed color = theme::player_color(std::uint32_t(row.fighter % 4));
-        kit::slanted_panel(canvas, frame, {0.5f * w - 380.0f + v, y - 18.48f, 760.0f, 36.96f},
-                           k == 0 ? kit::Accent::selected() : kit::Accent::custom(color));
-        frame.display(canvas, {0.5f * w - 340.0f + v, y}, place_text(k),
-                      TextStyle{22.4f, k == 0 ? ink::gold : ink::paper, Align::Left, Face::ExtraBold});
-        frame.text(canvas, {0.5f * w - 250.0f + v, y},
-                   fmt::format("P{} \xC2\xB7 {}", row.fighter + 1, fighter_name(shell, f.id)),
-                   TextStyle{21.0f, color, Align::Left, Face::ExtraBold});
-        const std::array<std::string, 5> cells{
-            fmt::format("{}", f.stats.knockouts), fmt::format("{}", f.stats.falls),
-            fmt::format("{}", f.stats.hits), fmt::format("{:.0f}%", f.stats.damage_dealt),
-            fmt::format("{:.0f}%", f.stats.damage_taken)};
-        const TextStyle cell{18.0f, ink::paper, Align::Left, Face::Light};
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            frame.text(canvas, {0.5f * w + columns[c + 1].x + v, y}, cells[c], cell);
+    // The table is 760 wide: a narrower view shows it shrunk.
+    narrowed(canvas, frame, 760.0f, {0.5f * w, 0.25f * h - 14.0f}, [&] {
+        const TextStyle header{15.3f, dim, Align::Left, Face::Light};
+        for (const Column &column : columns) {
+            frame.text(canvas, {0.5f * w + column.x, 0.25f * h - 14.0f}, column.header, header);
         }
-    }
+
+        for (const RankedRow &row : ranked_rows(match, *finished)) {
+            const battle::Fighter &f = match.fighters[row.fighter];
+            const std::size_t k = row.place;
+            const float y = 0.25f * h + 22.0f + 44.0f * float(k);
+            const float v = row_offset(g, k);
+            const theme::Packed color = theme::player_color(std::uint32_t(row.fighter % 4));
+            kit::slanted_panel(canvas, frame, {0.5f * w - 380.0f + v, y - 18.48f, 760.0f, 36.96f},
+                               k == 0 ? kit::Accent::selected() : kit::Accent::custom(color));
+            frame.display(canvas, {0.5f * w - 340.0f + v, y}, place_text(k),
+                          TextStyle{22.4f, k == 0 ? ink::gold : ink::paper, Align::Left, Face::ExtraBold});
+            frame.text(canvas, {0.5f * w - 250.0f + v, y},
+                       fmt::format("P{} \xC2\xB7 {}", row.fighter + 1, fighter_name(shell, f.id)),
+                       TextStyle{21.0f, color, Align::Left, Face::ExtraBold});
+            const std::array<std::string, 5> cells{
+                fmt::format("{}", f.stats.knockouts), fmt::format("{}", f.stats.falls),
+                fmt::format("{}", f.stats.hits), fmt::format("{:.0f}%", f.stats.damage_dealt),
+                fmt::format("{:.0f}%", f.stats.damage_taken)};
+            const TextStyle cell{18.0f, ink::paper, Align::Left, Face::Light};
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                frame.text(canvas, {0.5f * w + columns[c + 1].x + v, y}, cells[c], cell);
+            }
+        }
+    });
     hint(canvas, frame, "Rematch keeps the same fighters  \xC2\xB7  Esc / B: change fighters");
 }
 
@@ -193,15 +214,18 @@ void draw_arcade_results(pictor::Canvas &canvas, const Frame &frame, const shell
     frame.display(canvas, {0.5f * w, 0.14f * h}, arcade_title(*run.last),
                   TextStyle{title_size(g), lost ? muted : ink::gold, Align::Center, Face::ExtraBold});
 
-    kit::slanted_panel(canvas, frame, {0.5f * w - 320.0f, 0.3f * h, 640.0f, 150.0f}, kit::Accent::plain());
-    const float ly = 0.3f * h + 50.0f;
-    const float progress = float(std::min<std::size_t>(run.rung, 5)) / 5.0f * g;
-    kit::stat_bar(canvas, {0.5f * w - 280.0f, ly - 3.0f, 560.0f, 6.0f}, progress, ink::orange);
-    for (std::size_t a = 0; a < shell::arcade::rung_count; ++a) {
-        draw_rung(canvas, frame, run, a, ly);
-    }
-    frame.text(canvas, {0.5f * w, 0.3f * h + 120.0f}, arcade_time_line(run, shell.save.arcade_best),
-               TextStyle{18.0f, dim, Align::Center, Face::Light});
+    // The ladder is 640 wide: a narrower view shows it shrunk.
+    narrowed(canvas, frame, 640.0f, {0.5f * w, 0.3f * h}, [&] {
+        kit::slanted_panel(canvas, frame, {0.5f * w - 320.0f, 0.3f * h, 640.0f, 150.0f}, kit::Accent::plain());
+        const float ly = 0.3f * h + 50.0f;
+        const float progress = float(std::min<std::size_t>(run.rung, 5)) / 5.0f * g;
+        kit::stat_bar(canvas, {0.5f * w - 280.0f, ly - 3.0f, 560.0f, 6.0f}, progress, ink::orange);
+        for (std::size_t a = 0; a < shell::arcade::rung_count; ++a) {
+            draw_rung(canvas, frame, run, a, ly);
+        }
+        frame.text(canvas, {0.5f * w, 0.3f * h + 120.0f}, arcade_time_line(run, shell.save.arcade_best),
+                   TextStyle{18.0f, dim, Align::Center, Face::Light});
+    });
     hint(canvas, frame, "Esc / B: give up and return to the title");
 }
 

@@ -42,7 +42,9 @@ void draw_ratings(pictor::Canvas &canvas, const Frame &frame, const roster::Char
     const TextStyle label{std::min(0.8f * row, 12.6f), dim, Align::Left, Face::Light};
     const auto values = rating_values(def);
     for (std::size_t k = 0; k < values.size(); ++k) {
-        frame.text(canvas, {area.x, area.y + float(k) * row + row / 2.0f}, rating_labels[k], label);
+        // A label shrinks to end short of its first pip.
+        frame.text(canvas, {area.x, area.y + float(k) * row + row / 2.0f}, rating_labels[k],
+                   frame.fit(canvas, rating_labels[k], label, 0.38f * area.w - 3.0f));
         for (std::size_t pip = 0; pip < 5; ++pip) {
             kit::fill_polygon(canvas, kit::slanted_quad(layout::rating_pip(area, k, pip, 5)),
                               theme::to_color(values[k] >= pip + 1 ? color : unlit));
@@ -85,8 +87,12 @@ void draw_slot(pictor::Canvas &canvas, const Frame &frame, const shell::Shell &s
     kit::slanted_panel(canvas, frame, r, slot.ready ? kit::Accent::selected() : kit::Accent::custom(color));
     const float bw =
         kit::badge(canvas, frame, {u + 8.0f, r.y + 0.24f * r.h}, fmt::format("P{}", index + 1), color);
-    frame.text(canvas, {u + 8.0f + bw + 8.0f, r.y + 0.25f * r.h}, device_label(slot.device),
-               TextStyle{15.3f, color, Align::Left, Face::ExtraBold});
+    // The device shrinks to end short of the rating labels in the right half.
+    const std::string device = device_label(slot.device);
+    const float dx = u + 8.0f + bw + 8.0f;
+    const TextStyle device_style =
+        frame.fit(canvas, device, {15.3f, color, Align::Left, Face::ExtraBold}, r.x + 0.5f * r.w - 6.0f - dx);
+    frame.text(canvas, {dx, r.y + 0.25f * r.h}, device, device_style);
 
     const shell::Fighter *fighter =
         slot.fighter < shell.fighters.size() ? &shell.fighters[slot.fighter] : nullptr;
@@ -100,9 +106,13 @@ void draw_slot(pictor::Canvas &canvas, const Frame &frame, const shell::Shell &s
     const bool computer = slot.device.kind == Kind::Computer;
     const std::string_view status = computer ? "Computer" : slot.ready ? "READY" : "Choosing\xE2\x80\xA6";
     frame.text(canvas, {nx, r.y + 0.8f * r.h}, status,
-               TextStyle{16.2f, !computer && slot.ready ? ink::gold : dim, Align::Center, Face::Light});
+               frame.fit(canvas, status,
+                         TextStyle{16.2f, !computer && slot.ready ? ink::gold : dim, Align::Center, Face::Light},
+                         0.5f * r.w - s / 2.0f - 18.0f));
 
-    if (fighter != nullptr && fighter->def != nullptr) {
+    // A panel too narrow for its tag and the ratings side by side (a narrow window's four slots)
+    // leaves the ratings out.
+    if (fighter != nullptr && fighter->def != nullptr && r.w >= 180.0f) {
         draw_ratings(canvas, frame, *fighter->def, r, s, color);
     }
 }
