@@ -1,6 +1,7 @@
 // Running, coasting, turning around, jumping and rebounding on the ground.
 #include "character_movement_fixture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,51 @@ TEST(MovementGround, AGroundJumpMovesNothingInItsStep) {
     EXPECT_LT(position(c).y, before.y - 2.0f);
     d.hold(0, 20);
     EXPECT_TRUE(c.mode == MovementMode::Rise || c.mode == MovementMode::Fall);
+}
+
+// Floors whose top runs on straight past the vertex ahead: a body that jumps leaves them as it leaves a
+// plain slab, and a jump pressed every other step does not pile up speed under a body kept on the ground.
+TEST(MovementGround, AGroundJumpLeavesAFloorThatRunsOnStraightPastTheNextVertex) {
+    std::vector<Vector> top; // a solid slab whose top edge is cut every 32 px, left to right
+    for (float x = -512; x <= 512; x += 32) {
+        top.push_back({x, 0});
+    }
+    GroundObject cut{top, {GroundKind::Solid}};
+    cut.points.push_back({512, 200});
+    cut.points.push_back({-512, 200});
+    GroundObject line{top, {GroundKind::Open}};
+    struct Case {
+        const char *name;
+        World world;
+    };
+    const Case cases[] = {
+        {"slab", flat_world()},
+        {"cut slab", world_of({cut})},
+        {"open line", world_of({line})},
+    };
+    for (const Case &k : cases) {
+        Character c = settled(k.world, {5, 0});
+        ASSERT_FALSE(c.state.points[0].is_free()) << k.name;
+        Driver d{c, k.world};
+        d.step(mask({Action::Jump}));
+        const float jump = velocity(c).y;
+        ASSERT_LT(jump, -200.0f) << k.name;
+        d.step(0);
+        EXPECT_TRUE(c.state.points[0].is_free()) << k.name;
+        EXPECT_LT(position(c).y, -2.0f) << k.name;
+
+        Character mashing = settled(k.world, {5, 0});
+        Driver m{mashing, k.world};
+        float lowest = 0.0f;
+        float fastest = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            m.step(i % 2 == 0 ? mask({Action::Jump}) : 0);
+            lowest = std::min(lowest, position(mashing).y);
+            fastest = std::min(fastest, velocity(mashing).y);
+        }
+        EXPECT_LT(lowest, -20.0f) << k.name;
+        EXPECT_GE(fastest, jump * 1.01f) << k.name;
+    }
 }
 
 // Drops the body from 100 above the floor (an approach above 192, which the floor does not catch early);

@@ -33,8 +33,8 @@ zoomfray::world::World crosswind() {
     b.checkpoint(0, 2500);
     b.checkpoint(0, 3900);
     b.goal(0, 4800);
-    // About 1.1, 1.6 and 3 times the 10.8 s of tools/level-run/scripts/3-2-crosswind.script.
-    b.par_times(12, 17.5, 32.5);
+    // About 1.1, 1.6 and 3 times the 12.1 s of tools/level-run/scripts/3-2-crosswind.script.
+    b.par_times(13.5, 19.5, 36.5);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::storm_sky(b, -400, 5100);

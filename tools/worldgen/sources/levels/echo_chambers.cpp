@@ -57,8 +57,8 @@ zoomfray::world::World echo_chambers() {
     b.checkpoint(1, 2950);
     b.checkpoint(0, 3600);
     b.goal(0, 4600);
-    // About 1.1, 1.6 and 3 times the 9.9 s of tools/level-run/scripts/2-3-echo-chambers.script.
-    b.par_times(11, 16, 30);
+    // About 1.1, 1.6 and 3 times the 17.8 s of tools/level-run/scripts/2-3-echo-chambers.script.
+    b.par_times(20, 28.5, 53.5);
 
     const auto front = [&](double x) { return b.above_ground(0, x, -3); };
     const auto back = [&](double x) { return b.above_ground(1, x, -3); };

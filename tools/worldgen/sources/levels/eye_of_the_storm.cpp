@@ -45,8 +45,8 @@ zoomfray::world::World eye_of_the_storm() {
     b.checkpoint(0, 3150);
     b.checkpoint(1, 3700);
     b.goal(0, 4600);
-    // About 1.1, 1.6 and 3 times the 16.4 s of tools/level-run/scripts/3-3-eye-of-the-storm.script.
-    b.par_times(18.5, 26.5, 49.5);
+    // About 1.1, 1.6 and 3 times the 21.1 s of tools/level-run/scripts/3-3-eye-of-the-storm.script.
+    b.par_times(23.5, 34, 63.5);
 
     const auto front = [&](double x) { return b.above_ground(0, x, -3); };
     const auto back = [&](double x) { return b.above_ground(1, x, -3); };

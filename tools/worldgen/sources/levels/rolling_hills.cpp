@@ -32,8 +32,8 @@ zoomfray::world::World rolling_hills() {
     b.checkpoint(0, 3000);
     b.checkpoint(0, 4800);
     b.goal(0, 5800);
-    // About 1.1, 1.6 and 3 times the 14.1 s of tools/level-run/scripts/1-1-rolling-hills.script.
-    b.par_times(16, 23, 42.5);
+    // About 1.1, 1.6 and 3 times the 12.3 s of tools/level-run/scripts/1-1-rolling-hills.script.
+    b.par_times(14, 20, 37);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::meadows_sky(b, -400, 6100);

@@ -39,8 +39,8 @@ zoomfray::world::World spire_ascent() {
     b.checkpoint(0, -320, -1100);
     b.checkpoint(0, -200, -2000);
     b.goal(0, 500);
-    // About 1.1, 1.6 and 3 times the 34.1 s of tools/level-run/scripts/3-1-spire-ascent.script.
-    b.par_times(37.5, 55, 102.5);
+    // About 1.1, 1.6 and 3 times the 35.5 s of tools/level-run/scripts/3-1-spire-ascent.script.
+    b.par_times(39.5, 57, 106.5);
 
     const auto ground = [&](double x, double from_y) { return b.above_ground(0, x, -3, from_y); };
     looks::storm_sky(b, -800, 1100);

@@ -44,8 +44,8 @@ zoomfray::world::World windmill_walls() {
     b.checkpoint(0, 3050);
     b.checkpoint(0, 3600);
     b.goal(0, 4600);
-    // About 1.1, 1.6 and 3 times the 18.2 s of tools/level-run/scripts/1-2-windmill-walls.script.
-    b.par_times(20, 29.5, 55);
+    // About 1.1, 1.6 and 3 times the 16.1 s of tools/level-run/scripts/1-2-windmill-walls.script.
+    b.par_times(18, 26, 48.5);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::meadows_sky(b, -400, 4900);

@@ -403,8 +403,11 @@ void sub_steps(Character &c, Step &step) {
     state::CharacterState &st = c.state;
     state::MovementState &m = st.movement;
     const std::optional<state::LandingRule> landing = landing_rule(c, step);
-    const bool grips = m.hold <= 0.0f && st.stun <= 0.0f && !st.steered && !step.ground_jump &&
-                       !st.dash.active && !wave_gripping(c);
+    // A ground jump ends its own step before the sub-steps, so `jumped` still tells the step after it:
+    // that step has no corner grip, and a point moving off its edge leaves even where the ground runs
+    // on straight past the next vertex.
+    const bool grips = m.hold <= 0.0f && st.stun <= 0.0f && !st.steered && !st.jumped && !st.dash.active &&
+                       !wave_gripping(c);
     const std::pair<float, float> grip =
         grips ? std::pair{c.settings.corner_grip, c.settings.corner_angle} : std::pair{1.0f, 0.0f};
     st.jumped = false;
