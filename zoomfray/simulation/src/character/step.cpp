@@ -214,6 +214,207 @@ void surface_touch(Character &c, Step &step) {
     }
 }
 
+// On the ground: Down crouches (the uncrouch timer runs once it is let go), the wall and the dash end,
+// and the jumps, air specials and dash charges come back.
+void touch_down(Character &c, const Step &step) {
+    state::CharacterState &st = c.state;
+    if (step.held(Action::Down)) {
+        st.crouched = true;
+        st.uncrouch_timer = 0.0f;
+    } else {
+        if (st.crouched) {
+            st.uncrouch_timer = c.settings.uncrouch_time;
+        }
+        st.crouched = false;
+    }
+    st.wall_jump_lock = 0.0f;
+    st.wall.reset();
+    if (!step.grounded_at_start) {
+        c.landing_timer = 0.1f;
+    }
+    st.dash.active = false;
+    st.dash_brake.reset();
+    st.jumps_used = 0;
+    c.air_specials_used = {};
+    st.dashes_left = stance_of(c).dash_charges;
+}
+
+// The ground edge under the character: its unit direction, the normal on the side it stands on, and
+// that side's sign.
+struct EdgeFrame {
+    Vector d;
+    Vector n;
+    float e = 1.0f;
+};
+
+// The character stands at its ground point with the body along the edge; the velocity turns with the
+// body unless it already ran along the edge.
+EdgeFrame stand_on_edge(Character &c, const Step &step, const PointState::Ground &ground) {
+    state::MovementState &m = c.state.movement;
+    Vector &v = m.movement.velocity;
+    const auto segment = step.terrain->edge(ground.object, ground.edge);
+    const Vector ab = segment->b - segment->a;
+    const float e = ground.side == side::Side::Left ? 1.0f : -1.0f;
+    const Vector old_forward = m.forward();
+    const float rotor_length = length(old_forward);
+    const Vector d = dot(ab, ab) > tiny ? ab / length(ab) : unit_or(old_forward * e, {1.0f, 0.0f});
+    const Vector n = state::surface_normal(d, ground.side);
+    m.transform.position = segment->a + ab * ground.t;
+    if (dot(ab, ab) > tiny) {
+        const Vector r = d * (e * rotor_length);
+        const float cross = std::fabs(v.x * d.y - v.y * d.x);
+        const bool along_edge = cross < std::fabs(dot(v, d)) && cross <= 0.05f * length(v);
+        const bool keeps =
+            step.grounded_at_start &&
+            (dot(step.g, n) < 0.0f || dot(unit_or(old_forward, {1.0f, 0.0f}) * e, d) >= 0.9f) && along_edge;
+        if (!keeps) {
+            const float l2 = std::max(dot(old_forward, old_forward), tiny);
+            const Vector old_side{-old_forward.y, old_forward.x};
+            const float along = dot(v, old_forward) / l2;
+            const float side = dot(v, old_side) / l2;
+            v = r * along + Vector{-r.y, r.x} * side;
+        }
+        m.transform.rotor = {r.x, r.y};
+    }
+    return {d, n, e};
+}
+
+// Down starts a slide at speed, or keeps one going well above the crouch run without a wave dash; it
+// ends when slow or when Down is let go.
+void update_slide(Character &c, const Step &step, float speed) {
+    state::CharacterState &st = c.state;
+    const settings::CharacterSettings &cs = c.settings;
+    if (step.pressed(Action::Down) && speed >= cs.slide_start_speed) {
+        st.sliding = true;
+    }
+    if (step.held(Action::Down) && !c.wave && speed >= cs.slide_start_speed &&
+        speed > 16.0f * cs.crouch.run_speed) {
+        st.sliding = true;
+    }
+    if (speed < cs.slide_stop_speed || !step.held(Action::Down)) {
+        st.sliding = false;
+    }
+}
+
+// The change of the speed cM along the edge this step: slide friction; else the run toward the held
+// side with the release of the other way, or the coast when nothing is held, scaled by a wave dash's
+// grip. Running against the motion ends a wave dash.
+float run_change(Character &c, const Step &step, float e, float cM, bool against) {
+    const state::CharacterState &st = c.state;
+    const settings::CharacterSettings &cs = c.settings;
+    const float dt = step.dt;
+    const float speed = std::fabs(cM);
+    if (st.sliding) {
+        c.wave.reset();
+        return body::slide_friction(cs, cM, dt);
+    }
+    float gain = 1.0f;
+    if (against) {
+        c.wave.reset();
+    } else {
+        gain = wave::Wave::grip(c.wave, cs.wave_grip_time, cs.wave_grip_ramp);
+    }
+    const bool right = step.held(Action::Right);
+    const bool left = step.held(Action::Left);
+    const float cF = e * ((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f));
+    const bool along = step.one_side() && cF * cM > 0.0f;
+    const bool crouch_running = st.crouched || st.uncrouch_timer > 0.0f;
+    float delta = 0.0f;
+    if (!st.crouched && st.uncrouch_timer == 0.0f && !along && cF == 0.0f) {
+        if (speed < cs.coast_slow_speed) {
+            delta = -std::copysign(std::min(speed, cs.coast_slow_decel * dt), cM);
+        } else {
+            delta = -cM * (1.0f - std::exp2(-dt * cs.coast_decay));
+        }
+    } else {
+        const settings::Stance &run = crouch_running ? cs.crouch : cs.stand;
+        const float rate = crouch_running ? 1.0f : cs.run_accel_factor;
+        delta = (16.0f * run.run_speed * cF - cM) *
+                (1.0f - std::exp2(-rate * dt / std::max(run.run_half_life, tiny)));
+        if (!along) {
+            const float mult = against ? 2.0f : 1.0f;
+            delta -= cM * (1.0f - std::exp2(-dt * mult * run.release_decay));
+        }
+    }
+    return delta * gain;
+}
+
+// Flip on a flip ground turns the velocity and the standing side over; Turn stops the character for a
+// turn about, to go on mirrored along the edge.
+void flip_or_turn(Character &c, Step &step, PointState::Ground &ground, Vector d) {
+    state::CharacterState &st = c.state;
+    state::MovementState &m = st.movement;
+    Vector &v = m.movement.velocity;
+    const bool flip_ground = step.terrain->objects()[ground.object].options.kind == GroundKind::Flip;
+    if ((c.abilities & 8) != 0 && step.pressed(Action::Flip) && !st.sliding && flip_ground) {
+        m.hold = 0.2f;
+        c.wave.reset();
+        v = -v;
+        ground.side = side::flip(ground.side);
+        step.flipped_object = ground.object;
+    }
+    if ((c.abilities & 16) != 0 && step.pressed(Action::Turn) && !st.sliding) {
+        m.hold = c.settings.turn_time;
+        m.resume_velocity = v - d * (2.0f * dot(v, d));
+        v = {0.0f, 0.0f};
+        c.braking = false;
+        c.turn_request = true;
+        c.wave.reset();
+    }
+}
+
+// Jump off the ground, a slide's jump carrying its speed, a crouch's lower; true when it jumped.
+bool ground_jump(Character &c, Step &step) {
+    state::CharacterState &st = c.state;
+    const settings::CharacterSettings &cs = c.settings;
+    Vector &v = st.movement.movement.velocity;
+    if ((c.abilities & 1) == 0 || !step.pressed(Action::Jump)) {
+        return false;
+    }
+    st.jumps_used = 0;
+    if (st.jump_limit == 0) {
+        return false;
+    }
+    st.jumps_used = 1;
+    c.wave.reset();
+    const Vector up = c.body_up();
+    float jump = 0.0f;
+    if (st.sliding) {
+        const float w = dot(v, up);
+        v = (v - up * w) * cs.slide_jump_boost + up * std::max(cs.stand.jump_speed * cs.slide_jump_rise, w);
+        c.jump_kind = 2;
+    } else if (st.crouched) {
+        jump = cs.stand.jump_speed * cs.crouch_jump_factor;
+        c.jump_kind = 1;
+    } else {
+        jump = stance_of(c).jump_speed;
+        c.jump_kind = 0;
+    }
+    v += up * jump;
+    c.animator.jumped(c.shapes, c.animator.side);
+    st.jumped = true;
+    step.ground_jump = true;
+    return true;
+}
+
+// Slow on ground that gravity pulls away from (a ceiling, an overhang), the character lets go: off
+// the edge along its normal, upright against gravity, moving no further into the edge.
+void lift_off(Character &c, const Step &step, Vector n, float speed) {
+    state::MovementState &m = c.state.movement;
+    Vector &v = m.movement.velocity;
+    if (!(dot(step.g, n) > 0.0f && speed < c.settings.lift_off_speed)) {
+        return;
+    }
+    c.clear_grounds();
+    m.transform.position += n;
+    const float gl = length(step.g);
+    m.transform.rotor =
+        gl > tiny ? quadrel::rotor::Rotor{step.g.y / gl, -step.g.x / gl} : quadrel::rotor::Rotor{1.0f, 0.0f};
+    if (dot(v, n) < 0.0f) {
+        v -= n * dot(v, n);
+    }
+}
+
 } // namespace
 
 void step_start(Character &c, Step &step) {
@@ -247,162 +448,26 @@ void step_start(Character &c, Step &step) {
 }
 
 void ground_rules(Character &c, Step &step) {
-    state::CharacterState &st = c.state;
-    state::MovementState &m = st.movement;
-    const settings::CharacterSettings &cs = c.settings;
-    const float dt = step.dt;
-    Vector &v = m.movement.velocity;
+    touch_down(c, step);
+    PointState::Ground &ground = *c.state.points[0].ground();
+    const EdgeFrame edge = stand_on_edge(c, step, ground);
 
-    if (step.held(Action::Down)) {
-        st.crouched = true;
-        st.uncrouch_timer = 0.0f;
-    } else {
-        if (st.crouched) {
-            st.uncrouch_timer = cs.uncrouch_time;
-        }
-        st.crouched = false;
-    }
-    st.wall_jump_lock = 0.0f;
-    st.wall.reset();
-    if (!step.grounded_at_start) {
-        c.landing_timer = 0.1f;
-    }
-    st.dash.active = false;
-    st.dash_brake.reset();
-    st.jumps_used = 0;
-    c.air_specials_used = {};
-    st.dashes_left = stance_of(c).dash_charges;
-
-    PointState::Ground &ground = *st.points[0].ground();
-    const auto segment = step.terrain->edge(ground.object, ground.edge);
-    const Vector ab = segment->b - segment->a;
-    const float e = ground.side == side::Side::Left ? 1.0f : -1.0f;
-    const Vector old_forward = m.forward();
-    const float rotor_length = length(old_forward);
-    const Vector d = dot(ab, ab) > tiny ? ab / length(ab) : unit_or(old_forward * e, {1.0f, 0.0f});
-    const Vector n = state::surface_normal(d, ground.side);
-    m.transform.position = segment->a + ab * ground.t;
-    if (dot(ab, ab) > tiny) {
-        const Vector r = d * (e * rotor_length);
-        const float cross = std::fabs(v.x * d.y - v.y * d.x);
-        const bool along_edge = cross < std::fabs(dot(v, d)) && cross <= 0.05f * length(v);
-        const bool keeps =
-            step.grounded_at_start &&
-            (dot(step.g, n) < 0.0f || dot(unit_or(old_forward, {1.0f, 0.0f}) * e, d) >= 0.9f) && along_edge;
-        if (!keeps) {
-            const float l2 = std::max(dot(old_forward, old_forward), tiny);
-            const Vector old_side{-old_forward.y, old_forward.x};
-            const float along = dot(v, old_forward) / l2;
-            const float side = dot(v, old_side) / l2;
-            v = r * along + Vector{-r.y, r.x} * side;
-        }
-        m.transform.rotor = {r.x, r.y};
-    }
-
-    const float cM = dot(v, d);
+    Vector &v = c.state.movement.movement.velocity;
+    const float cM = dot(v, edge.d);
     const float speed = std::fabs(cM);
-    if (step.pressed(Action::Down) && speed >= cs.slide_start_speed) {
-        st.sliding = true;
-    }
-    if (step.held(Action::Down) && !c.wave && speed >= cs.slide_start_speed &&
-        speed > 16.0f * cs.crouch.run_speed) {
-        st.sliding = true;
-    }
-    if (speed < cs.slide_stop_speed || !step.held(Action::Down)) {
-        st.sliding = false;
-    }
+    update_slide(c, step, speed);
     const bool right = step.held(Action::Right);
     const bool left = step.held(Action::Left);
-    const bool against = step.one_side() && ((right && e * cM < 0.0f) || (left && e * cM > 0.0f));
-    c.braking = speed > 16.0f && !st.sliding && against;
+    const bool against = step.one_side() && ((right && edge.e * cM < 0.0f) || (left && edge.e * cM > 0.0f));
+    c.braking = speed > 16.0f && !c.state.sliding && against;
+    v += edge.d * run_change(c, step, edge.e, cM, against);
+    v -= body::slope_relief(c.settings, step.g, edge.d, step.dt);
 
-    float delta = 0.0f;
-    if (st.sliding) {
-        c.wave.reset();
-        delta = body::slide_friction(cs, cM, dt);
-    } else {
-        float gain = 1.0f;
-        if (against) {
-            c.wave.reset();
-        } else {
-            gain = wave::Wave::grip(c.wave, cs.wave_grip_time, cs.wave_grip_ramp);
-        }
-        const float cF = e * ((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f));
-        const bool along = step.one_side() && cF * cM > 0.0f;
-        const bool crouch_running = st.crouched || st.uncrouch_timer > 0.0f;
-        if (!st.crouched && st.uncrouch_timer == 0.0f && !along && cF == 0.0f) {
-            if (speed < cs.coast_slow_speed) {
-                delta = -std::copysign(std::min(speed, cs.coast_slow_decel * dt), cM);
-            } else {
-                delta = -cM * (1.0f - std::exp2(-dt * cs.coast_decay));
-            }
-        } else {
-            const settings::Stance &run = crouch_running ? cs.crouch : cs.stand;
-            const float rate = crouch_running ? 1.0f : cs.run_accel_factor;
-            delta = (16.0f * run.run_speed * cF - cM) *
-                    (1.0f - std::exp2(-rate * dt / std::max(run.run_half_life, tiny)));
-            if (!along) {
-                const float mult = against ? 2.0f : 1.0f;
-                delta -= cM * (1.0f - std::exp2(-dt * mult * run.release_decay));
-            }
-        }
-        delta *= gain;
+    flip_or_turn(c, step, ground, edge.d);
+    if (ground_jump(c, step)) {
+        return;
     }
-    v += d * delta;
-    v -= body::slope_relief(cs, step.g, d, dt);
-
-    const bool flip_ground = step.terrain->objects()[ground.object].options.kind == GroundKind::Flip;
-    if ((c.abilities & 8) != 0 && step.pressed(Action::Flip) && !st.sliding && flip_ground) {
-        m.hold = 0.2f;
-        c.wave.reset();
-        v = -v;
-        ground.side = side::flip(ground.side);
-        step.flipped_object = ground.object;
-    }
-    if ((c.abilities & 16) != 0 && step.pressed(Action::Turn) && !st.sliding) {
-        m.hold = cs.turn_time;
-        m.resume_velocity = v - d * (2.0f * dot(v, d));
-        v = {0.0f, 0.0f};
-        c.braking = false;
-        c.turn_request = true;
-        c.wave.reset();
-    }
-    if ((c.abilities & 1) != 0 && step.pressed(Action::Jump)) {
-        st.jumps_used = 0;
-        if (st.jump_limit != 0) {
-            st.jumps_used = 1;
-            c.wave.reset();
-            const Vector up = c.body_up();
-            float jump = 0.0f;
-            if (st.sliding) {
-                const float w = dot(v, up);
-                v = (v - up * w) * cs.slide_jump_boost +
-                    up * std::max(cs.stand.jump_speed * cs.slide_jump_rise, w);
-                c.jump_kind = 2;
-            } else if (st.crouched) {
-                jump = cs.stand.jump_speed * cs.crouch_jump_factor;
-                c.jump_kind = 1;
-            } else {
-                jump = stance_of(c).jump_speed;
-                c.jump_kind = 0;
-            }
-            v += up * jump;
-            c.animator.jumped(c.shapes, c.animator.side);
-            st.jumped = true;
-            step.ground_jump = true;
-            return;
-        }
-    }
-    if (dot(step.g, n) > 0.0f && speed < cs.lift_off_speed) {
-        c.clear_grounds();
-        m.transform.position += n;
-        const float gl = length(step.g);
-        m.transform.rotor = gl > tiny ? quadrel::rotor::Rotor{step.g.y / gl, -step.g.x / gl}
-                                      : quadrel::rotor::Rotor{1.0f, 0.0f};
-        if (dot(v, n) < 0.0f) {
-            v -= n * dot(v, n);
-        }
-    }
+    lift_off(c, step, edge.n, speed);
 }
 
 } // namespace movement
