@@ -326,6 +326,11 @@ struct GlFormat {
     GLenum type;
 };
 GlFormat gl_format(TextureFormat format);
+// Stores a new 8-bit colour texture's texels in the byte order of a window's framebuffer (blue
+// first) where the driver lets an unsized format follow its transfer format, so that presenting it
+// is a plain copy instead of a draw over the window; the values and what reads them are unchanged.
+// Its texels read as zero again. sRGB textures keep their storage.
+void store_in_window_order(const TextureState &texture);
 
 std::string object_name(const std::string &kind, const std::string &label);
 

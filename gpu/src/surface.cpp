@@ -58,6 +58,7 @@ std::expected<void, Error> Surface::configure(const Device &device,
     if (!texture.state()->valid()) {
         return fail("the surface texture could not be made");
     }
+    detail::store_in_window_order(*texture.state());
     state_->context->make_current();
     SDL_GL_SetSwapInterval(config.present_mode == PresentMode::Fifo ? 1 : 0);
     state_->core = device.core();

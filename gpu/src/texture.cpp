@@ -63,6 +63,23 @@ GLint gl_address(AddressMode mode) {
 }
 
 } // namespace
+
+void store_in_window_order(const TextureState &t) {
+    if ((t.format != TextureFormat::Rgba8Unorm && t.format != TextureFormat::Bgra8Unorm) || t.texture == 0 ||
+        !t.core->make_current()) {
+        return;
+    }
+    const auto &gl = t.core->gl();
+    gl.BindTexture(GL_TEXTURE_2D, t.texture);
+    // A failed respecification leaves the texture as it was: as good, only presented by a draw.
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(t.width), GLsizei(t.height), 0, GL_BGRA,
+                  GL_UNSIGNED_BYTE, nullptr);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    clear_new_texture(gl, t);
+}
+
 } // namespace detail
 
 Texture Device::create_texture(const TextureDescriptor &d) const {

@@ -1,5 +1,5 @@
 // The window surface under Xvfb: a frame drawn into the surface texture and presented appears in
-// a screenshot of the screen, right side up.
+// a screenshot of the screen, right side up and byte for byte.
 #include <gpu/gpu.hpp>
 
 #include <testkit/paths.hpp>
@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <png.h>
+
+#include <array>
+#include <set>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,16 @@ void main() { gl_Position = vec4(position, 0.0, 1.0); }
 const char *FS = R"(#version 330 core
 layout(location = 0) out vec4 color;
 void main() { color = vec4(1.0, 0.0, 0.0, 1.0); }
+)";
+
+// Colours that take most byte values, half covering what lies below: every channel's rounding shows.
+const char *PATTERN_FS = R"(#version 330 core
+layout(location = 0) out vec4 color;
+void main() {
+    vec2 p = gl_FragCoord.xy;
+    vec3 c = fract(vec3(p.x * p.y / 97.0, p.y * p.y / 61.0 + p.x / 13.0, (p.x + p.y) / 11.0));
+    color = vec4(0.55 * c, 0.55);
+}
 )";
 
 struct Screenshot {
@@ -49,6 +64,32 @@ std::optional<Screenshot> screenshot(const std::filesystem::path &path) {
         return std::nullopt;
     }
     return shot;
+}
+
+// The texture's bytes, row 0 first, through a copy to a mapped buffer.
+std::vector<std::uint8_t> read_back(const gpu::Device &device, const gpu::Queue &queue,
+                                    const gpu::Texture &texture) {
+    const std::uint32_t row = (texture.width() * 4 + 255) / 256 * 256;
+    gpu::Buffer buffer = device.create_buffer({"readback", std::uint64_t(row) * texture.height(),
+                                               gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    auto encoder = device.create_command_encoder();
+    encoder.copy_texture_to_buffer({texture}, {buffer, {0, row, texture.height()}}, texture.size());
+    queue.submit(encoder.finish());
+    bool mapped = false;
+    buffer.map_async(gpu::MapMode::Read, 0, std::nullopt, [&](auto result) { mapped = result.has_value(); });
+    EXPECT_TRUE(device.poll(true).has_value());
+    std::vector<std::uint8_t> out;
+    if (!mapped) {
+        ADD_FAILURE() << "the read-back buffer did not map";
+        return out;
+    }
+    auto bytes = buffer.get_mapped_range();
+    for (std::uint32_t y = 0; y < texture.height(); ++y) {
+        const auto *begin = reinterpret_cast<const std::uint8_t *>(bytes.data()) + std::size_t(y) * row;
+        out.insert(out.end(), begin, begin + texture.width() * 4);
+    }
+    buffer.unmap();
+    return out;
 }
 
 void pump(int milliseconds) {
@@ -132,6 +173,101 @@ TEST(WindowSurface, APresentedFrameShowsInTheWindow) {
         EXPECT_EQ(shot->at(WIDTH - 10, HEIGHT / 2 - 5), (std::array<int, 3>{255, 0, 0}));
         EXPECT_EQ(shot->at(10, HEIGHT / 2 + 5), (std::array<int, 3>{0, 0, 255}));
         EXPECT_EQ(shot->at(WIDTH - 10, HEIGHT - 10), (std::array<int, 3>{0, 0, 255}));
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+// The window shows the surface texture's bytes exactly, and the surface texture holds what the same
+// draws leave in an ordinary texture: presenting neither filters, swaps channels nor flips rows.
+TEST(WindowSurface, PresentsTheBytesTheSameDrawsLeaveInAnOrdinaryTexture) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window *window =
+        SDL_CreateWindow("surface bytes test", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    pump(200);
+    {
+        gpu::Instance instance;
+        auto surface = instance.create_surface(window);
+        ASSERT_TRUE(surface.has_value()) << surface.error().message;
+        auto adapter = instance.request_adapter({.compatible_surface = &*surface});
+        ASSERT_TRUE(adapter.has_value()) << adapter.error().message;
+        auto device = adapter->request_device({});
+        ASSERT_TRUE(device.has_value()) << device.error().message;
+        auto &[gpu_device, queue] = *device;
+        auto config = surface->get_default_config(*adapter, WIDTH, HEIGHT);
+        ASSERT_TRUE(config.has_value());
+        config->usage = gpu::TextureUsage::RENDER_ATTACHMENT | gpu::TextureUsage::COPY_SRC;
+        ASSERT_TRUE(surface->configure(gpu_device, *config).has_value());
+
+        auto module = gpu_device.create_shader_module(
+            {"pattern",
+             {{"vs", gpu::ShaderStage::VERTEX, VS}, {"fs", gpu::ShaderStage::FRAGMENT, PATTERN_FS}}});
+        auto pipeline = gpu_device.create_render_pipeline(
+            {.layout = gpu_device.create_pipeline_layout({}),
+             .vertex = {module,
+                        "vs",
+                        {{8, gpu::VertexStepMode::Vertex, {{gpu::VertexFormat::Float32x2, 0, 0}}}}},
+             .fragment = gpu::FragmentState{
+                 module, "fs", {{config->format, gpu::BlendState::premultiplied_alpha_blending()}}}});
+        // A triangle over most of the window, its slanted edge through the pixels.
+        const std::vector<float> triangle{-0.9f, -0.95f, 0.97f, -0.6f, -0.3f, 0.93f};
+        auto vertices = gpu_device.create_buffer_init(
+            {"triangle", std::as_bytes(std::span(triangle)), gpu::BufferUsage::VERTEX});
+        auto draw = [&](const gpu::Texture &target) {
+            auto encoder = gpu_device.create_command_encoder();
+            {
+                auto pass = encoder.begin_render_pass(
+                    {"",
+                     {gpu::RenderPassColorAttachment{
+                         target.create_view(), {gpu::LoadOp<gpu::Color>::clear({0.2, 0.45, 0.7, 1.0})}}},
+                     {}});
+                pass.set_pipeline(pipeline);
+                pass.set_vertex_buffer(0, vertices);
+                pass.draw(3);
+            }
+            queue.submit(encoder.finish());
+        };
+        const gpu::Texture plain = gpu_device.create_texture(
+            {.label = "plain",
+             .size = {WIDTH, HEIGHT, 1},
+             .format = config->format,
+             .usage = gpu::TextureUsage::RENDER_ATTACHMENT | gpu::TextureUsage::COPY_SRC,
+             .view_formats = {}});
+        draw(plain);
+        const std::vector<std::uint8_t> expected = read_back(gpu_device, queue, plain);
+
+        std::vector<std::uint8_t> presented;
+        for (int frame = 0; frame < 2; ++frame) {
+            auto texture = surface->get_current_texture();
+            ASSERT_TRUE(texture.has_value()) << texture.error().message;
+            draw(texture->texture);
+            presented = read_back(gpu_device, queue, texture->texture);
+            texture->present();
+            pump(50);
+        }
+        for (const auto &e : gpu_device.take_errors()) {
+            ADD_FAILURE() << e.message;
+        }
+        ASSERT_EQ(presented.size(), expected.size());
+        EXPECT_TRUE(presented == expected) << "the surface texture differs from the ordinary texture";
+
+        auto shot = screenshot(testkit::scratch_dir("gpu_window") / "bytes.png");
+        ASSERT_TRUE(shot.has_value());
+        ASSERT_GE(shot->width, std::uint32_t(WIDTH));
+        ASSERT_GE(shot->height, std::uint32_t(HEIGHT));
+        std::size_t differing = 0;
+        std::set<int> reds;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                const std::size_t i = (std::size_t(y) * WIDTH + std::size_t(x)) * 4;
+                const std::array<int, 3> texel{expected[i], expected[i + 1], expected[i + 2]};
+                differing += shot->at(x, y) != texel ? 1 : 0;
+                reds.insert(texel[0]);
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(reds.size(), 100u); // the pattern does reach most byte values
     }
     SDL_DestroyWindow(window);
     SDL_Quit();
