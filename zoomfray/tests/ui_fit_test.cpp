@@ -64,7 +64,8 @@ struct Item {
 };
 using Drawn = std::vector<Item>;
 
-Drawn drawn(const pictor::Canvas &canvas) {
+// `unit`: the interface's scale in the frame (1 up to 1280 × 720), for telling bars by their height.
+Drawn drawn(const pictor::Canvas &canvas, float unit = 1.0f) {
     const auto shadow = scene_test::rgba(8, 6, 18, 208);
     const std::array<std::array<float, 4>, 2> bodies{scene_test::rgba(44, 38, 80, 242),
                                                      scene_test::rgba(72, 52, 106, 250)};
@@ -103,7 +104,7 @@ Drawn drawn(const pictor::Canvas &canvas) {
         const auto inner = scene_test::straight(params.inner_col);
         if (near(inner, bodies[0]) || near(inner, bodies[1])) {
             out.push_back({Item::Kind::Panel, b});
-        } else if (near(inner, track) && b.max_y - b.min_y <= 14.0f &&
+        } else if (near(inner, track) && b.max_y - b.min_y <= 14.0f * unit &&
                    b.max_x - b.min_x >= 3.0f * (b.max_y - b.min_y)) {
             out.push_back({Item::Kind::Bar, b});
         }
@@ -325,6 +326,61 @@ TEST(UiFit, EveryTextFitsItsPanelAtEveryWindowSize) {
             }
         }
     }
+}
+
+Drawn frame_of(Shell &shell, std::uint32_t w, std::uint32_t h) {
+    auto canvas = scene_test::make_canvas(w, h);
+    zoomfray::ui::Ui ui;
+    zoomfray::render::draw(canvas, ui, shell, {float(w), float(h)});
+    return drawn(canvas, float(h) / 720.0f);
+}
+
+// A window or frame larger than 1280 × 720 draws the interface laid out at that size and scaled up:
+// at 1.5, 3 and 6 times the size every text, panel and bar is where, and as large as, that many times
+// its 720p self (so the heads-up cards keep their shape at 7680 × 4320); the pointer finds the same rows.
+TEST(UiFit, ALargeWindowScalesTheInterfaceUp) {
+    const std::vector<Shot> list = shots();
+    for (const std::string_view name : {"title", "versus play", "level play", "lesson 7", "lobby", "toast"}) {
+        const auto shot = std::ranges::find(list, name, &Shot::name);
+        ASSERT_NE(shot, list.end());
+        auto shell = shell_of();
+        shot->set_up(*shell);
+        shell->screen = shot->screen;
+        shell->screen_clock = 5.0f;
+        const Drawn base = frame_of(*shell, 1280, 720);
+        for (const float f : {1.5f, 3.0f, 6.0f}) {
+            SCOPED_TRACE(fmt::format("{} at {}×", name, f));
+            // Glyphs past the atlas's sizes are drawn as paths, not as the quads read here: the texts
+            // are compared at 1.5 times, the panels and bars at every size.
+            const auto kept = [&](Drawn d) {
+                if (f > 1.5f) {
+                    std::erase_if(d, [](const Item &i) { return i.kind == Item::Kind::Text; });
+                }
+                return d;
+            };
+            const Drawn small = kept(base);
+            const Drawn big = kept(frame_of(*shell, std::uint32_t(1280 * f), std::uint32_t(720 * f)));
+            ASSERT_EQ(small.size(), big.size());
+            for (std::size_t i = 0; i < small.size(); ++i) {
+                const float by = (small[i].kind == Item::Kind::Text ? 2.0f : 1.0f) * f;
+                EXPECT_EQ(big[i].kind, small[i].kind) << i;
+                EXPECT_NEAR(big[i].box.min_x, f * small[i].box.min_x, by) << i;
+                EXPECT_NEAR(big[i].box.max_x, f * small[i].box.max_x, by) << i;
+                EXPECT_NEAR(big[i].box.min_y, f * small[i].box.min_y, by) << i;
+                EXPECT_NEAR(big[i].box.max_y, f * small[i].box.max_y, by) << i;
+            }
+        }
+    }
+
+    auto shell = shell_of();
+    shell->screen = Screen::Title;
+    std::size_t rows = 0;
+    for (float y = 200.0f; y < 720.0f; y += 13.0f) {
+        const auto at720 = shell->pointer_target({1280, 720}, {640, y});
+        EXPECT_EQ(shell->pointer_target({3840, 2160}, {1920, 3 * y}), at720) << y;
+        rows += at720.has_value();
+    }
+    EXPECT_GT(rows, 20u); // most of the seven rows' height
 }
 
 // The checks themselves: a text past its panel, over another, under a bar drawn after it, panels that

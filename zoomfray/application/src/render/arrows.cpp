@@ -86,11 +86,13 @@ void draw_edge_markers(pictor::Canvas &canvas, const CameraShot &shot, Vector si
 }
 
 float arrow_bound(Vector size) {
+    // The cards as the overlay draws them: laid out in the interface's view, scaled up with it.
+    const float u = ui::layout::ui_scale(size);
     float top = -INFINITY;
-    for (const ui::layout::Rect &card : ui::layout::hud_cards(size)) {
-        top = std::max(top, card.y);
+    for (const ui::layout::Rect &card : ui::layout::hud_cards(size / u)) {
+        top = std::max(top, u * card.y);
     }
-    return std::max(top - 12.0f, 0.75f * size.y + 28.0f);
+    return std::max(top - 12.0f * u, 0.75f * size.y + 28.0f * u);
 }
 
 std::optional<Vector> pane_screen_position(const Match &match, const PaneShot &pane, std::size_t fighter,

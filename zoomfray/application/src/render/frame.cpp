@@ -7,6 +7,7 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/render/effects.hpp>
+#include <zoomfray/ui/layout/rect.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 
 #include "passes.hpp"
@@ -65,11 +66,14 @@ void draw(pictor::Canvas &canvas, ui::Ui &ui, const shell::Shell &shell, Vector 
     if (!fonts) {
         return;
     }
+    // The screens lay out in the interface's view and are drawn scaled up to the window.
+    const float u = ui::layout::ui_scale(size);
     const ui::screens::Frame frame{
-        {fonts->light, fonts->extra_bold}, size.x, size.y, shell.clock, shell.screen_clock};
+        {fonts->light, fonts->extra_bold}, size.x / u, size.y / u, shell.clock, shell.screen_clock};
     canvas.save();
     canvas.reset_transform();
-    draw_overlay_pass(canvas, *fonts, frame, shell);
+    draw_overlay_pass(canvas, *fonts, frame, shell, size);
+    canvas.scale(u, u);
     ui::screens::draw_toast(canvas, frame, shell);
     canvas.restore();
 }

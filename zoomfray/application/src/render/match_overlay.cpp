@@ -5,6 +5,7 @@
 #include <zoomfray/render/match.hpp>
 #include <zoomfray/ui/intro/draw.hpp>
 #include <zoomfray/ui/intro/outro_draw.hpp>
+#include <zoomfray/ui/layout/rect.hpp>
 
 #include "passes.hpp"
 
@@ -20,9 +21,17 @@ void draw_match_overlay(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector s
         const ui::intro::IntroOverlay values = intro.overlay();
         draw_intro::draw_frames(canvas, size, intro, shot);
         if (values.tags) {
-            const auto points = draw_intro::tag_positions(shot, size, view_scale(size), intro.stage.spawns,
-                                                          intro.stage.height);
+            // Placed in window pixels, drawn at the interface's scale about the origin.
+            const float u = ui::layout::ui_scale(size);
+            std::vector<Vector> points = draw_intro::tag_positions(shot, size, view_scale(size),
+                                                                   intro.stage.spawns, intro.stage.height);
+            for (Vector &p : points) {
+                p = p / u;
+            }
+            canvas.save();
+            canvas.scale(u, u);
             draw_intro::draw_tags(canvas, fonts, intro, points, values.tags_time);
+            canvas.restore();
         }
         const std::vector<const vellum::Shapes *> portraits = fighter_shapes(shell.fighters, session.match);
         draw_intro::draw_overlay(canvas, fonts, size, intro, portraits, values, intro.clock);

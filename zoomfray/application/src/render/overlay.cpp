@@ -2,6 +2,7 @@
 // overlay.
 #include <pictor/canvas.hpp>
 #include <zoomfray/render/draw.hpp>
+#include <zoomfray/ui/layout/rect.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 #include <zoomfray/ui/screens/hud.hpp>
 #include <zoomfray/ui/screens/screens.hpp>
@@ -11,28 +12,35 @@
 namespace zoomfray::render {
 
 void draw_overlay_pass(pictor::Canvas &canvas, const ui::Fonts &fonts, const ui::screens::Frame &frame,
-                       const shell::Shell &shell) {
+                       const shell::Shell &shell, Vector size) {
     const Overlay overlay = overlay_of(shell.screen);
+    if (overlay.layer == Overlay::Layer::None) {
+        return;
+    }
+    canvas.save();
+    const float u = ui::layout::ui_scale(size);
+    canvas.scale(u, u);
     switch (overlay.layer) {
     case Overlay::Layer::None:
-        return;
+        break;
     case Overlay::Layer::Menu:
         ui::screens::draw_dim(canvas, frame, overlay.dim);
         ui::screens::draw(canvas, frame, shell);
-        return;
+        break;
     case Overlay::Layer::Hud:
         if (shell.overlay) {
             ui::screens::draw_hud(canvas, frame, shell);
         }
-        return;
+        break;
     case Overlay::Layer::Versus:
         if (shell.overlay) {
             ui::screens::draw(canvas, frame, shell);
         }
-        if (shell.versus) {
-            draw_match_overlay(canvas, fonts, {frame.width, frame.height}, shell, *shell.versus);
-        }
-        return;
+        break;
+    }
+    canvas.restore();
+    if (overlay.layer == Overlay::Layer::Versus && shell.versus) {
+        draw_match_overlay(canvas, fonts, size, shell, *shell.versus);
     }
 }
 

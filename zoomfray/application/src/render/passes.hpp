@@ -53,9 +53,11 @@ Vector clear_size(const pictor::Canvas &canvas, Vector size);
 void draw_level_world(pictor::Canvas &canvas, const shell::Shell &shell, const run::Run &run,
                       const fx::Fx &effects, Vector size);
 
-// The overlay pass of the screen, in window pixels under the identity (the toast excluded).
+// The overlay pass of the screen under the identity (the toast excluded): the screens in the frame's
+// view (the window's divided by the interface's scale) scaled up to the window of `size`, the match
+// overlay in window pixels.
 void draw_overlay_pass(pictor::Canvas &canvas, const ui::Fonts &fonts, const ui::screens::Frame &frame,
-                       const shell::Shell &shell);
+                       const shell::Shell &shell, Vector size);
 // The intro, pane badges and outro of screen 4 over the versus HUD.
 void draw_match_overlay(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector size,
                         const shell::Shell &shell, const shell::versus::VersusSession &session);

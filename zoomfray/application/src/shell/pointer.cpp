@@ -31,7 +31,11 @@ Arrows category_arrows(Vector view) {
 
 } // namespace
 
-std::optional<std::size_t> Shell::pointer_target(Vector view, Vector position) const {
+std::optional<std::size_t> Shell::pointer_target(Vector window, Vector at) const {
+    // The screens are laid out in the interface's view and drawn scaled up to the window.
+    const float u = ui::layout::ui_scale(window);
+    const Vector view = window / u;
+    const Vector position = at / u;
     switch (screen) {
     case Screen::FighterSelect: {
         if (categories.empty()) {
@@ -77,9 +81,10 @@ void Shell::pointer_moved(Vector view, Vector position) {
 
 MenuNav Shell::pointer_pressed(Vector view, Vector position) {
     if (screen == Screen::FighterSelect) {
-        const Arrows arrows = category_arrows(view);
-        const bool left = arrows.left.contains(position);
-        if (left || arrows.right.contains(position)) {
+        const float u = ui::layout::ui_scale(view);
+        const Arrows arrows = category_arrows(view / u);
+        const bool left = arrows.left.contains(position / u);
+        if (left || arrows.right.contains(position / u)) {
             if (categories.size() >= 2) {
                 lobby.cycle(!left, categories);
                 play(audio::CueKind::Tick);

@@ -7,6 +7,7 @@
 
 #include <pictor/canvas.hpp>
 #include <zoomfray/ui/intro/layout.hpp>
+#include <zoomfray/ui/layout/rect.hpp>
 #include <zoomfray/ui/intro/palette.hpp>
 #include <zoomfray/ui/kit.hpp>
 #include <zoomfray/ui/transition/motion.hpp>
@@ -69,6 +70,8 @@ void draw_pane_badges(pictor::Canvas &canvas, const Fonts &fonts, Vector size, c
     if (split == nullptr) {
         return;
     }
+    // Sized like the rest of the interface: up with a view larger than its own.
+    const float u = ui::layout::ui_scale(size);
     for (const shot::PaneShot &pane : split->panes) {
         const std::vector<Vector> polygon = pane.pane.polygon(split->center, split->slant, size);
         if (polygon.empty()) {
@@ -78,10 +81,11 @@ void draw_pane_badges(pictor::Canvas &canvas, const Fonts &fonts, Vector size, c
         const Vector d = layout::centroid(polygon) - t;
         const float length = std::max(std::hypot(d.x, d.y), epsilon);
         // Half way to the middle on a small pane, 48 px in on a large one.
-        const Vector b = t + d / length * std::min(length / 2.0f, 48.0f);
-        motion::fill_circle(canvas, b, 19.0f, palette::ink);
-        motion::fill_circle(canvas, b, 16.0f, theme::player_color(std::uint32_t(pane.fighter % 4)));
-        text(canvas, fonts.extra_bold, b, std::to_string(pane.fighter + 1), 20.8f, palette::ink, Align::Center);
+        const Vector b = t + d / length * std::min(length / 2.0f, 48.0f * u);
+        motion::fill_circle(canvas, b, 19.0f * u, palette::ink);
+        motion::fill_circle(canvas, b, 16.0f * u, theme::player_color(std::uint32_t(pane.fighter % 4)));
+        text(canvas, fonts.extra_bold, b, std::to_string(pane.fighter + 1), 20.8f * u, palette::ink,
+             Align::Center);
     }
 }
 
