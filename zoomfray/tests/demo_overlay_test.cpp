@@ -59,6 +59,29 @@ TEST(DemoOverlay, TheCaptionScalesWithTheFrameHeight) {
     }
 }
 
+TEST(DemoOverlay, TheCaptionKeepsAboveTheCardsUnderIt) {
+    // A floor under 0.8 of the height leaves the band there; a higher one (the cards' top at 720 and at
+    // twice that) lifts the band and its shadow to end 12 s above it.
+    struct Case {
+        Vector size;
+        float floor;
+        float band_top;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 700.0f, 546.0f},
+        {{1280, 720}, 547.2f, 470.2f},
+        {{2560, 1440}, 1094.4f, 940.4f},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.floor);
+        const auto l = overlay::caption_layout(k.size, 100, 1.0f, 5.0f, k.floor);
+        ASSERT_TRUE(l.has_value());
+        EXPECT_NEAR(top(l->band), k.band_top, 1e-3f);
+        EXPECT_LE(bottom(l->shadow), k.floor - 12.0f * k.size.y / 720.0f + 1e-3f);
+        EXPECT_NEAR(l->text_at.y, (top(l->band) + bottom(l->band)) / 2, 1e-3f);
+    }
+}
+
 TEST(DemoOverlay, ACaptionSlidesInAtAFifthAndFadesOutOverItsLastSeconds) {
     const Vector size{1280, 720};
     // At since 0 the band lies left of the frame; its shadow, 6 px to the right, pokes in.

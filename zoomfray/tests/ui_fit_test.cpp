@@ -383,6 +383,41 @@ TEST(UiFit, ALargeWindowScalesTheInterfaceUp) {
     EXPECT_GT(rows, 20u); // most of the seven rows' height
 }
 
+// The cards' top that captions and the winner's line keep above is where the frame draws its cards:
+// the highest versus card, the level run's card (the lower row in a narrow window), at 720p and scaled
+// up; none with the HUD off.
+TEST(UiFit, TheCardsTopIsWhereTheCardsAreDrawn) {
+    const std::vector<Shot> list = shots();
+    struct Case {
+        std::string_view shot;
+        std::uint32_t w, h;
+    };
+    for (const Case c : {Case{"versus play", 1280, 720}, Case{"versus play", 1000, 720},
+                         Case{"versus play", 3840, 2160}, Case{"level play", 1000, 720}}) {
+        SCOPED_TRACE(fmt::format("{} at {}×{}", c.shot, c.w, c.h));
+        const auto shot = std::ranges::find(list, c.shot, &Shot::name);
+        ASSERT_NE(shot, list.end());
+        auto shell = shell_of();
+        shot->set_up(*shell);
+        shell->screen = shot->screen;
+        const quadrel::vector::Vector size{float(c.w), float(c.h)};
+        const auto top = zoomfray::render::hud_cards_top(*shell, size);
+        ASSERT_TRUE(top.has_value());
+        // The cards are the panels in the lower half; the level run's lies lowest.
+        std::vector<float> tops;
+        for (const Item &i : frame_of(*shell, c.w, c.h)) {
+            if (i.kind == Item::Kind::Panel && i.box.min_y > 0.5f * size.y) {
+                tops.push_back(i.box.min_y);
+            }
+        }
+        ASSERT_FALSE(tops.empty());
+        const float want = c.shot == "level play" ? std::ranges::max(tops) : std::ranges::min(tops);
+        EXPECT_NEAR(*top, want, 1.0f);
+        shell->overlay = false;
+        EXPECT_FALSE(zoomfray::render::hud_cards_top(*shell, size).has_value());
+    }
+}
+
 // The checks themselves: a text past its panel, over another, under a bar drawn after it, panels that
 // cross; a text drawn again a few pixels off is no fault, nor a bar under a text drawn after it.
 TEST(UiFit, TheChecksFindEachFault) {

@@ -478,4 +478,32 @@ TEST(Outro, BannersAndFlash) {
     scene_test::expect_color(draw_texts.back().color, canvas_color(palette::gold), 1e-3f);
 }
 
+TEST(Outro, TheWinnersLineKeepsAboveWhatItIsGiven) {
+    // The heads-up cards' top in one row at 1280 × 720 and in two rows at 1000 × 720, a higher floor;
+    // nothing to keep above leaves the line at 0.8 of the height.
+    struct Case {
+        Vector size;
+        float above;
+    };
+    for (const Case c : {Case{{1280, 720}, 547.2f}, Case{{1000, 720}, 427.2f}, Case{{1280, 720}, 480.0f},
+                         Case{{1280, 720}, INFINITY}}) {
+        SCOPED_TRACE(c.size.x + c.above);
+        intro::outro::Outro outro{"P2", {0, 0}, 0, theme::player_color(1), 1.5f};
+        auto canvas = scene_test::make_canvas(std::uint32_t(c.size.x), std::uint32_t(c.size.y));
+        intro::outro::draw_outro(canvas, fonts_of(canvas), c.size, outro, outro.overlay(), c.above);
+        // "GAME!" is too large for the glyph atlas (drawn as paths); the winner's line is the last
+        // of the quads, in the winner's colour.
+        const auto texts = text_draws(canvas);
+        ASSERT_GE(texts.size(), 13u);
+        const auto &line = texts.back();
+        scene_test::expect_color(line.color, canvas_color(theme::player_color(1)), 1e-3f);
+        if (std::isfinite(c.above)) {
+            EXPECT_LT(line.box.max_y, c.above);
+        } else {
+            EXPECT_NEAR(middle(line.box).y, 0.8f * c.size.y, 0.06f * c.size.y);
+        }
+        EXPECT_GT(line.box.min_y, 0.32f * c.size.y); // under "GAME!", which reaches about 0.29 H
+    }
+}
+
 } // namespace

@@ -171,6 +171,12 @@ TEST(VersusOverlay, ClockHintAndIntro) {
     auto canvas = scene_test::make_canvas();
     select::draw_versus(canvas, fontless(), *shell);
     EXPECT_EQ(fills_colored(canvas, hint_band), 1u);
+    // Footage has no player to press for the results: no hint under the outro's banners.
+    shell->prompts = false;
+    auto footage = scene_test::make_canvas();
+    select::draw_versus(footage, fontless(), *shell);
+    EXPECT_EQ(fills_colored(footage, hint_band), 0u);
+    shell->prompts = true;
     // Four cards, each with its slot's colour strip.
     for (std::uint32_t slot = 0; slot < 4; ++slot) {
         const auto c = zoomfray::ui::theme::player_color(slot);

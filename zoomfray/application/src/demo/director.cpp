@@ -23,6 +23,7 @@ std::expected<Director, std::string> Director::create(const options::Options &op
         return std::unexpected(fmt::format("no arenas found in {}", arenas_directory));
     }
     shell.view_size = {static_cast<float>(options.width), static_cast<float>(options.height)};
+    shell.prompts = false; // footage: nobody to press for the results
     return Director(std::move(shell), options);
 }
 

@@ -108,7 +108,8 @@ CardLayout card_layout(Vector size, float title_width, float time) {
     return out;
 }
 
-std::optional<CaptionLayout> caption_layout(Vector size, float text_width, float since, float left) {
+std::optional<CaptionLayout> caption_layout(Vector size, float text_width, float since, float left,
+                                            float floor) {
     if (since < 0.0f || !(left > 0.0f)) {
         return std::nullopt;
     }
@@ -123,7 +124,8 @@ std::optional<CaptionLayout> caption_layout(Vector size, float text_width, float
     const float width = text_width + 2.0f * pad;
     const float margin = 0.06f * size.x;
     const float x = margin - (margin + width) * (1.0f - e);
-    const float y = 0.8f * size.y - height / 2.0f;
+    // Low on the frame, but above the heads-up cards rather than over them (shadow included).
+    const float y = std::min(0.8f * size.y - height / 2.0f, floor - 12.0f * s - 5.0f * s - height);
     const float slant = std::min({0.25f * width, 0.22f * height, 24.0f});
     const float k1 = std::min(1.0f, k);
     out.shadow = slanted(x + 6.0f * s, y + 5.0f * s, width, height, slant, alpha_byte(208.0f * k1));
@@ -152,9 +154,9 @@ void draw_card(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector size, cons
 }
 
 void draw_caption(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector size, std::string_view text,
-                  float since, float left) {
+                  float since, float left, float floor) {
     const float text_size = 40.0f * size.y / 720.0f;
-    const auto l = caption_layout(size, measure(canvas, fonts, text, text_size), since, left);
+    const auto l = caption_layout(size, measure(canvas, fonts, text, text_size), since, left, floor);
     if (!l) {
         return;
     }
@@ -176,7 +178,7 @@ void draw_overlay(pictor::Canvas &canvas, ui::Ui &ui, Vector size, const Overlay
             overlay::draw_card(canvas, *fonts, size, *o.card, o.card_time);
         }
         if (o.caption) {
-            overlay::draw_caption(canvas, *fonts, size, *o.caption, o.since, o.left);
+            overlay::draw_caption(canvas, *fonts, size, *o.caption, o.since, o.left, o.caption_floor);
         }
     }
     if (o.fade > 0.0f) {

@@ -26,7 +26,11 @@ void record_frame(render::Offscreen &offscreen, const shell::Shell &shell, const
                         effects != nullptr ? effects->time : 0.0f, quality);
     } else {
         render::draw(canvas, offscreen.ui(), shell, offscreen.size());
-        draw_overlay(canvas, offscreen.ui(), offscreen.size(), *overlay);
+        Overlay over = *overlay;
+        if (const auto top = render::hud_cards_top(shell, offscreen.size())) {
+            over.caption_floor = *top;
+        }
+        draw_overlay(canvas, offscreen.ui(), offscreen.size(), over);
     }
 }
 

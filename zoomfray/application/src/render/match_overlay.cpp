@@ -1,5 +1,7 @@
 // The match overlay of screen 4: the intro's frames, tags and overlay, or the pane badges of a split,
 // then the outro on top.
+#include <limits>
+
 #include <pictor/canvas.hpp>
 #include <zoomfray/render/draw.hpp>
 #include <zoomfray/render/match.hpp>
@@ -39,7 +41,8 @@ void draw_match_overlay(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector s
         draw_intro::draw_pane_badges(canvas, fonts, size, ui::intro::shot::Shot{std::move(*split)});
     }
     if (session.outro) {
-        ui::intro::outro::draw_outro(canvas, fonts, size, *session.outro, session.outro->overlay());
+        ui::intro::outro::draw_outro(canvas, fonts, size, *session.outro, session.outro->overlay(),
+                                     hud_cards_top(shell, size).value_or(std::numeric_limits<float>::infinity()));
     }
 }
 

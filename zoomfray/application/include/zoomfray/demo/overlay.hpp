@@ -37,6 +37,9 @@ struct Overlay {
     float since = 0.0f;                             // seconds since the caption began
     float left = std::numeric_limits<float>::max(); // seconds until it ends
     float fade = 0.0f;                              // 0 clear to 1 black
+    // The caption's band (and its shadow) ends this far above it, frame pixels: the top of the
+    // heads-up cards under it, so that it covers none of them.
+    float caption_floor = std::numeric_limits<float>::infinity();
 };
 
 // The card, then the caption, then the fade.
@@ -62,7 +65,7 @@ void display(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector position, st
              const Style &style);
 void draw_card(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector size, const Card &card, float time);
 void draw_caption(pictor::Canvas &canvas, const ui::Fonts &fonts, Vector size, std::string_view text,
-                  float since, float left);
+                  float since, float left, float floor = std::numeric_limits<float>::infinity());
 
 // A filled band: its corners and its alpha byte.
 struct Band {
@@ -90,7 +93,9 @@ struct CaptionLayout {
     float text_size = 0.0f;
     float alpha = 0.0f; // the text's alpha factor
 };
-std::optional<CaptionLayout> caption_layout(Vector size, float text_width, float since, float left);
+// The band sits at 0.8 of the height, or higher so that it ends 12 s above `floor`.
+std::optional<CaptionLayout> caption_layout(Vector size, float text_width, float since, float left,
+                                            float floor = std::numeric_limits<float>::infinity());
 
 // trunc(x) of the overlay's alphas: x clamped to 0..255 (NaN as 0), its whole part.
 std::uint8_t alpha_byte(float x);

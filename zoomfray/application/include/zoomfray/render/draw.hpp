@@ -3,6 +3,7 @@
 // versus match, or the menu backdrop) and, over it in window pixels, the screen's overlay and the
 // toast. The window redraw, the capture and shell-drive's frames all draw through `draw`.
 #include <cstdint>
+#include <optional>
 
 #include <quadrel/vector.hpp>
 #include <zoomfray/shell/screen.hpp>
@@ -27,6 +28,10 @@ using quadrel::vector::Vector;
 // origin at the window centre) and leaves with its state stack as deep as it came; the shell is only
 // read, `ui` only fills its font cell.
 void draw(pictor::Canvas &canvas, ui::Ui &ui, const shell::Shell &shell, Vector size);
+
+// The top of the heads-up cards that `draw` puts in a window of `size`, window pixels: the level run's
+// card, or the versus cards but while the intro runs; none when it draws none (the HUD flag off).
+std::optional<float> hud_cards_top(const shell::Shell &shell, Vector size);
 
 // The view scale s: the smaller window side, the width when the height is not a number.
 float view_scale(Vector size);

@@ -89,6 +89,7 @@ public:
     float clock = 0.0f;                   // seconds since the shell was built
     float screen_clock = 0.0f;            // seconds since the screen last changed
     bool overlay = true;                  // the menus and the HUD are drawn only while set
+    bool prompts = true;                  // the versus HUD asks a player to press for the results
     bool impact_ko = false;               // versus matches knock out by impact
     editor::EditorFactory editor_factory; // empty: the Level Editor row opens nothing
 

@@ -30,7 +30,7 @@ void vignette(pictor::Canvas &canvas, Vector size, float amount) {
 } // namespace
 
 void draw_outro(pictor::Canvas &canvas, const Fonts &fonts, Vector size, const Outro &outro,
-                const OutroOverlay &overlay) {
+                const OutroOverlay &overlay, float above) {
     if (overlay.vignette > 0.0f) {
         vignette(canvas, size, overlay.vignette);
     }
@@ -38,7 +38,10 @@ void draw_outro(pictor::Canvas &canvas, const Fonts &fonts, Vector size, const O
         draw::draw_text_banner(canvas, fonts.extra_bold, {size.x / 2.0f, 0.2f * size.y}, 0.24f * size.y,
                                outro.winner ? "GAME!" : "DRAW!", overlay.banner_time, palette::gold);
         if (outro.winner) {
-            draw::draw_text_banner(canvas, fonts.extra_bold, {size.x / 2.0f, 0.8f * size.y}, 0.11f * size.y,
+            // Its glyphs reach about 0.4 of its size below its middle; 8 px (at 720) more are kept clear.
+            const float text = 0.11f * size.y;
+            const float y = std::min(0.8f * size.y, above - 0.5f * text - 8.0f * size.y / 720.0f);
+            draw::draw_text_banner(canvas, fonts.extra_bold, {size.x / 2.0f, y}, text,
                                    fmt::format("{} WINS", *outro.winner), overlay.banner_time - 0.3f,
                                    outro.color);
         }

@@ -38,6 +38,15 @@ std::array<Rect, 4> hud_cards(quadrel::vector::Vector view) {
     return cards;
 }
 
+std::array<Rect, 4> hud_cards_drawn(quadrel::vector::Vector window) {
+    const float u = ui_scale(window);
+    std::array<Rect, 4> cards = hud_cards(window / u);
+    for (Rect &r : cards) {
+        r = Rect{u * r.x, u * r.y, u * r.w, u * r.h};
+    }
+    return cards;
+}
+
 std::array<Rect, 4> slot_panels(quadrel::vector::Vector view) {
     const Band b = band(view);
     std::array<Rect, 4> panels{};

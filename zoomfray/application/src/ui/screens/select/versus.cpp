@@ -99,7 +99,8 @@ void draw_versus(pictor::Canvas &canvas, const Frame &frame, const shell::Shell 
         frame.text(canvas, {0.5f * frame.width, 0.07f * frame.height}, format_time(*left),
                    TextStyle{28.0f, ink::paper, pictor::paint::Align::Center, Face::ExtraBold});
     }
-    if (std::holds_alternative<battle::Stage::Finished>(match.stage.value) && !session.intro) {
+    const bool finished = std::holds_alternative<battle::Stage::Finished>(match.stage.value);
+    if (finished && !session.intro && shell.prompts) {
         hint(canvas, frame, "Enter / A: results");
     }
 }
