@@ -27,7 +27,8 @@ void record_frame(render::Offscreen &offscreen, const shell::Shell &shell, const
     } else {
         render::draw(canvas, offscreen.ui(), shell, offscreen.size());
         Overlay over = *overlay;
-        if (const auto top = render::hud_cards_top(shell, offscreen.size())) {
+        // A caption that spans the intro keeps its place when the cards appear.
+        if (const auto top = render::hud_cards_top(shell, offscreen.size(), true)) {
             over.caption_floor = *top;
         }
         draw_overlay(canvas, offscreen.ui(), offscreen.size(), over);

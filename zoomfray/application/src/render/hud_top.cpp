@@ -8,7 +8,7 @@
 
 namespace zoomfray::render {
 
-std::optional<float> hud_cards_top(const shell::Shell &shell, Vector size) {
+std::optional<float> hud_cards_top(const shell::Shell &shell, Vector size, bool after_intro) {
     if (!shell.overlay) {
         return std::nullopt;
     }
@@ -24,7 +24,8 @@ std::optional<float> hud_cards_top(const shell::Shell &shell, Vector size) {
     if (shell.screen == shell::Screen::VersusPlay && shell.versus) {
         const shell::versus::VersusSession &session = *shell.versus;
         const std::size_t n = std::min(session.match.fighters.size(), cards.size());
-        if (n == 0 || (session.intro && session.intro->clock < ui::intro::MatchIntro::end_at)) {
+        const bool intro = session.intro && session.intro->clock < ui::intro::MatchIntro::end_at;
+        if (n == 0 || (intro && !after_intro)) {
             return std::nullopt;
         }
         float top = cards[0].y;

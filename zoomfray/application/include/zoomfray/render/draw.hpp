@@ -31,7 +31,8 @@ void draw(pictor::Canvas &canvas, ui::Ui &ui, const shell::Shell &shell, Vector 
 
 // The top of the heads-up cards that `draw` puts in a window of `size`, window pixels: the level run's
 // card, or the versus cards but while the intro runs; none when it draws none (the HUD flag off).
-std::optional<float> hud_cards_top(const shell::Shell &shell, Vector size);
+// With `after_intro` the versus cards count during the intro too, where they will appear when it ends.
+std::optional<float> hud_cards_top(const shell::Shell &shell, Vector size, bool after_intro = false);
 
 // The view scale s: the smaller window side, the width when the height is not a number.
 float view_scale(Vector size);
