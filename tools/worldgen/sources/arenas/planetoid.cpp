@@ -1,5 +1,6 @@
 // A gravity source: a small planet with no global gravity, with two moonlets behind it whose pulls
-// bend every flight. Fighters run all the way round.
+// bend flights near the top corners. Fighters run all the way round; everyone starts and comes back
+// on top, and the blast zone lies close, since nothing slows a flight that goes into orbit.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -12,19 +13,20 @@ zoomfray::world::World planetoid() {
     b.theme(looks::space());
 
     const P core{0, 0};
-    b.solid(0, Trace().arc(core.x, core.y, 280, 0, 355, 71).points());
-    b.source(core, 280, 420, 1400);
-    // The moonlets pull but give no ground: a fighter flung to one is pulled back round the planet.
+    constexpr double R = 280;
+    b.solid(0, Trace().arc(core.x, core.y, R, 0, 357.5, 143).points());
+    b.source(core, R, 420, 1600);
+    // The moonlets pull but give no ground.
     for (const P moon : {P{-620, -460}, P{620, -460}}) {
         b.source(moon, 70, 300, 260);
     }
 
-    for (double angle : {-130.0, -50.0, -160.0, -20.0}) {
+    for (double angle : {-105.0, -75.0, -120.0, -60.0}) {
         b.fighter_spawn_at(0, b.above_ground_toward(0, core, angle, 1));
     }
-    b.respawn_at(0, {-120, -460});
-    b.respawn_at(0, {120, -460});
-    b.blast_around(560, 560, 560);
+    b.respawn_at(0, {-120, -R - 40});
+    b.respawn_at(0, {120, -R - 40});
+    b.blast_around(260, 300, 260);
 
     looks::space_sky(b, -1200, 1200);
     b.decor(0.5, circle(core, 1400, flat(rgb(0x8a6aff, 10))));
