@@ -263,28 +263,34 @@ inline gpu::Texture GpuTest::stencil(std::uint32_t width, std::uint32_t height) 
                                     .view_formats = {}});
 }
 
-inline Image GpuTest::read(const gpu::Texture &texture) {
+// The texture's bytes, row 0 first, through a copy to a mapped buffer (nothing when it does not map).
+inline std::vector<std::uint8_t> read_bytes(const gpu::Device &device, const gpu::Queue &queue,
+                                            const gpu::Texture &texture) {
     const std::uint32_t row = (texture.width() * 4 + 255) / 256 * 256;
-    gpu::Buffer buffer = device().create_buffer({"readback", std::uint64_t(row) * texture.height(),
-                                                 gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
-    auto encoder = device().create_command_encoder();
+    gpu::Buffer buffer = device.create_buffer({"readback", std::uint64_t(row) * texture.height(),
+                                               gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
+    auto encoder = device.create_command_encoder();
     encoder.copy_texture_to_buffer({texture}, {buffer, {0, row, texture.height()}}, texture.size());
-    queue().submit(encoder.finish());
+    queue.submit(encoder.finish());
     bool mapped = false;
     buffer.map_async(gpu::MapMode::Read, 0, std::nullopt, [&](auto result) { mapped = result.has_value(); });
-    EXPECT_TRUE(device().poll(true).has_value());
-    Image image{texture.width(), texture.height(), {}};
+    EXPECT_TRUE(device.poll(true).has_value());
+    std::vector<std::uint8_t> out;
     if (!mapped) {
         ADD_FAILURE() << "the read-back buffer did not map";
-        return image;
+        return out;
     }
     auto bytes = buffer.get_mapped_range();
     for (std::uint32_t y = 0; y < texture.height(); ++y) {
         const auto *begin = reinterpret_cast<const std::uint8_t *>(bytes.data()) + std::size_t(y) * row;
-        image.bytes.insert(image.bytes.end(), begin, begin + texture.width() * 4);
+        out.insert(out.end(), begin, begin + texture.width() * 4);
     }
     buffer.unmap();
-    return image;
+    return out;
+}
+
+inline Image GpuTest::read(const gpu::Texture &texture) {
+    return Image{texture.width(), texture.height(), read_bytes(device(), queue(), texture)};
 }
 
 inline gpu::RenderPipeline GpuTest::pipeline(const PipelineOptions &o) {

@@ -4,6 +4,8 @@
 
 #include <testkit/paths.hpp>
 
+#include "gpu_fixture.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -66,32 +68,6 @@ std::optional<Screenshot> screenshot(const std::filesystem::path &path) {
     return shot;
 }
 
-// The texture's bytes, row 0 first, through a copy to a mapped buffer.
-std::vector<std::uint8_t> read_back(const gpu::Device &device, const gpu::Queue &queue,
-                                    const gpu::Texture &texture) {
-    const std::uint32_t row = (texture.width() * 4 + 255) / 256 * 256;
-    gpu::Buffer buffer = device.create_buffer({"readback", std::uint64_t(row) * texture.height(),
-                                               gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
-    auto encoder = device.create_command_encoder();
-    encoder.copy_texture_to_buffer({texture}, {buffer, {0, row, texture.height()}}, texture.size());
-    queue.submit(encoder.finish());
-    bool mapped = false;
-    buffer.map_async(gpu::MapMode::Read, 0, std::nullopt, [&](auto result) { mapped = result.has_value(); });
-    EXPECT_TRUE(device.poll(true).has_value());
-    std::vector<std::uint8_t> out;
-    if (!mapped) {
-        ADD_FAILURE() << "the read-back buffer did not map";
-        return out;
-    }
-    auto bytes = buffer.get_mapped_range();
-    for (std::uint32_t y = 0; y < texture.height(); ++y) {
-        const auto *begin = reinterpret_cast<const std::uint8_t *>(bytes.data()) + std::size_t(y) * row;
-        out.insert(out.end(), begin, begin + texture.width() * 4);
-    }
-    buffer.unmap();
-    return out;
-}
-
 void pump(int milliseconds) {
     const Uint32 end = SDL_GetTicks() + Uint32(milliseconds);
     while (SDL_GetTicks() < end) {
@@ -102,24 +78,50 @@ void pump(int milliseconds) {
     }
 }
 
-TEST(WindowSurface, APresentedFrameShowsInTheWindow) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window *window =
-        SDL_CreateWindow("surface test", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    pump(200);
+// An OpenGL window of WIDTH x HEIGHT and a device of an adapter that presents to it; the GPU objects
+// go before the window does.
+class WindowSurface : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("surface test", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        pump(200);
+        instance.emplace();
+        auto made = instance->create_surface(window);
+        ASSERT_TRUE(made.has_value()) << made.error().message;
+        surface.emplace(std::move(*made));
+        auto found = instance->request_adapter({.compatible_surface = &*surface});
+        ASSERT_TRUE(found.has_value()) << found.error().message;
+        adapter.emplace(std::move(*found));
+        auto opened = adapter->request_device({});
+        ASSERT_TRUE(opened.has_value()) << opened.error().message;
+        device.emplace(std::move(*opened));
+    }
+    void TearDown() override {
+        device.reset();
+        adapter.reset();
+        surface.reset();
+        instance.reset();
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+
+    SDL_Window *window = nullptr;
+    std::optional<gpu::Instance> instance;
+    std::optional<gpu::Surface> surface;
+    std::optional<gpu::Adapter> adapter;
+    std::optional<std::pair<gpu::Device, gpu::Queue>> device;
+};
+
+TEST_F(WindowSurface, APresentedFrameShowsInTheWindow) {
     {
-        gpu::Instance instance;
-        auto surface = instance.create_surface(window);
-        ASSERT_TRUE(surface.has_value()) << surface.error().message;
-        auto adapter = instance.request_adapter({.compatible_surface = &*surface});
-        ASSERT_TRUE(adapter.has_value()) << adapter.error().message;
-        auto device = adapter->request_device({});
-        ASSERT_TRUE(device.has_value()) << device.error().message;
         auto &[gpu_device, queue] = *device;
 
         // A headless adapter cannot present to this window.
-        auto headless = instance.request_adapter({});
+        auto headless = instance->request_adapter({});
         ASSERT_TRUE(headless.has_value()) << headless.error().message;
         EXPECT_FALSE(surface->get_default_config(*headless, WIDTH, HEIGHT).has_value());
 
@@ -174,26 +176,12 @@ TEST(WindowSurface, APresentedFrameShowsInTheWindow) {
         EXPECT_EQ(shot->at(10, HEIGHT / 2 + 5), (std::array<int, 3>{0, 0, 255}));
         EXPECT_EQ(shot->at(WIDTH - 10, HEIGHT - 10), (std::array<int, 3>{0, 0, 255}));
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 // The window shows the surface texture's bytes exactly, and the surface texture holds what the same
 // draws leave in an ordinary texture: presenting neither filters, swaps channels nor flips rows.
-TEST(WindowSurface, PresentsTheBytesTheSameDrawsLeaveInAnOrdinaryTexture) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window *window =
-        SDL_CreateWindow("surface bytes test", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    pump(200);
+TEST_F(WindowSurface, PresentsTheBytesTheSameDrawsLeaveInAnOrdinaryTexture) {
     {
-        gpu::Instance instance;
-        auto surface = instance.create_surface(window);
-        ASSERT_TRUE(surface.has_value()) << surface.error().message;
-        auto adapter = instance.request_adapter({.compatible_surface = &*surface});
-        ASSERT_TRUE(adapter.has_value()) << adapter.error().message;
-        auto device = adapter->request_device({});
-        ASSERT_TRUE(device.has_value()) << device.error().message;
         auto &[gpu_device, queue] = *device;
         auto config = surface->get_default_config(*adapter, WIDTH, HEIGHT);
         ASSERT_TRUE(config.has_value());
@@ -235,14 +223,14 @@ TEST(WindowSurface, PresentsTheBytesTheSameDrawsLeaveInAnOrdinaryTexture) {
              .usage = gpu::TextureUsage::RENDER_ATTACHMENT | gpu::TextureUsage::COPY_SRC,
              .view_formats = {}});
         draw(plain);
-        const std::vector<std::uint8_t> expected = read_back(gpu_device, queue, plain);
+        const std::vector<std::uint8_t> expected = gputest::read_bytes(gpu_device, queue, plain);
 
         std::vector<std::uint8_t> presented;
         for (int frame = 0; frame < 2; ++frame) {
             auto texture = surface->get_current_texture();
             ASSERT_TRUE(texture.has_value()) << texture.error().message;
             draw(texture->texture);
-            presented = read_back(gpu_device, queue, texture->texture);
+            presented = gputest::read_bytes(gpu_device, queue, texture->texture);
             texture->present();
             pump(50);
         }
@@ -269,8 +257,6 @@ TEST(WindowSurface, PresentsTheBytesTheSameDrawsLeaveInAnOrdinaryTexture) {
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(reds.size(), 100u); // the pattern does reach most byte values
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 } // namespace
