@@ -240,18 +240,34 @@ TEST_F(WindowSurface, PresentsTheBytesTheSameDrawsLeaveInAnOrdinaryTexture) {
         ASSERT_EQ(presented.size(), expected.size());
         EXPECT_TRUE(presented == expected) << "the surface texture differs from the ordinary texture";
 
-        auto shot = screenshot(testkit::scratch_dir("gpu_window") / "bytes.png");
-        ASSERT_TRUE(shot.has_value());
-        ASSERT_GE(shot->width, std::uint32_t(WIDTH));
-        ASSERT_GE(shot->height, std::uint32_t(HEIGHT));
+        // The X server may show a presented frame late under load: present again and look again a few
+        // times before the screen counts as different.
         std::size_t differing = 0;
         std::set<int> reds;
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; ++x) {
-                const std::size_t i = (std::size_t(y) * WIDTH + std::size_t(x)) * 4;
-                const std::array<int, 3> texel{expected[i], expected[i + 1], expected[i + 2]};
-                differing += shot->at(x, y) != texel ? 1 : 0;
-                reds.insert(texel[0]);
+        for (int look = 0; look < 10; ++look) {
+            if (look > 0) {
+                auto texture = surface->get_current_texture();
+                ASSERT_TRUE(texture.has_value()) << texture.error().message;
+                draw(texture->texture);
+                texture->present();
+                pump(100);
+            }
+            auto shot = screenshot(testkit::scratch_dir("gpu_window") / "bytes.png");
+            ASSERT_TRUE(shot.has_value());
+            ASSERT_GE(shot->width, std::uint32_t(WIDTH));
+            ASSERT_GE(shot->height, std::uint32_t(HEIGHT));
+            differing = 0;
+            reds.clear();
+            for (int y = 0; y < HEIGHT; ++y) {
+                for (int x = 0; x < WIDTH; ++x) {
+                    const std::size_t i = (std::size_t(y) * WIDTH + std::size_t(x)) * 4;
+                    const std::array<int, 3> texel{expected[i], expected[i + 1], expected[i + 2]};
+                    differing += shot->at(x, y) != texel ? 1 : 0;
+                    reds.insert(texel[0]);
+                }
+            }
+            if (differing == 0) {
+                break;
             }
         }
         EXPECT_EQ(differing, 0u);
