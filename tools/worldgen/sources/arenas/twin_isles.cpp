@@ -1,5 +1,5 @@
-// Split islands: two sandy isles at different heights whose outer ends curl up into dunes, a sandbar
-// across the strait and a raft floating over it.
+// Split islands: two sandy isles at different heights, a sandbar across the strait and a raft
+// floating over it.
 #include "../looks.hpp"
 #include "../sources.hpp"
 #include <cmath>
@@ -32,19 +32,13 @@ zoomfray::world::World twin_isles() {
 
     // The isles, joined by a sandbar awash in the strait and a ramp up to the higher one.
     b.solid(0, Trace()
-                   .to(-960, -120)
-                   .arc(-930, -120, 30, 180, 360, 8)
-                   .to(-900, -110)
-                   .arc(-790, -110, 110, 180, 90, 10)
+                   .to(-900, 0)
                    .to(-200, 0)
                    .to(-110, 14)
                    .to(90, 10)
                    .to(240, -60)
-                   .to(790, -60)
-                   .arc(790, -170, 110, 90, 0, 10)
-                   .to(900, -180)
-                   .arc(930, -180, 30, 180, 360, 8)
-                   .to(960, 0)
+                   .to(900, -60)
+                   .to(900, 0)
                    .to(820, 110)
                    .to(620, 180)
                    .to(380, 150)
@@ -55,7 +49,7 @@ zoomfray::world::World twin_isles() {
                    .to(-380, 190)
                    .to(-620, 220)
                    .to(-820, 150)
-                   .to(-960, 60)
+                   .to(-900, 60)
                    .points());
     // The raft, a plank block floating over the strait.
     b.solid(0, Trace().to(-90, -170).to(90, -170).to(90, -160).to(-90, -160).points());
