@@ -36,14 +36,28 @@ function(zf_tests name lib)
     endif()
 endfunction()
 
+# zf_xvfb_run(OUT): the command that runs a test under an X server of its own. xvfb-run -a takes the
+# first free display from its start number on, and two started at once can take the same one (a test
+# then sees the other's windows); each test starts its search at a number of its own.
+function(zf_xvfb_run out)
+    get_property(count GLOBAL PROPERTY ZF_XVFB_COUNT)
+    if(NOT count)
+        set(count 0)
+    endif()
+    math(EXPR display "100 + ${count} * 10")
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY ZF_XVFB_COUNT ${count})
+    set(${out} xvfb-run -a -n ${display} -s "-screen 0 1280x720x24" PARENT_SCOPE)
+endfunction()
+
 # zf_test_executable(TARGET "SOURCES" deps...)
 function(zf_test_executable target sources)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     if(target MATCHES "_xvfb_test$")
-        add_test(NAME ${target}
-                 COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${target}>)
+        zf_xvfb_run(xvfb)
+        add_test(NAME ${target} COMMAND ${xvfb} $<TARGET_FILE:${target}>)
     else()
         add_test(NAME ${target} COMMAND ${target})
     endif()
