@@ -2,8 +2,10 @@
 # capture_workers.sh ZOOMFRAY SCRATCH: a short capture of a card, a versus match and a showcase, the menu
 # tour, and a generated match whose effects once left windings in the stencil that showed in a later
 # frame (so a worker drawing only its share of the frames drew some frames apart from one process), each
-# drawn by one render worker and by three: every frame, the soundtrack, the manifest and the printed
-# lines the same. Then a worker killed in the middle: one error line, exit 1, whole frames.
+# drawn by one render worker and by three (with several processors each, so the driver rasterises on
+# threads of its own, and with one each, so it rasterises on the worker's thread): every frame, the
+# soundtrack, the manifest and the printed lines the same. Then a worker killed in the middle: one error
+# line, exit 1, whole frames.
 set -euo pipefail
 zoomfray=$1
 scratch=$2
@@ -32,6 +34,18 @@ do hold right
 do wait 0.4
 EOF
 
+# The first N processors this script may run on, as a list for taskset -c.
+first_processors() {
+    local list part chosen=()
+    list=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+    for part in ${list//,/ }; do
+        for cpu in $(seq "${part%-*}" "${part#*-}"); do
+            [ "${#chosen[@]}" -lt "$1" ] && chosen+=("$cpu")
+        done
+    done
+    (IFS=,; echo "${chosen[*]}")
+}
+
 # Every file below DIR with its hash, in name order.
 listing() {
     (cd "$1" && find . -type f -printf '%P %s\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum)
@@ -40,24 +54,33 @@ listing() {
 for road in "--capture-script $scratch/script.txt --demo-size 160x90 --demo-fps 30" \
             "--capture-menu-tour --demo-size 96x54 --demo-fps 30" \
             "--demo-seconds 4 --demo-matches 1 --demo-size 320x180 --demo-fps 30"; do
-    for workers in 1 3; do
-        out="$scratch/w$workers"
+    for run in 1 3 3-on-3; do
+        workers=${run%%-*}
+        pin=()
+        if [ "$run" = 3-on-3 ]; then
+            pin=(taskset -c "$(first_processors 3)")
+        fi
+        out="$scratch/w$run"
         rm -rf "$out"
         # shellcheck disable=SC2086
         if [[ $road == --capture-menu-tour* ]]; then
-            ZOOMFRAY_CAPTURE_WORKERS=$workers "$zoomfray" --capture-menu-tour "$out" ${road#--capture-menu-tour} \
-                2>"$scratch/lines$workers" || fail "$road with $workers workers: $(cat "$scratch/lines$workers")"
+            ZOOMFRAY_CAPTURE_WORKERS=$workers "${pin[@]}" "$zoomfray" --capture-menu-tour "$out" \
+                ${road#--capture-menu-tour} 2>"$scratch/lines$run" || fail "$road, $run: $(cat "$scratch/lines$run")"
         else
-            ZOOMFRAY_CAPTURE_WORKERS=$workers "$zoomfray" --capture-demo "$out" $road \
-                2>"$scratch/lines$workers" || fail "$road with $workers workers: $(cat "$scratch/lines$workers")"
+            ZOOMFRAY_CAPTURE_WORKERS=$workers "${pin[@]}" "$zoomfray" --capture-demo "$out" $road \
+                2>"$scratch/lines$run" || fail "$road, $run: $(cat "$scratch/lines$run")"
         fi
-        listing "$out" >"$scratch/files$workers"
-        sed -i "s|$out|DIR|g" "$scratch/lines$workers"
+        listing "$out" >"$scratch/files$run"
+        sed -i "s|$out|DIR|g" "$scratch/lines$run"
     done
     frames=$(find "$scratch/w1/frames" -name '*.png' | wc -l)
     [ "$frames" -gt 30 ] || fail "$road: only $frames frames"
-    cmp -s "$scratch/files1" "$scratch/files3" || fail "$road: the outputs differ: $(diff "$scratch/files1" "$scratch/files3" | head -5)"
-    cmp -s "$scratch/lines1" "$scratch/lines3" || fail "$road: the lines differ: $(diff "$scratch/lines1" "$scratch/lines3")"
+    for run in 3 3-on-3; do
+        cmp -s "$scratch/files1" "$scratch/files$run" ||
+            fail "$road, $run: the outputs differ: $(diff "$scratch/files1" "$scratch/files$run" | head -5)"
+        cmp -s "$scratch/lines1" "$scratch/lines$run" ||
+            fail "$road, $run: the lines differ: $(diff "$scratch/lines1" "$scratch/lines$run")"
+    done
 done
 
 # A worker killed while the frames are drawn ends the capture with one error line naming it. The clip is

@@ -1,7 +1,6 @@
 // A render worker: steps every clip like the road does and draws the frames that are its share.
 #include "demo/render_worker.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -84,10 +83,13 @@ private:
 
 // Unless the user chose otherwise: the driver's raster threads and the device's replay threads share
 // the cores among the workers (several processes of one raster thread each draw more frames than one
-// process of many, whose triangle set-up stays on its calling thread).
+// process of many, whose triangle set-up stays on its calling thread). A worker with one core of its
+// own rasterises on its own thread (0 raster threads): a raster thread gains it nothing there, and with
+// one the driver's memory grows all through the capture (250 MB against 122 MB per worker by the end
+// of the default trailer).
 void share_the_cores(std::uint32_t count) {
-    const std::size_t each = std::max<std::size_t>(1, usable_cores() / count);
-    ::setenv("LP_NUM_THREADS", std::to_string(each).c_str(), 0);
+    const std::size_t each = usable_cores() / count;
+    ::setenv("LP_NUM_THREADS", each > 1 ? std::to_string(each).c_str() : "0", 0);
     ::setenv("ZOOMFRAY_GPU_THREADS", "1", 0);
 }
 
