@@ -331,7 +331,7 @@ TEST(PlayVersus, SplitOffKeepsTheBlendAtZeroOnEveryFrame) {
     for (const auto split : {scenario::Split::Auto, scenario::Split::Off}) {
         // Spread over the arena, the fighters split the view before the first frame.
         scenario::ClipPlan plan = versus_plan(d, {"pip", "wisp", "gummet", "blitz"}, 1.0f);
-        plan.gap = 150.0f;
+        plan.gap = 300.0f;
         plan.intro = scenario::Intro::Off;
         plan.split = split;
         RecordingSink sink;
@@ -564,7 +564,7 @@ TEST(PlayRuns, AnArrivedChargeIsHandedToACpuPlayerAtItsSlotsLevel) {
     scenario::ClipPlan plan = versus_plan(d, {"gummet", "darkelf"}, 4.0f);
     plan.levels = {Level::Easy, Level::Hard};
     plan.runs = {{0, scenario::RunKind::Charge}};
-    plan.gap = 200.0f;
+    plan.gap = 100.0f;
     plan.intro = scenario::Intro::Off;
     std::optional<std::size_t> handed;
     std::size_t frame = 0;

@@ -1,4 +1,6 @@
-// A flat stage with platforms: one wide meadow island under three floating planks.
+// A flat stage: one wide meadow island whose ends curl up into low grassy banks. The banks keep
+// fighters who walk or slide to the ends on the meadow, and only a launch clears them; nothing
+// floats over the meadow, since a CPU fighter on a plank over its opponent never comes down.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -8,30 +10,34 @@ zoomfray::world::World meadow_stage() {
     using namespace looks::colors;
     Builder b(1);
     b.theme(looks::meadows());
+    constexpr double W = 640; // the inner faces of the banks
+    constexpr double H = 50;  // their height: a wall a fighter pressed against cannot climb
+    constexpr double R = 40;  // the curve from the meadow up into a bank
 
-    // The island: flat on top, tapering underneath.
+    // The island: flat between the banks, tapering underneath.
     b.solid(0, Trace()
-                   .to(-640, 0)
-                   .to(640, 0)
-                   .to(640, 40)
-                   .to(520, 120)
-                   .to(300, 200)
-                   .to(80, 250)
-                   .to(-80, 250)
-                   .to(-300, 200)
-                   .to(-520, 120)
-                   .to(-640, 40)
+                   .to(-W - 60, -H)
+                   .arc(-W - 30, -H, 30, 180, 360, 8)
+                   .to(-W, -R)
+                   .arc(-W + R, -R, R, 180, 90, 10)
+                   .to(W - R, 0)
+                   .arc(W - R, -R, R, 90, 0, 10)
+                   .to(W, -H)
+                   .arc(W + 30, -H, 30, 180, 360, 8)
+                   .to(W + 30, 0)
+                   .to(W - 120, 140)
+                   .to(W * 0.4, 220)
+                   .to(-W * 0.4, 220)
+                   .to(-W + 120, 140)
+                   .to(-W - 30, 0)
                    .points());
-    b.open(0, {{-380, -150}, {-160, -150}});
-    b.open(0, {{160, -150}, {380, -150}});
-    b.open(0, {{-110, -290}, {110, -290}});
 
+    // Everyone starts and comes back on the meadow itself.
     for (double x : {-300.0, 300.0, -100.0, 100.0}) {
         b.fighter_spawn(0, x);
     }
-    b.respawn_at(0, {0, -420});
-    b.respawn_at(0, {-270, -320});
-    b.respawn_at(0, {270, -320});
+    b.respawn_at(0, {-200, -260});
+    b.respawn_at(0, {200, -260});
     b.blast_around(720, 900, 560);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
@@ -39,14 +45,9 @@ zoomfray::world::World meadow_stage() {
     b.decor(0.5, tree(ground(-520), 220, bark, leaf_light, leaf_dark));
     b.decor(0.5, tree(ground(540), 180, bark, leaf_light, leaf_dark));
     b.decor(0.6, windmill(ground(-200), 300, rgb(0xe8dcc8), rgb(0xfaf4e8), 20));
-    for (double x : {-420.0, -20.0, 420.0}) {
+    for (double x : {-420.0, -180.0, 420.0}) {
         b.decor(0, flower_patch(ground(x), 110, leaf_dark, x < 0 ? rgb(0xff80a8) : rgb(0xffe060),
                                 static_cast<std::uint32_t>(x + 1000)));
-    }
-    for (double x : {-270.0, 270.0, 0.0}) {
-        const double y = x == 0 ? -290 : -150;
-        b.decor(0.5, line({{x - 90, y}, {x - 90, y + 16}}, wood, 4));
-        b.decor(0.5, line({{x + 90, y}, {x + 90, y + 16}}, wood, 4));
     }
     return std::move(b).take();
 }
