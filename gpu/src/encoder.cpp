@@ -418,6 +418,71 @@ void CommandEncoder::copy_texture_to_buffer(const ImageCopyTexture &source,
                                                                bytes_per_row, size});
 }
 
+namespace {
+
+// The format without its sRGB encoding: copies between the two keep the bytes.
+TextureFormat linear_of(TextureFormat format) {
+    switch (format) {
+    case TextureFormat::Rgba8UnormSrgb:
+        return TextureFormat::Rgba8Unorm;
+    case TextureFormat::Bgra8UnormSrgb:
+        return TextureFormat::Bgra8Unorm;
+    default:
+        return format;
+    }
+}
+
+} // namespace
+
+void CommandEncoder::copy_texture_to_texture(const ImageCopyTexture &source,
+                                             const ImageCopyTexture &destination, Extent3d size) {
+    auto &e = *state_;
+    if (e.finished || e.pass) {
+        return e.fail("copy_texture_to_texture: the encoder is finished or a pass is open");
+    }
+    const auto &from = source.texture.state();
+    const auto &to = destination.texture.state();
+    if (!from || !from->valid() || from->core != e.core || is_stencil(from->format) ||
+        !contains(from->usage, TextureUsage::COPY_SRC)) {
+        return e.fail(
+            "copy_texture_to_texture: the source is not a valid colour texture with COPY_SRC usage");
+    }
+    if (!to || !to->valid() || to->core != e.core || is_stencil(to->format) ||
+        !contains(to->usage, TextureUsage::COPY_DST)) {
+        return e.fail(
+            "copy_texture_to_texture: the destination is not a valid colour texture with COPY_DST usage");
+    }
+    if (from == to) {
+        return e.fail("copy_texture_to_texture: the source and the destination are the same texture");
+    }
+    if (linear_of(from->format) != linear_of(to->format)) {
+        return e.fail(
+            fmt::format("copy_texture_to_texture: {} cannot be copied into {}", from->format, to->format));
+    }
+    for (const ImageCopyTexture *side : {&source, &destination}) {
+        if (side->mip_level != 0 || side->origin.z != 0 || side->aspect == TextureAspect::DepthOnly ||
+            side->aspect == TextureAspect::StencilOnly) {
+            return e.fail("copy_texture_to_texture: only level 0, layer 0 and all aspects can be copied");
+        }
+    }
+    if (size.depth_or_array_layers != 1) {
+        return e.fail("copy_texture_to_texture: only one layer can be copied");
+    }
+    auto inside = [&](const Origin3d &origin, const detail::TextureState &t) {
+        return std::uint64_t(origin.x) + size.width <= t.width &&
+               std::uint64_t(origin.y) + size.height <= t.height;
+    };
+    if (!inside(source.origin, *from) || !inside(destination.origin, *to)) {
+        return e.fail(
+            fmt::format("copy_texture_to_texture: {}x{} from ({}, {}) to ({}, {}) reaches outside a "
+                        "texture",
+                        size.width, size.height, source.origin.x, source.origin.y, destination.origin.x,
+                        destination.origin.y));
+    }
+    e.commands.emplace_back(
+        detail::CopyTextureToTextureCommand{from, source.origin, to, destination.origin, size});
+}
+
 CommandBuffer CommandEncoder::finish(std::string label) {
     auto &e = *state_;
     if (e.pass) {

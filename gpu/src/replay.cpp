@@ -243,6 +243,7 @@ public:
     void operator()(const DrawCommand &c) { draw(c); }
     void operator()(const DrawIndexedCommand &c) { draw_indexed(c); }
     void operator()(const CopyTextureToBufferCommand &c) { copy(c); }
+    void operator()(const CopyTextureToTextureCommand &c) { copy(c); }
 
 private:
     void begin_pass(const BeginPassCommand &c) {
@@ -699,6 +700,45 @@ private:
         }
         gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         gl_.DeleteFramebuffers(1, &fbo);
+    }
+
+    // A blit of the same rectangle, without scaling, flipping, scissor or sRGB conversion: the software
+    // driver copies memory when both textures store their texels alike.
+    void copy(const CopyTextureToTextureCommand &c) {
+        if (c.size.width == 0 || c.size.height == 0) {
+            return;
+        }
+        if (reports_) {
+            core_.settle_sampling(*c.destination);
+        }
+        GLuint fbos[2] = {0, 0};
+        gl_.GenFramebuffers(2, fbos);
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+        gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.source->texture,
+                                 0);
+        gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+        gl_.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                 c.destination->texture, 0);
+        const GLenum buffer = GL_COLOR_ATTACHMENT0;
+        gl_.DrawBuffers(1, &buffer);
+        if (gl_.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+            gl_.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            gl_.Disable(GL_SCISSOR_TEST);
+            gl_.Disable(GL_FRAMEBUFFER_SRGB);
+            gl_.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            const auto sx = GLint(c.source_origin.x), sy = GLint(c.source_origin.y);
+            const auto dx = GLint(c.destination_origin.x), dy = GLint(c.destination_origin.y);
+            const auto w = GLint(c.size.width), h = GLint(c.size.height);
+            gl_.BlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT,
+                                GL_NEAREST);
+            gl_.Enable(GL_FRAMEBUFFER_SRGB);
+        } else {
+            error("copy_texture_to_texture: a texture cannot be read or written");
+        }
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl_.DeleteFramebuffers(2, fbos);
     }
 
     struct Unit {

@@ -57,6 +57,8 @@ struct TextureState {
     TextureUsage usage = TextureUsage::NONE;
     GLuint texture = 0;      // colour formats
     GLuint renderbuffer = 0; // Stencil8
+    // Whether the texels are stored in the window's byte order (see store_in_window_order).
+    bool window_order = false;
     bool valid() const { return texture != 0 || renderbuffer != 0; }
     ~TextureState();
 };
@@ -227,10 +229,18 @@ struct CopyTextureToBufferCommand {
     std::uint32_t bytes_per_row;
     Extent3d size;
 };
-using Command = std::variant<BeginPassCommand, EndPassCommand, SetPipelineCommand, SetBindGroupCommand,
-                             SetVertexBufferCommand, SetIndexBufferCommand, SetViewportCommand,
-                             SetScissorCommand, SetStencilReferenceCommand, SetBlendConstantCommand,
-                             DrawCommand, DrawIndexedCommand, CopyTextureToBufferCommand>;
+struct CopyTextureToTextureCommand {
+    std::shared_ptr<TextureState> source;
+    Origin3d source_origin;
+    std::shared_ptr<TextureState> destination;
+    Origin3d destination_origin;
+    Extent3d size;
+};
+using Command =
+    std::variant<BeginPassCommand, EndPassCommand, SetPipelineCommand, SetBindGroupCommand,
+                 SetVertexBufferCommand, SetIndexBufferCommand, SetViewportCommand, SetScissorCommand,
+                 SetStencilReferenceCommand, SetBlendConstantCommand, DrawCommand, DrawIndexedCommand,
+                 CopyTextureToBufferCommand, CopyTextureToTextureCommand>;
 
 // What every object of one device shares: its context, limits and error list.
 struct DeviceCore {
@@ -241,6 +251,9 @@ struct DeviceCore {
     std::vector<PendingMap> pending_maps;
     GLuint vertex_array = 0;
     std::uint64_t draw_calls = 0;
+    // Whether the texture of the surface last configured with this device keeps its texels in the
+    // window's byte order; textures stored like the surface's then do too.
+    bool surface_window_order = false;
     // The command and piece lists of the last submitted buffer, emptied, for the next encoder to
     // record into: a steady frame then records without growing a list anew.
     std::vector<Command> spare_commands;
@@ -330,7 +343,7 @@ GlFormat gl_format(TextureFormat format);
 // first) where the driver lets an unsized format follow its transfer format, so that presenting it
 // is a plain copy instead of a draw over the window; the values and what reads them are unchanged.
 // Its texels read as zero again. sRGB textures keep their storage.
-void store_in_window_order(const TextureState &texture);
+void store_in_window_order(TextureState &texture);
 
 std::string object_name(const std::string &kind, const std::string &label);
 

@@ -41,10 +41,11 @@ std::expected<void, Error> Surface::configure(const Device &device,
     if (std::ranges::find(caps.formats, config.format) == caps.formats.end()) {
         return fail(fmt::format("format {} cannot be presented", config.format));
     }
-    const TextureUsage allowed =
-        TextureUsage::RENDER_ATTACHMENT | TextureUsage::COPY_SRC | TextureUsage::TEXTURE_BINDING;
+    const TextureUsage allowed = TextureUsage::RENDER_ATTACHMENT | TextureUsage::COPY_SRC |
+                                 TextureUsage::COPY_DST | TextureUsage::TEXTURE_BINDING;
     if (!contains(config.usage, TextureUsage::RENDER_ATTACHMENT) || !contains(allowed, config.usage)) {
-        return fail("surface usage must be RENDER_ATTACHMENT, optionally with COPY_SRC and TEXTURE_BINDING");
+        return fail("surface usage must be RENDER_ATTACHMENT, optionally with COPY_SRC, COPY_DST and "
+                    "TEXTURE_BINDING");
     }
     const std::uint32_t max = device.limits().max_texture_dimension_2d;
     if (config.width == 0 || config.height == 0 || config.width > max || config.height > max) {
@@ -59,6 +60,7 @@ std::expected<void, Error> Surface::configure(const Device &device,
         return fail("the surface texture could not be made");
     }
     detail::store_in_window_order(*texture.state());
+    device.core()->surface_window_order = texture.state()->window_order;
     state_->context->make_current();
     SDL_GL_SetSwapInterval(config.present_mode == PresentMode::Fifo ? 1 : 0);
     state_->core = device.core();

@@ -64,7 +64,7 @@ GLint gl_address(AddressMode mode) {
 
 } // namespace
 
-void store_in_window_order(const TextureState &t) {
+void store_in_window_order(TextureState &t) {
     if ((t.format != TextureFormat::Rgba8Unorm && t.format != TextureFormat::Bgra8Unorm) || t.texture == 0 ||
         !t.core->make_current()) {
         return;
@@ -72,9 +72,12 @@ void store_in_window_order(const TextureState &t) {
     const auto &gl = t.core->gl();
     gl.BindTexture(GL_TEXTURE_2D, t.texture);
     // A failed respecification leaves the texture as it was: as good, only presented by a draw.
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(t.width), GLsizei(t.height), 0, GL_BGRA,
                   GL_UNSIGNED_BYTE, nullptr);
     gl.BindTexture(GL_TEXTURE_2D, 0);
+    t.window_order = gl.GetError() == GL_NO_ERROR;
     while (gl.GetError() != GL_NO_ERROR) {
     }
     clear_new_texture(gl, t);
@@ -151,6 +154,9 @@ Texture Device::create_texture(const TextureDescriptor &d) const {
         return fail(fmt::format("OpenGL error 0x{:04x} while allocating", e));
     }
     detail::clear_new_texture(gl, *state);
+    if (d.stored_like_surface && core_->surface_window_order) {
+        detail::store_in_window_order(*state);
+    }
     return Texture(state);
 }
 

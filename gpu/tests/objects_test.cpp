@@ -294,6 +294,44 @@ TEST_F(Objects, RuleBreakingCallsAreReportedAndHaveNoEffect) {
              f.queue().submit(e.finish());
          },
          "multiple of 256"},
+        {"texture copy between formats",
+         [](Objects &f) {
+             auto e = f.device().create_command_encoder();
+             e.copy_texture_to_texture({f.target(4, 4)}, {f.target(4, 4, gpu::TextureFormat::Bgra8Unorm)},
+                                       {4, 4, 1});
+             f.queue().submit(e.finish());
+         },
+         "cannot be copied into"},
+        {"texture copy from a texture without COPY_SRC",
+         [](Objects &f) {
+             auto e = f.device().create_command_encoder();
+             e.copy_texture_to_texture({f.white_texture()}, {f.target(4, 4)}, {1, 1, 1});
+             f.queue().submit(e.finish());
+         },
+         "COPY_SRC"},
+        {"texture copy reaching outside",
+         [](Objects &f) {
+             auto e = f.device().create_command_encoder();
+             e.copy_texture_to_texture({f.target(8, 8), 0, {5, 0, 0}}, {f.target(4, 4)}, {4, 4, 1});
+             f.queue().submit(e.finish());
+         },
+         "reaches outside"},
+        {"texture copy into itself",
+         [](Objects &f) {
+             auto t = f.target(8, 8);
+             auto e = f.device().create_command_encoder();
+             e.copy_texture_to_texture({t}, {t, 0, {4, 4, 0}}, {4, 4, 1});
+             f.queue().submit(e.finish());
+         },
+         "same texture"},
+        {"texture copy during a pass",
+         [](Objects &f) {
+             auto t = f.target(4, 4);
+             auto e = f.device().create_command_encoder();
+             auto pass = e.begin_render_pass({"", {gpu::RenderPassColorAttachment{t.create_view(), {}}}, {}});
+             e.copy_texture_to_texture({f.target(4, 4)}, {f.target(4, 4)}, {4, 4, 1});
+         },
+         "a pass is open"},
         {"pipeline for another format",
          [](Objects &f) {
              auto t = f.target(4, 4, gpu::TextureFormat::Bgra8Unorm);

@@ -276,3 +276,52 @@ TEST_F(WindowSurface, PresentsTheBytesTheSameDrawsLeaveInAnOrdinaryTexture) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowSurface, CopiesIntoTheSurfaceTextureKeepEveryByteWhereverTheSourceIsStored) {
+    auto &[gpu_device, queue] = *device;
+    auto config = surface->get_default_config(*adapter, WIDTH, HEIGHT);
+    ASSERT_TRUE(config.has_value());
+    config->usage =
+        gpu::TextureUsage::RENDER_ATTACHMENT | gpu::TextureUsage::COPY_SRC | gpu::TextureUsage::COPY_DST;
+    ASSERT_TRUE(surface->configure(gpu_device, *config).has_value());
+    std::vector<std::uint8_t> bytes(std::size_t(WIDTH) * HEIGHT * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = std::uint8_t((i * 7919u) ^ (i >> 9));
+    }
+    auto made = [&](bool like_surface) {
+        return gpu_device.create_texture({.label = like_surface ? "like the surface" : "plain",
+                                          .size = {WIDTH, HEIGHT, 1},
+                                          .format = config->format,
+                                          .usage = gpu::TextureUsage::COPY_SRC | gpu::TextureUsage::COPY_DST |
+                                                   gpu::TextureUsage::RENDER_ATTACHMENT,
+                                          .view_formats = {},
+                                          .stored_like_surface = like_surface});
+    };
+    const gpu::Texture plain = made(false);
+    const gpu::Texture like = made(true);
+    queue.write_texture({plain}, std::as_bytes(std::span(bytes)), {0, WIDTH * 4, std::nullopt}, plain.size());
+    // The window-ordered copy of the bytes, read back as they were written.
+    {
+        auto encoder = gpu_device.create_command_encoder();
+        encoder.copy_texture_to_texture({plain}, {like}, plain.size());
+        queue.submit(encoder.finish());
+    }
+    EXPECT_TRUE(gputest::read_bytes(gpu_device, queue, like) == bytes);
+    for (const gpu::Texture *source : {&plain, &like}) {
+        SCOPED_TRACE(source->label());
+        auto texture = surface->get_current_texture();
+        ASSERT_TRUE(texture.has_value()) << texture.error().message;
+        auto encoder = gpu_device.create_command_encoder();
+        encoder.copy_texture_to_texture({*source}, {texture->texture}, source->size());
+        queue.submit(encoder.finish());
+        EXPECT_TRUE(gputest::read_bytes(gpu_device, queue, texture->texture) == bytes);
+        texture->present();
+    }
+    for (const auto &e : gpu_device.take_errors()) {
+        ADD_FAILURE() << e.message;
+    }
+}
+
+} // namespace

@@ -114,6 +114,12 @@ public:
     RenderPass begin_render_pass(const RenderPassDescriptor &descriptor);
     void copy_texture_to_buffer(const ImageCopyTexture &source, const ImageCopyBuffer &destination,
                                 Extent3d copy_size);
+    // Copies texels unchanged between two textures of one format (or of formats that differ only in
+    // being sRGB), as in WebGPU; the source and the destination are different textures. Between
+    // textures that store their texels alike (see TextureDescriptor::stored_like_surface) it is a
+    // plain copy of memory on the software driver.
+    void copy_texture_to_texture(const ImageCopyTexture &source, const ImageCopyTexture &destination,
+                                 Extent3d copy_size);
     // Ends the recording; a recording that broke a rule gives a buffer that does nothing.
     CommandBuffer finish(std::string label = {});
 

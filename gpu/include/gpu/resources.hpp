@@ -102,6 +102,11 @@ struct TextureDescriptor {
     TextureFormat format = TextureFormat::Rgba8Unorm;
     TextureUsage usage = TextureUsage::NONE;
     std::vector<TextureFormat> view_formats{};
+    // An extension of ours: an 8-bit colour texture of a device whose surface is configured keeps its
+    // texels in memory as the surface's texture does (in the window's byte order), so that copies
+    // between the two are plain copies. The values, and everything that reads or writes them, are
+    // the same either way; without a configured surface it changes nothing.
+    bool stored_like_surface = false;
 };
 
 // A default view of a texture; it keeps the texture alive.

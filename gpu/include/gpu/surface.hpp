@@ -28,7 +28,7 @@ struct SurfaceCapabilities {
 };
 
 // The texture to draw the next frame into: an offscreen texture that present() copies to the
-// window. It has RENDER_ATTACHMENT | COPY_SRC | TEXTURE_BINDING usage.
+// window. It has RENDER_ATTACHMENT | COPY_SRC | COPY_DST | TEXTURE_BINDING usage.
 class SurfaceTexture {
 public:
     Texture texture{};
