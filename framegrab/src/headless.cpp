@@ -37,7 +37,8 @@ Target Headless::target(std::uint32_t width, std::uint32_t height, gpu::TextureF
                                .sample_count = 1,
                                .dimension = gpu::TextureDimension::D2,
                                .format = format,
-                               .usage = gpu::TextureUsage::COPY_SRC | gpu::TextureUsage::RENDER_ATTACHMENT,
+                               .usage = gpu::TextureUsage::COPY_SRC | gpu::TextureUsage::COPY_DST |
+                                        gpu::TextureUsage::RENDER_ATTACHMENT,
                                .view_formats = {}});
     gpu::TextureView view = texture.create_view();
     return Target{std::move(texture), std::move(view), width, height, format};

@@ -128,7 +128,8 @@ TEST_F(Framegrab, DeviceLimitsAreTheDefaultsWithTheAdaptersTextureSizes) {
 TEST_F(Framegrab, ATargetIsClearedAndReadBackWithRowZeroOnTop) {
     auto target = gpu().target(5, 3, TextureFormat::Rgba8Unorm);
     EXPECT_EQ(target.texture.label(), "framegrab_target");
-    EXPECT_EQ(target.texture.usage(), gpu::TextureUsage::COPY_SRC | gpu::TextureUsage::RENDER_ATTACHMENT);
+    EXPECT_EQ(target.texture.usage(), gpu::TextureUsage::COPY_SRC | gpu::TextureUsage::COPY_DST |
+                                          gpu::TextureUsage::RENDER_ATTACHMENT);
     EXPECT_EQ(target.width, 5u);
     EXPECT_EQ(target.format, TextureFormat::Rgba8Unorm);
     auto encoder = gpu().device.create_command_encoder();

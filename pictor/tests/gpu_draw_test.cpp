@@ -291,6 +291,83 @@ TEST_F(Draw, ImagesDrawnIntoAreUpsideDownAndFlipYShowsThemUpright) {
     }
 }
 
+// Anti-aliased edges, a gradient, a concave fill and translucency over a clear, 40x30.
+void scene(Canvas &c) {
+    c.clear_rect(0, 0, 40, 30, Color::rgb(0.1f, 0.2f, 0.3f));
+    Path star = pentagram(20, 15, 13);
+    c.fill_path(
+        star,
+        Paint::linear_gradient({0, 0}, {0, 30}, Color::rgba(1, 0.5f, 0, 0.8f), Color::rgba(0, 0.3f, 1, 0.6f)),
+        FillRule::NonZero);
+    Path disc;
+    disc.ellipse({31, 9}, {7.3f, 5.1f});
+    c.fill_path(disc, Paint::color(Color::rgba(0.9f, 0.9f, 0.2f, 0.5f)));
+}
+
+void bar(Canvas &c) {
+    Path r = rect(0, 12.5f, 40, 5);
+    c.fill_path(r, Paint::color(Color::rgba(0, 1, 0, 0.5f)));
+}
+
+TEST_F(Draw, AScreenCopyImageCopiedOntoTheScreenGivesTheBytesOfItsDrawsMadeOnTheScreen) {
+    const testkit::Pixels direct = render(40, 30, [](Canvas &c) {
+        scene(c);
+        bar(c);
+    });
+    testkit::GpuCanvas canvas = harness().canvas(40, 30);
+    auto id = canvas.create_image({40, 30, flags::SCREEN_COPY, PixelFormat::Rgba8});
+    ASSERT_TRUE(id.has_value());
+    // The first frame draws the image, the second only copies it; both draw over the copy.
+    for (std::uint64_t frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(canvas.frame(), frame);
+        if (frame == 0) {
+            canvas.set_render_target(pictor::RenderTarget::image(*id));
+            scene(canvas);
+            canvas.set_render_target(pictor::RenderTarget::screen());
+        }
+        canvas.clear_rect(0, 0, 40, 30, Color::rgb(1, 0, 0)); // overwritten by the copy
+        canvas.copy_image(*id);
+        bar(canvas);
+        const testkit::Pixels pixels = flush(canvas, 40, 30);
+        EXPECT_TRUE(pixels.rgba == direct.rgba);
+        EXPECT_EQ(canvas.last_rendered_frame(), frame);
+    }
+    EXPECT_NE(direct.at(20, 15), direct.at(31, 9)); // the scene is not flat
+}
+
+TEST_F(Draw, ACopyCoversWhatImageAndTargetShareAndAnImageOfAnotherFormatOrTheTargetCopiesNothing) {
+    testkit::GpuCanvas canvas = harness().canvas(16, 16);
+    auto small = canvas.create_image({6, 4, flags::SCREEN_COPY, PixelFormat::Rgba8});
+    auto plain = canvas.create_image({16, 16, 0, PixelFormat::Rgba8});
+    auto large = canvas.create_image({20, 20, flags::SCREEN_COPY, PixelFormat::Rgba8});
+    auto gray = canvas.create_image({16, 16, 0, PixelFormat::Gray8});
+    ASSERT_TRUE(small && plain && large && gray);
+    canvas.set_render_target(pictor::RenderTarget::image(*small));
+    canvas.clear_rect(0, 0, 6, 4, Color::rgb(0, 0, 1));
+    // A plain image is drawn into upside down: its top half comes out at the bottom.
+    canvas.set_render_target(pictor::RenderTarget::image(*plain));
+    canvas.clear_rect(0, 0, 16, 16, Color::rgb(0, 1, 0));
+    canvas.clear_rect(0, 0, 16, 8, Color::rgb(1, 0, 0));
+    canvas.copy_image(*plain); // onto itself: nothing
+    canvas.set_render_target(pictor::RenderTarget::image(*large));
+    canvas.clear_rect(0, 0, 20, 20, Color::rgb(1, 1, 0));
+    canvas.set_render_target(pictor::RenderTarget::screen());
+    white(canvas, 16);
+    canvas.copy_image(*large);
+    canvas.copy_image(*plain);
+    canvas.copy_image(*small);
+    canvas.copy_image(*gray);
+    const testkit::Pixels pixels = flush(canvas, 16, 16);
+    EXPECT_EQ(pixels.at(2, 2), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixels.at(5, 3), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixels.at(6, 3), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixels.at(2, 4), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixels.at(12, 7), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixels.at(12, 8), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixels.at(15, 15), (Rgba{255, 0, 0, 255}));
+}
+
 TEST_F(Draw, CommandsNamingImagesNotInTheStoreAreSkipped) {
     testkit::GpuCanvas canvas = harness().canvas(16, 16);
     auto id = canvas.create_image({16, 16, 0, PixelFormat::Rgba8});

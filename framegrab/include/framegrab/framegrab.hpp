@@ -39,7 +39,7 @@ public:
     // The same, for callers that wait for completion on their own thread.
     static std::expected<Headless, Error> blocking() { return create(); }
 
-    // A texture "framegrab_target" of the size and format, usage COPY_SRC | RENDER_ATTACHMENT.
+    // A texture "framegrab_target" of the size and format, usage COPY_SRC | COPY_DST | RENDER_ATTACHMENT.
     Target target(std::uint32_t width, std::uint32_t height, gpu::TextureFormat format) const;
     // Reads back through a buffer kept from one call to the next while the size stays, so that a
     // loop reading frames makes no buffer per frame.

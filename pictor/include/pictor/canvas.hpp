@@ -2,6 +2,7 @@
 // The immediate-mode canvas: drawing calls record commands and vertices; one flush renders them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,13 @@ public:
     void scissor(float x, float y, float width, float height);
 
     const State &state() const { return states_.back(); }
+    // A number no other canvas of the process has: what is kept per canvas can be told apart by it
+    // (a moved-from canvas, whose images went with the move, gets a new one).
+    std::uint64_t serial() const { return serial_; }
+    // The number of the frame being recorded: how many frames have been flushed or dropped before it.
+    std::uint64_t frame() const { return frame_; }
+    // The number of the last frame whose commands went to the renderer (not dropped), if any.
+    std::optional<std::uint64_t> last_rendered_frame() const { return last_rendered_frame_; }
     std::size_t state_count() const { return states_.size(); }
     const std::vector<renderer::Command> &commands() const { return commands_; }
     const std::vector<renderer::Vertex> &vertices() const { return vertices_; }
@@ -95,6 +103,11 @@ public:
                          const paint::StrokeSettings &settings);
     // Overwrites a rectangle in render-target pixels; transform, alpha and composite do not apply.
     void clear_rect(float x, float y, float width, float height, color::Color color);
+    // Overwrites the current target with the image's texels, from the top-left corner over what both
+    // cover, as a copy of memory: transform, alpha, composite and scissor do not apply, and an image
+    // of another texture format, or the target itself, copies nothing. An image made with
+    // image::flags::SCREEN_COPY comes out as it was drawn; others come out upside down.
+    void copy_image(image::ImageId image);
     // Caller-made vertices (glyph quads); the paint's alpha is taken as it is.
     void render_triangles(std::span<const renderer::Vertex> vertices, const geometry::Transform2D &transform,
                           const paint::PaintFlavor &paint, renderer::GlyphTexture glyph_texture);
@@ -137,8 +150,10 @@ protected:
 
     // Flush, step 1: the recorded commands leave the canvas.
     std::vector<renderer::Command> take_commands();
-    // Flush, steps 3 to 5: vertices emptied (storage kept), per-frame textures released.
+    // Flush, steps 3 to 5: vertices emptied (storage kept), per-frame textures released; the frame ends.
     void finish_flush();
+    // The frame being recorded has gone to the renderer (called before finish_flush).
+    void mark_rendered() { last_rendered_frame_ = frame_; }
     // Deletes every image through the renderer (before the renderer goes).
     void clear_images();
     // Flush: the frame glyph atlas deletes its images and goes.
@@ -190,6 +205,9 @@ private:
     float pixel_ratio_ = 1.0f;
     float tessellation_tolerance_ = 0.25f;
     float distance_tolerance_ = 0.01f;
+    std::uint64_t serial_ = 0;
+    std::uint64_t frame_ = 0;
+    std::optional<std::uint64_t> last_rendered_frame_;
     // Made on first use; shared so that the canvas header needs no text types.
     std::shared_ptr<text::CanvasText> text_;
 };
@@ -207,6 +225,7 @@ public:
         std::vector<renderer::Command> commands = take_commands();
         auto output = owned_->render(std::move(target), images(),
                                      std::span<const renderer::Vertex>(vertices()), std::move(commands));
+        mark_rendered();
         finish_flush();
         return output;
     }

@@ -26,6 +26,9 @@ inline constexpr ImageFlags REPEAT_Y = 4;
 inline constexpr ImageFlags FLIP_Y = 8;
 inline constexpr ImageFlags PREMULTIPLIED = 16;
 inline constexpr ImageFlags NEAREST = 32;
+// Drawn into as the screen target is (top row first) and stored like it, so that copy_image puts it
+// onto the screen as a plain copy of its texels; sampled, it shows upside down.
+inline constexpr ImageFlags SCREEN_COPY = 64;
 } // namespace flags
 
 enum class PixelFormat : std::uint8_t { Rgb8 = 0, Rgba8 = 1, Gray8 = 2 };

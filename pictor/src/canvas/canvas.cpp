@@ -1,10 +1,20 @@
 #include <pictor/canvas.hpp>
 
+#include <atomic>
 #include <cmath>
 
 namespace pictor {
 
-Canvas::Canvas(renderer::Renderer &renderer) : renderer_(&renderer) {
+namespace {
+
+std::uint64_t next_serial() {
+    static std::atomic<std::uint64_t> serials{0};
+    return ++serials;
+}
+
+} // namespace
+
+Canvas::Canvas(renderer::Renderer &renderer) : renderer_(&renderer), serial_(next_serial()) {
     states_.reserve(8);
     states_.push_back(State{});
     commands_.reserve(64);
@@ -19,7 +29,8 @@ Canvas::Canvas(Canvas &&other) noexcept
       render_target_(other.render_target_), width_(other.width_), height_(other.height_),
       fringe_width_(other.fringe_width_), pixel_ratio_(other.pixel_ratio_),
       tessellation_tolerance_(other.tessellation_tolerance_), distance_tolerance_(other.distance_tolerance_),
-      text_(std::move(other.text_)) {}
+      serial_(std::exchange(other.serial_, next_serial())), frame_(other.frame_),
+      last_rendered_frame_(other.last_rendered_frame_), text_(std::move(other.text_)) {}
 
 void Canvas::set_size(std::uint32_t width, std::uint32_t height, float pixel_ratio) {
     width_ = width;
@@ -160,6 +171,7 @@ std::vector<renderer::Command> Canvas::take_commands() {
 }
 
 void Canvas::finish_flush() {
+    ++frame_;
     vertices_.clear();
     if (renderer_ != nullptr) {
         gradients_.release_old_gradients(images_, *renderer_);

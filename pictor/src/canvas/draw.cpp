@@ -325,6 +325,12 @@ void Canvas::clear_rect(float x, float y, float w, float h, color::Color color) 
     commands_.push_back(std::move(command));
 }
 
+void Canvas::copy_image(image::ImageId image) {
+    Command command(renderer::kind::CopyImage{});
+    command.image = image;
+    commands_.push_back(std::move(command));
+}
+
 void Canvas::render_triangles(std::span<const Vertex> vertices, const geometry::Transform2D &transform,
                               const paint::PaintFlavor &paint, renderer::GlyphTexture glyph_texture) {
     const Params params(images_, transform, paint, glyph_texture, state().scissor, 1.0f, 1.0f, -1.0f);

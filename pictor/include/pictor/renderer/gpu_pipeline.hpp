@@ -237,6 +237,9 @@ public:
     void set_render_target_texture(const ::gpu::Texture &texture, std::optional<::gpu::Texture> stencil,
                                    ColorLoad load);
     void recreate_render_pass(ColorLoad load);
+    // Copies the texture's texels onto the current target between two of its passes, over what both
+    // cover; nothing when the formats differ or the texture is the target.
+    void copy_to_target(const ::gpu::Texture &texture);
     // Ends the open pass, if any.
     void end_pass();
 
@@ -380,7 +383,12 @@ private:
         std::uint32_t first_piece = 0;
         std::uint32_t piece_count = 0;
     };
-    using PlanItem = std::variant<TargetItem, DrawItem>;
+    // A copy onto the target between its passes.
+    struct CopyItem {
+        ::gpu::Texture source;
+        ::gpu::Texture target;
+    };
+    using PlanItem = std::variant<TargetItem, DrawItem, CopyItem>;
     std::vector<PlanItem> plan_;
     std::vector<::gpu::IndexPiece> index_pieces_;
     // Whether draws go to the device in pieces: only when it replays passes in bands.

@@ -124,10 +124,13 @@ struct FilterImage {
     float blur_sigma = 0.0f;
     image::ImageId target{};
 };
+// The command's image copied onto the current target.
+struct CopyImage {};
 } // namespace kind
 
-using CommandKind = std::variant<kind::SetRenderTarget, kind::ClearRect, kind::ConvexFill, kind::ConcaveFill,
-                                 kind::Stroke, kind::StencilStroke, kind::Triangles, kind::FilterImage>;
+using CommandKind =
+    std::variant<kind::SetRenderTarget, kind::ClearRect, kind::ConvexFill, kind::ConcaveFill, kind::Stroke,
+                 kind::StencilStroke, kind::Triangles, kind::FilterImage, kind::CopyImage>;
 
 struct Command {
     CommandKind kind;
@@ -139,7 +142,7 @@ struct Command {
     CompositeOperationState composite;
 
     explicit Command(CommandKind kind) : kind(std::move(kind)) {}
-    // The tag of the kind (0 SetRenderTarget … 7 FilterImage).
+    // The tag of the kind (0 SetRenderTarget … 7 FilterImage, 8 CopyImage).
     std::size_t tag() const { return kind.index(); }
 };
 

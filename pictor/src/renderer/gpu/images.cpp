@@ -37,9 +37,10 @@ std::expected<Image, error::ErrorKind> GpuRenderer::alloc_image(const image::Ima
          .sample_count = 1,
          .dimension = ::gpu::TextureDimension::D2,
          .format = texture_format(info.format),
-         .usage = ::gpu::TextureUsage::COPY_DST | ::gpu::TextureUsage::TEXTURE_BINDING |
-                  ::gpu::TextureUsage::RENDER_ATTACHMENT,
-         .view_formats = {}});
+         .usage = ::gpu::TextureUsage::COPY_SRC | ::gpu::TextureUsage::COPY_DST |
+                  ::gpu::TextureUsage::TEXTURE_BINDING | ::gpu::TextureUsage::RENDER_ATTACHMENT,
+         .view_formats = {},
+         .stored_like_surface = (info.flags & image::flags::SCREEN_COPY) != 0});
     return Image{info, std::make_shared<GpuTexture>(std::move(texture))};
 }
 

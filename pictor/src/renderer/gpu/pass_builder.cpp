@@ -166,6 +166,10 @@ bool RenderPassBuilder::set_render_target_image(
         found = image_stencils.emplace(*texture, std::move(stencil)).first;
     }
     set_render_target_texture(*texture, found->second, load);
+    if ((images.info(id)->flags & image::flags::SCREEN_COPY) != 0) {
+        // Drawn as the screen is, so that its texels copy onto the screen as they are.
+        to_texture_ = false;
+    }
     return true;
 }
 
@@ -192,6 +196,15 @@ void RenderPassBuilder::recreate_render_pass(ColorLoad load) {
     current_pipeline_.reset();
     prepared_.reset();
     prepared_slot_.reset();
+}
+
+void RenderPassBuilder::copy_to_target(const ::gpu::Texture &texture) {
+    if (texture == target_texture_ || texture.format() != target_texture_.format()) {
+        return;
+    }
+    flush_runs();
+    plan_.emplace_back(CopyItem{texture, target_texture_});
+    recreate_render_pass(ColorLoad::load());
 }
 
 void RenderPassBuilder::set_frame(FrameGeometry *geometry, CommandToPipelineAndBindGroupMapper *mapper) {
@@ -654,10 +667,27 @@ void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffe
     flush_runs();
     std::optional<::gpu::RenderPass> pass;
     const DrawState *bound = nullptr;
-    for (const PlanItem &item : plan_) {
+    for (std::size_t i = 0; i < plan_.size(); ++i) {
+        const PlanItem &item = plan_[i];
+        if (const auto *copy = std::get_if<CopyItem>(&item)) {
+            if (pass) {
+                pass->end();
+                pass.reset();
+            }
+            const ::gpu::Extent3d size{std::min(copy->source.width(), copy->target.width()),
+                                       std::min(copy->source.height(), copy->target.height()), 1};
+            encoder_->copy_texture_to_texture({copy->source}, {copy->target}, size);
+            continue;
+        }
         if (const auto *target = std::get_if<TargetItem>(&item)) {
             if (pass) {
                 pass->end();
+                pass.reset();
+            }
+            // A pass that would only load the target before a copy overwrites it is left out.
+            if (!target->load.is_clear() && i + 1 < plan_.size() &&
+                std::holds_alternative<CopyItem>(plan_[i + 1])) {
+                continue;
             }
             ::gpu::RenderPassDescriptor descriptor;
             descriptor.color_attachments.push_back(
