@@ -244,6 +244,86 @@ TEST(Backdrop, TheSameInputsDrawTheSamePixels) {
     EXPECT_EQ(sky.a, 255);
 }
 
+// The frames of one canvas, whose sky after the first is a copy of the one it kept, against each
+// frame drawn alone over white with a scissor wider than the canvas, which fills the sky itself:
+// the same bytes, also after a resize, and the copy replaces the sky's fill.
+TEST(Backdrop, TheKeptSkyGivesTheBytesOfTheFilledSkyWhateverLiesUnder) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    namespace kind = pictor::renderer::kind;
+    auto canvas = harness->canvas(320, 180);
+    struct Frame {
+        std::uint32_t w, h;
+        float time;
+        bool copy_only;
+    };
+    for (const Frame &f :
+         {Frame{320, 180, 0.0f, false}, Frame{320, 180, 2.5f, true}, Frame{320, 180, 9.0f, true},
+          Frame{200, 150, 9.5f, false}, Frame{200, 150, 11.0f, true}}) {
+        SCOPED_TRACE(f.time);
+        canvas.set_size(f.w, f.h, 1.0f);
+        const backdrop::Vector size{float(f.w), float(f.h)};
+        backdrop::draw(canvas, size, f.time, Quality::High);
+        const auto &commands = canvas.commands();
+        ASSERT_FALSE(commands.empty());
+        // A kept sky that is rendered is copied at once; a new one is drawn into its image first.
+        // A kept sky that is rendered is only copied; a new one is drawn into its image first.
+        const auto into_image = std::ranges::count_if(canvas.commands(), [](const auto &command) {
+            const auto *set = std::get_if<kind::SetRenderTarget>(&command.kind);
+            return set != nullptr && !set->target.is_screen();
+        });
+        EXPECT_EQ(into_image, f.copy_only ? 0 : 1);
+        auto kept = harness->flush(canvas, f.w, f.h);
+        auto filled = harness->render(f.w, f.h, [&](pictor::Canvas &c) {
+            c.clear_rect(0, 0, size.x, size.y, pictor::color::Color::white());
+            c.scissor(-8, -8, size.x + 16, size.y + 16);
+            backdrop::draw(c, size, f.time, Quality::High);
+            EXPECT_EQ(std::ranges::count_if(c.commands(),
+                                            [](const auto &command) {
+                                                return std::holds_alternative<kind::CopyImage>(command.kind);
+                                            }),
+                      0);
+        });
+        ASSERT_TRUE(kept && filled);
+        EXPECT_TRUE(kept->rgba == filled->rgba);
+        EXPECT_EQ(kept->at(0, 0).a, 255);
+        EXPECT_EQ(kept->at(f.w - 1, f.h - 1).a, 255);
+    }
+}
+
+// A canvas that can drop a frame, as the window's does when the surface gives no texture.
+class DroppingCanvas : public testkit::GpuCanvas {
+public:
+    using testkit::GpuCanvas::CanvasWith;
+    void drop() {
+        (void)take_commands();
+        finish_flush();
+    }
+};
+
+TEST(Backdrop, AKeptSkyWhoseFrameWasDroppedIsDrawnAgain) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    DroppingCanvas canvas(
+        pictor::renderer::gpu::GpuRenderer(harness->headless().device, harness->headless().queue));
+    canvas.set_size(160, 90, 1.0f);
+    backdrop::draw(canvas, {160, 90}, 1.0f, Quality::Low);
+    canvas.drop();
+    backdrop::draw(canvas, {160, 90}, 1.5f, Quality::Low);
+    const auto after_drop = harness->flush(canvas, 160, 90);
+    backdrop::draw(canvas, {160, 90}, 2.0f, Quality::Low);
+    const auto copied = harness->flush(canvas, 160, 90);
+    for (const auto &[time, pixels] : {std::pair{1.5f, &after_drop}, std::pair{2.0f, &copied}}) {
+        SCOPED_TRACE(time);
+        const auto filled = harness->render(160, 90, [&](pictor::Canvas &c) {
+            c.scissor(-8, -8, 176, 106);
+            backdrop::draw(c, {160, 90}, time, Quality::Low);
+        });
+        ASSERT_TRUE(*pixels && filled);
+        EXPECT_TRUE((*pixels)->rgba == filled->rgba);
+    }
+}
+
 TEST(EffectShapes, ColourFunctions) {
     const pictor::color::Color c{0.2f, 0.4f, 1.0f, 0.5f};
     const auto half = shape::lighten(c, 0.5f);

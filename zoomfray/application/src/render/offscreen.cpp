@@ -49,6 +49,8 @@ std::optional<::gpu::CommandBuffer> Offscreen::GpuCanvas::flush_images_only(cons
     }
     auto output = renderer().render(target, images(), std::span<const pictor::renderer::Vertex>(vertices()),
                                     std::move(kept));
+    // What it drew into images was rendered.
+    mark_rendered();
     finish_flush();
     return output;
 }
