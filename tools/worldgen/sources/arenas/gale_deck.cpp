@@ -1,5 +1,5 @@
 // A tilted gravity direction: a sky ship's deck in a gale. Gravity leans 15 degrees toward -x, so
-// the deck runs downhill to the left; raised rails stop fighters sliding off the low end.
+// the deck runs downhill to the left, into a low bulwark.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -19,30 +19,35 @@ zoomfray::world::World gale_deck() {
     b.tilt_gravity(15);
     b.theme(high_sky());
 
-    // The hull: a deck from -700 to 700 with rails at both ends and a keel underneath.
+    // The hull: a deck that runs downhill into a low bulwark at the stern (left) and ends open at
+    // the bow, over a keel. The bulwark stops fighters sliding off the low end without a wall that
+    // pins a fighter lying against it; off the bow the gale blows a flight back toward the ship.
+    constexpr double W = 700; // the inner face of the bulwark
+    constexpr double H = 50;  // its height
+    constexpr double R = 40;  // the curve from the deck up into the bulwark
     b.solid(0, Trace()
-                   .to(-720, -60)
-                   .to(-680, -60)
-                   .to(-680, 0)
-                   .to(680, 0)
-                   .to(680, -40)
-                   .to(720, -40)
-                   .to(720, 30)
-                   .to(560, 130)
-                   .to(-560, 130)
-                   .to(-740, 30)
+                   .to(-W - 50, -H)
+                   .arc(-W - 25, -H, 25, 180, 360, 8)
+                   .to(-W, -R)
+                   .arc(-W + R, -R, R, 180, 90, 10)
+                   .to(W + 50, 0)
+                   .to(W + 50, 30)
+                   .to(W - 120, 130)
+                   .to(-W + 120, 130)
+                   .to(-W - 50, 30)
                    .points());
     // The yards of the masts, and the crow's nest.
     b.open(0, {{-420, -220}, {-180, -220}});
     b.open(0, {{180, -260}, {420, -260}});
     b.open(0, {{-60, -420}, {60, -420}});
 
-    for (double x : {-350.0, 350.0, -120.0, 120.0}) {
-        b.fighter_spawn(0, x);
+    // Everyone starts and comes back on the deck, clear of the yards and the nest.
+    for (double x : {-300.0, 300.0, -100.0, 100.0}) {
+        b.fighter_spawn_at(0, b.above_ground(0, x, 1, -100));
     }
-    b.respawn_at(0, {-300, -460});
-    b.respawn_at(0, {300, -480});
-    b.blast_around(700, 900, 560);
+    b.respawn_at(0, {-120, -300});
+    b.respawn_at(0, {120, -300});
+    b.blast_around(500, 900, 400);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     b.back(0.0, {circle({300, -240}, 60, flat(rgb(0xfff8e0)))});
@@ -70,7 +75,7 @@ zoomfray::world::World gale_deck() {
     }
     b.decor(0.5, line({{0, 0}, {0, -430}}, rgb(0x6a4a2a), 12));
     b.decor(0.5, polygon({{-2, -440}, {-2, -500}, {-70, -470}}, flat(banner_red)));
-    for (double x = -640; x <= 640; x += 80) {
+    for (double x = -680; x <= 720; x += 80) {
         b.decor(0, line({{x, -2}, {x, 4}}, rgb(0x8a6440), 2));
     }
     b.decor(0, lantern(ground(-600), 40, rgb(0x3a2616), glow_warm));
