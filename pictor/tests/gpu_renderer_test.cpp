@@ -507,7 +507,7 @@ TEST_F(Renderer, RandomCommandListsDrawWithoutGpuErrors) {
         std::vector<Command> commands;
         for (int i = 0; i < 20; ++i) {
             const Params p = solid(Color::rgba(0.5f, 0.2f, 0.9f, 0.5f));
-            const std::uint32_t kind = next() % 8;
+            const std::uint32_t kind = next() % 9;
             Command c = kind == 0   ? Command(SetRenderTarget{next() % 2 ? pictor::RenderTarget::image(*live)
                                                                          : pictor::RenderTarget::screen()})
                         : kind == 1 ? Command(ClearRect{Color::white()})
@@ -516,7 +516,8 @@ TEST_F(Renderer, RandomCommandListsDrawWithoutGpuErrors) {
                         : kind == 4 ? Command(Stroke{p})
                         : kind == 5 ? Command(StencilStroke{p, p})
                         : kind == 6 ? Command(Triangles{p})
-                                    : Command(FilterImage{float(next() % 30), next() % 2 ? *live : *gone});
+                        : kind == 7 ? Command(FilterImage{float(next() % 30), next() % 2 ? *live : *gone})
+                                    : Command(CopyImage{});
             for (std::uint32_t k = next() % 3; k > 0; --k) {
                 c.vertex_ranges.push_back({range(), range()});
             }

@@ -237,7 +237,10 @@ void GpuRenderer::draw_command(const Command &command, pipeline::RenderPassBuild
             } else if constexpr (std::is_same_v<K, kind::Triangles>) {
                 draw::triangles(command, mapper, builder, kind.params, images);
             } else if constexpr (std::is_same_v<K, kind::CopyImage>) {
-                builder.copy_to_target(*texture_of(images, *command.image));
+                // A copy that names no image copies nothing.
+                if (command.image) {
+                    builder.copy_to_target(*texture_of(images, *command.image));
+                }
             } else if constexpr (std::is_same_v<K, kind::FilterImage>) {
                 if (command.glyph_texture.kind == GlyphTexture::Kind::None ||
                     texture_of(images, command.glyph_texture.image) != nullptr) {
