@@ -38,7 +38,7 @@ zoomfray::world::World meadow_stage() {
     }
     b.respawn_at(0, {-200, -260});
     b.respawn_at(0, {200, -260});
-    b.blast_around(720, 900, 560);
+    b.blast_around(500, 500, 300);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::meadows_sky(b, -800, 800);
