@@ -1,5 +1,7 @@
-// Split islands: two sandy isles at different heights, a sandbar across the strait and a raft
-// floating over it.
+// Split islands: two sandy isles at different heights, joined by a sandbar across the strait,
+// each ending outside in a low dune. The dunes keep walking and sliding fighters on the isles, so
+// knock-outs come from launches; nothing floats over the sand, since a CPU fighter never climbs to
+// a raft its opponent stands on.
 #include "../looks.hpp"
 #include "../sources.hpp"
 #include <cmath>
@@ -30,37 +32,51 @@ zoomfray::world::World twin_isles() {
     Builder b(1);
     b.theme(tropics());
 
-    // The isles, joined by a sandbar awash in the strait and a ramp up to the higher one.
+    constexpr double W = 600; // the inner faces of the dunes
+    constexpr double H = 40;  // their height
+    constexpr double R = 40;  // the curve from an isle up into its dune
+    constexpr double HI = 40; // how much higher the right isle lies
+    constexpr double S = 14;  // how deep the sandbar lies
+    // The isles meet on the sandbar awash in the strait, from which a ramp climbs to the higher
+    // one.
     b.solid(0, Trace()
-                   .to(-900, 0)
-                   .to(-200, 0)
-                   .to(-110, 14)
-                   .to(90, 10)
-                   .to(240, -60)
-                   .to(900, -60)
-                   .to(900, 0)
-                   .to(820, 110)
-                   .to(620, 180)
-                   .to(380, 150)
-                   .to(240, 60)
-                   .to(100, 40)
-                   .to(-100, 44)
-                   .to(-240, 80)
-                   .to(-380, 190)
-                   .to(-620, 220)
-                   .to(-820, 150)
-                   .to(-900, 60)
+                   .to(-W - 50, -H)
+                   .arc(-W - 25, -H, 25, 180, 360, 8)
+                   .to(-W, -R)
+                   .arc(-W + R, -R, R, 180, 90, 10)
+                   .to(-180, 0)
+                   .to(-100, S)
+                   .to(-40, S)
+                   .to(-40, 42)
+                   .to(-200, 80)
+                   .to(-W * 0.6, 210)
+                   .to(-W + 80, 170)
+                   .to(-W - 25, 60)
                    .points());
-    // The raft, a plank block floating over the strait.
-    b.solid(0, Trace().to(-90, -170).to(90, -170).to(90, -160).to(-90, -160).points());
+    b.solid(0, Trace()
+                   .to(-40, S)
+                   .to(60, S)
+                   .to(200, -HI)
+                   .to(W - R, -HI)
+                   .arc(W - R, -HI - R, R, 90, 0, 10)
+                   .to(W, -HI - H)
+                   .arc(W + 25, -HI - H, 25, 180, 360, 8)
+                   .to(W + 25, -HI + 60)
+                   .to(W - 80, 150)
+                   .to(W * 0.6, 190)
+                   .to(240, 150)
+                   .to(160, 60)
+                   .to(60, 40)
+                   .to(-40, 42)
+                   .points());
 
-    b.fighter_spawn(0, -700);
-    b.fighter_spawn(0, 700);
-    b.fighter_spawn(0, -400);
-    b.fighter_spawn(0, 400);
-    b.respawn_at(0, {-550, -380});
-    b.respawn_at(0, {550, -440});
-    b.blast_around(700, 900, 560);
+    // Everyone starts and comes back on the isles.
+    for (double x : {-440.0, 440.0, -260.0, 300.0}) {
+        b.fighter_spawn(0, x);
+    }
+    b.respawn_at(0, {-200, -260});
+    b.respawn_at(0, {200, -260 - HI});
+    b.blast_around(600, 900, 400);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     b.back(0.0,
@@ -69,12 +85,10 @@ zoomfray::world::World twin_isles() {
     b.back(0.5, {ridge(-2200, -900, 60, 400, {0, 80, 140, 60, 0}, flat(rgb(0x4a8a6a))),
                  ridge(1000, 2400, 60, 400, {0, 120, 70, 150, 0}, flat(rgb(0x4a8a6a)))});
     b.front(1.15, {rect({-4000, 230}, {4000, 1400}, vertical(rgb(0x4ab0d8, 150), rgb(0x1a5a90, 210)))});
-    palm(b, ground(-760), 210, 40);
+    palm(b, ground(-W + 100), 210, 40);
     palm(b, ground(-300), 170, -30);
-    palm(b, ground(760), 230, -50);
+    palm(b, ground(W - 100), 230, -50);
     b.decor(0, crystal_cluster(ground(330), 30, rgb(0xffc0d0), rgb(0xd06080), 8));
-    b.decor(0.5, line({{-60, -170}, {-60, -120}}, rgb(0x8a5a30), 5));
-    b.decor(0.5, line({{60, -170}, {60, -120}}, rgb(0x8a5a30), 5));
     return std::move(b).take();
 }
 
