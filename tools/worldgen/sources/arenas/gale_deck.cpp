@@ -47,7 +47,7 @@ zoomfray::world::World gale_deck() {
     }
     b.respawn_at(0, {-120, -300});
     b.respawn_at(0, {120, -300});
-    b.blast_around(500, 900, 400);
+    b.blast_around(300, 500, 260);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     b.back(0.0, {circle({300, -240}, 60, flat(rgb(0xfff8e0)))});
