@@ -684,9 +684,9 @@ void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffe
                 pass->end();
                 pass.reset();
             }
-            // A pass that would only load the target before a copy overwrites it is left out.
-            if (!target->load.is_clear() && i + 1 < plan_.size() &&
-                std::holds_alternative<CopyItem>(plan_[i + 1])) {
+            // A pass that would only load its target, drawing nothing, is left out.
+            if (!target->load.is_clear() &&
+                (i + 1 == plan_.size() || !std::holds_alternative<DrawItem>(plan_[i + 1]))) {
                 continue;
             }
             ::gpu::RenderPassDescriptor descriptor;
