@@ -1,27 +1,47 @@
-// A gravity source: a small planet with no global gravity, with two moonlets behind it whose pulls
-// bend flights near the top corners. Fighters run all the way round; everyone starts and comes back
-// on top, and the blast zone lies close, since nothing slows a flight that goes into orbit.
+// A gravity source: a small planet whose pull adds to the ordinary downward gravity, with two
+// moonlets behind it whose pulls bend flights near the top corners. The fight is in a crater on
+// top, between two high rims that keep walking and sliding fighters in it; a fighter launched over
+// a rim slides down the planet's flank and falls away below. Without the downward gravity fighters
+// stood all round the planet, and a CPU fighter underneath one on top, at the same x, never moved.
 #include "../looks.hpp"
 #include "../sources.hpp"
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace worldgen::arenas {
 
 zoomfray::world::World planetoid() {
     using namespace looks::colors;
     Builder b(1);
-    b.gravity_strength(0);
     b.theme(looks::space());
 
     const P core{0, 0};
     constexpr double R = 280;
-    b.solid(0, Trace().arc(core.x, core.y, R, 0, 357.5, 143).points());
-    b.source(core, R, 420, 1600);
+    constexpr double rim_angle = 33;  // degrees from the top to each rim's crest
+    constexpr double rim_height = 100;
+    constexpr double rim_inner = 8;   // degrees: the steep face toward the crater
+    constexpr double rim_outer = 16;  // degrees: the flank down to the planet's round
+    std::vector<P> outline;
+    for (int i = 0; i < 143; ++i) {
+        const double a = 360.0 * i / 143;
+        double r = R;
+        for (const double crest : {270.0 - rim_angle, 270.0 + rim_angle}) {
+            const bool inner = (crest < 270.0) == (a > crest);
+            const double t = (a - crest) / (inner ? rim_inner : rim_outer);
+            r += rim_height * std::exp(-t * t);
+        }
+        const double rad = a * std::numbers::pi / 180;
+        outline.push_back({core.x + r * std::cos(rad), core.y + r * std::sin(rad)});
+    }
+    b.solid(0, outline);
+    b.source(core, R, 200, 1600);
     // The moonlets pull but give no ground.
     for (const P moon : {P{-620, -460}, P{620, -460}}) {
         b.source(moon, 70, 300, 260);
     }
 
-    for (double angle : {-105.0, -75.0, -120.0, -60.0}) {
+    for (double angle : {-100.0, -80.0, -112.0, -68.0}) {
         b.fighter_spawn_at(0, b.above_ground_toward(0, core, angle, 1));
     }
     b.respawn_at(0, {-120, -R - 40});
