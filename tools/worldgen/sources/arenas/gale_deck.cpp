@@ -42,7 +42,7 @@ zoomfray::world::World gale_deck() {
     b.open(0, {{-60, -420}, {60, -420}});
 
     // Everyone starts and comes back on the deck, clear of the yards and the nest.
-    for (double x : {-300.0, 300.0, -100.0, 100.0}) {
+    for (double x : {-350.0, 350.0, -120.0, 120.0}) {
         b.fighter_spawn_at(0, b.above_ground(0, x, 1, -100));
     }
     b.respawn_at(0, {-120, -300});
