@@ -13,7 +13,7 @@ zoomfray::world::World spire_tower() {
     constexpr double W = 560; // the inner faces of the battlements
     constexpr double H = 50;  // their height
     constexpr double R = 40;  // the curve from the roof up into a battlement
-    constexpr double D = 340; // the sheer walls below the roof
+    constexpr double D = 460; // the sheer walls below the roof, as far as the tower is ground
 
     b.solid(0, Trace()
                    .to(-W - 50, -H)
@@ -25,8 +25,6 @@ zoomfray::world::World spire_tower() {
                    .to(W, -H)
                    .arc(W + 25, -H, 25, 180, 360, 8)
                    .to(W + 50, D)
-                   .to(W - 60, D + 120)
-                   .to(-W + 60, D + 120)
                    .to(-W - 50, D)
                    .points());
 
@@ -39,8 +37,10 @@ zoomfray::world::World spire_tower() {
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::storm_sky(b, -1000, 1000);
+    // The tower goes on down into the storm below the ground it gives.
+    b.decor(0, rect({-W - 50, D}, {W + 50, D + 700}, vertical(rgb(0x5c6070), rgb(0x787688, 0))));
     // The tower's face: gold bands and lit windows below the roof.
-    for (double y : {70.0, 230.0}) {
+    for (double y : {70.0, 230.0, D}) {
         b.decor(0, line({{-W - 46, y}, {W + 46, y}}, rgb(0xc09a40, 160), 3));
     }
     for (double x = -W + 60; x <= W - 60; x += 140) {
