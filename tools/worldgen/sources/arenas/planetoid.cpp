@@ -19,9 +19,11 @@ zoomfray::world::World planetoid() {
     const P core{0, 0};
     constexpr double R = 280;
     constexpr double rim_angle = 33;  // degrees from the top to each rim's crest
-    constexpr double rim_height = 100;
+    constexpr double rim_height = 110;
     constexpr double rim_inner = 8;   // degrees: the steep face toward the crater
     constexpr double rim_outer = 16;  // degrees: the flank down to the planet's round
+    constexpr double floor_sink = 20; // the crater's floor below the round
+    constexpr double floor_width = 18;
     std::vector<P> outline;
     for (int i = 0; i < 143; ++i) {
         const double a = 360.0 * i / 143;
@@ -31,6 +33,8 @@ zoomfray::world::World planetoid() {
             const double t = (a - crest) / (inner ? rim_inner : rim_outer);
             r += rim_height * std::exp(-t * t);
         }
+        const double f = (a - 270.0) / floor_width;
+        r -= floor_sink * std::exp(-f * f);
         const double rad = a * std::numbers::pi / 180;
         outline.push_back({core.x + r * std::cos(rad), core.y + r * std::sin(rad)});
     }
