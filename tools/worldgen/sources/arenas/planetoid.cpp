@@ -1,8 +1,9 @@
 // A gravity source: a small planet whose pull adds to the ordinary downward gravity, with two
-// moonlets behind it whose pulls bend flights near the top corners. The fight is in a crater on
-// top, between two high rims that keep walking and sliding fighters in it; a fighter launched over
-// a rim slides down the planet's flank and falls away below. Without the downward gravity fighters
-// stood all round the planet, and a CPU fighter underneath one on top, at the same x, never moved.
+// moonlets behind it whose pulls bend flights near the top corners. The fight is in a crater sunk
+// into the top of the planet, between its two lips, which keep walking and sliding fighters in it;
+// a fighter launched over a lip slides down the planet's flank and falls away below. Without the
+// downward gravity fighters stood all round the planet, and a CPU fighter underneath one on top, at
+// the same x, never moved.
 #include "../looks.hpp"
 #include "../sources.hpp"
 #include <cmath>
@@ -18,12 +19,12 @@ zoomfray::world::World planetoid() {
 
     const P core{0, 0};
     constexpr double R = 280;
-    constexpr double rim_angle = 33;  // degrees from the top to each rim's crest
-    constexpr double rim_height = 110;
-    constexpr double rim_inner = 8;   // degrees: the steep face toward the crater
-    constexpr double rim_outer = 16;  // degrees: the flank down to the planet's round
-    constexpr double floor_sink = 20; // the crater's floor below the round
-    constexpr double floor_width = 18;
+    constexpr double rim_angle = 33;  // degrees from the top to each lip's crest
+    constexpr double rim_height = 70; // over the planet's round
+    constexpr double rim_inner = 8;   // degrees: the steep face down into the crater
+    constexpr double rim_outer = 12;  // degrees: the face down to the planet's round
+    constexpr double floor_sink = 70; // the crater's flat floor below the round
+    constexpr double floor_width = 28;
     std::vector<P> outline;
     for (int i = 0; i < 143; ++i) {
         const double a = 360.0 * i / 143;
@@ -34,7 +35,7 @@ zoomfray::world::World planetoid() {
             r += rim_height * std::exp(-t * t);
         }
         const double f = (a - 270.0) / floor_width;
-        r -= floor_sink * std::exp(-f * f);
+        r -= floor_sink * std::exp(-f * f * f * f);
         const double rad = a * std::numbers::pi / 180;
         outline.push_back({core.x + r * std::cos(rad), core.y + r * std::sin(rad)});
     }
@@ -55,7 +56,8 @@ zoomfray::world::World planetoid() {
     looks::space_sky(b, -1200, 1200);
     b.decor(0.5, circle(core, 1400, flat(rgb(0x8a6aff, 10))));
     b.decor(0.5, circle(core, 520, flat(rgb(0xffb070, 22))));
-    b.decor(0, circle(core, 230, vertical(rgb(0xb07a9a), rgb(0x4a2a5a))));
+    // The planet's body is its ground, crater and lips included.
+    b.decor(0, polygon(outline, vertical(rgb(0xb07a9a), rgb(0x4a2a5a))));
     b.decor(0, circle({-90, -80}, 50, flat(rgb(0x000000, 40))));
     b.decor(0, circle({110, 60}, 70, flat(rgb(0x000000, 36))));
     b.decor(0, circle({40, -170}, 26, flat(rgb(0x000000, 40))));
