@@ -55,6 +55,20 @@ Trace &Trace::arc(double cx, double cy, double radius, double a0, double a1, int
     return *this;
 }
 
+Trace &Trace::left_bank(double inner, double floor, double height, double curve, double cap) {
+    return to(inner - 2 * cap, floor - height)
+        .arc(inner - cap, floor - height, cap, 180, 360, 8)
+        .to(inner, floor - curve)
+        .arc(inner + curve, floor - curve, curve, 180, 90, 10);
+}
+
+Trace &Trace::right_bank(double inner, double floor, double height, double curve, double cap) {
+    return to(inner - curve, floor)
+        .arc(inner - curve, floor - curve, curve, 90, 0, 10)
+        .to(inner, floor - height)
+        .arc(inner + cap, floor - height, cap, 180, 360, 8);
+}
+
 int Trace::steps_for(double span, double step) {
     return std::max(1, static_cast<int>(std::ceil(std::abs(span) / std::max(step, 1.0))));
 }

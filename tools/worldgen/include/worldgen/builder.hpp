@@ -30,6 +30,12 @@ public:
         }
         return *this;
     }
+    // The low bank at the left end of a floor at height `floor`: from its outer foot over its round
+    // cap (radius `cap`, `height` above the floor) and down the curve (radius `curve`) that meets
+    // the floor at inner + curve. right_bank is its mirror, from the floor at inner - curve up and
+    // over the cap; a floor between the two is one line.
+    Trace &left_bank(double inner, double floor, double height, double curve, double cap);
+    Trace &right_bank(double inner, double floor, double height, double curve, double cap);
     std::vector<P> points() const { return points_; }
 
 private:

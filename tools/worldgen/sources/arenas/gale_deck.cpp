@@ -26,10 +26,7 @@ zoomfray::world::World gale_deck() {
     constexpr double H = 50;  // its height
     constexpr double R = 40;  // the curve from the deck up into the bulwark
     b.solid(0, Trace()
-                   .to(-W - 50, -H)
-                   .arc(-W - 25, -H, 25, 180, 360, 8)
-                   .to(-W, -R)
-                   .arc(-W + R, -R, R, 180, 90, 10)
+                   .left_bank(-W, 0, H, R, 25)
                    .to(W + 50, 0)
                    .to(W + 50, 30)
                    .to(W - 120, 130)

@@ -16,14 +16,8 @@ zoomfray::world::World meadow_stage() {
 
     // The island: flat between the banks, tapering underneath.
     b.solid(0, Trace()
-                   .to(-W - 60, -H)
-                   .arc(-W - 30, -H, 30, 180, 360, 8)
-                   .to(-W, -R)
-                   .arc(-W + R, -R, R, 180, 90, 10)
-                   .to(W - R, 0)
-                   .arc(W - R, -R, R, 90, 0, 10)
-                   .to(W, -H)
-                   .arc(W + 30, -H, 30, 180, 360, 8)
+                   .left_bank(-W, 0, H, R, 30)
+                   .right_bank(W, 0, H, R, 30)
                    .to(W + 30, 0)
                    .to(W - 120, 140)
                    .to(W * 0.4, 220)

@@ -31,14 +31,8 @@ zoomfray::world::World ruin_layers() {
 
     // Front: one flat floor between low banks of rubble.
     b.solid(0, Trace()
-                   .to(-W - 50, -H)
-                   .arc(-W - 25, -H, 25, 180, 360, 8)
-                   .to(-W, -R)
-                   .arc(-W + R, -R, R, 180, 90, 10)
-                   .to(W - R, 0)
-                   .arc(W - R, -R, R, 90, 0, 10)
-                   .to(W, -H)
-                   .arc(W + 25, -H, 25, 180, 360, 8)
+                   .left_bank(-W, 0, H, R, 25)
+                   .right_bank(W, 0, H, R, 25)
                    .to(W + 25, 60)
                    .to(W - 120, 170)
                    .to(-W + 120, 170)

@@ -16,14 +16,8 @@ zoomfray::world::World spire_tower() {
     constexpr double D = 460; // the sheer walls below the roof, as far as the tower is ground
 
     b.solid(0, Trace()
-                   .to(-W - 50, -H)
-                   .arc(-W - 25, -H, 25, 180, 360, 8)
-                   .to(-W, -R)
-                   .arc(-W + R, -R, R, 180, 90, 10)
-                   .to(W - R, 0)
-                   .arc(W - R, -R, R, 90, 0, 10)
-                   .to(W, -H)
-                   .arc(W + 25, -H, 25, 180, 360, 8)
+                   .left_bank(-W, 0, H, R, 25)
+                   .right_bank(W, 0, H, R, 25)
                    .to(W + 50, D)
                    .to(-W - 50, D)
                    .points());

@@ -40,10 +40,7 @@ zoomfray::world::World twin_isles() {
     // The isles meet on the sandbar awash in the strait, from which a ramp climbs to the higher
     // one.
     b.solid(0, Trace()
-                   .to(-W - 50, -H)
-                   .arc(-W - 25, -H, 25, 180, 360, 8)
-                   .to(-W, -R)
-                   .arc(-W + R, -R, R, 180, 90, 10)
+                   .left_bank(-W, 0, H, R, 25)
                    .to(-180, 0)
                    .to(-100, S)
                    .to(-40, S)
@@ -57,10 +54,7 @@ zoomfray::world::World twin_isles() {
                    .to(-40, S)
                    .to(60, S)
                    .to(200, -HI)
-                   .to(W - R, -HI)
-                   .arc(W - R, -HI - R, R, 90, 0, 10)
-                   .to(W, -HI - H)
-                   .arc(W + 25, -HI - H, 25, 180, 360, 8)
+                   .right_bank(W, -HI, H, R, 25)
                    .to(W + 25, -HI + 60)
                    .to(W - 80, 150)
                    .to(W * 0.6, 190)
