@@ -1,6 +1,7 @@
-// A wall-run tower: the fight is on the roof of a tall tower whose ends rise into low battlements
-// and whose sheer walls drop far below. A fighter knocked over the battlements can run back up the
-// wall; walking and sliding fighters stay on the roof.
+// A wall-run tower: the fight is on the roof of a tall tower whose ends curve up into low, round
+// battlements and whose sheer walls drop far below. A fighter knocked over the battlements can run
+// back up the wall; walking fighters stay on the roof. The battlements rise only as high as their
+// curve and the blast bounds sit close, so fewer matches stall or drag on.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -11,13 +12,12 @@ zoomfray::world::World spire_tower() {
     Builder b(1);
     b.theme(looks::storm());
     constexpr double W = 560; // the inner faces of the battlements
-    constexpr double H = 50;  // their height
-    constexpr double R = 40;  // the curve from the roof up into a battlement
+    constexpr double H = 40;  // their height, all of it the curve up from the roof
     constexpr double D = 460; // the sheer walls below the roof, as far as the tower is ground
 
     b.solid(0, Trace()
-                   .left_bank(-W, 0, H, R, 25)
-                   .right_bank(W, 0, H, R, 25)
+                   .left_bank(-W, 0, H, H, 25)
+                   .right_bank(W, 0, H, H, 25)
                    .to(W + 50, D)
                    .to(-W - 50, D)
                    .points());
@@ -25,9 +25,9 @@ zoomfray::world::World spire_tower() {
     for (double x : {-360.0, 360.0, -140.0, 140.0}) {
         b.fighter_spawn(0, x);
     }
-    b.respawn_at(0, {-250, -300});
-    b.respawn_at(0, {250, -300});
-    b.blast_around(520, 500, 300);
+    b.respawn_at(0, {-250, -250});
+    b.respawn_at(0, {250, -250});
+    b.blast_around(320, 450, 260);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::storm_sky(b, -1000, 1000);
