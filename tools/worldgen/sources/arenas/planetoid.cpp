@@ -20,11 +20,11 @@ zoomfray::world::World planetoid() {
     const P core{0, 0};
     constexpr double R = 280;
     constexpr double rim_angle = 33;  // degrees from the top to each lip's crest
-    constexpr double rim_height = 70; // over the planet's round
+    constexpr double rim_height = 110; // over the planet's round
     constexpr double rim_inner = 8;   // degrees: the steep face down into the crater
-    constexpr double rim_outer = 12;  // degrees: the face down to the planet's round
-    constexpr double floor_sink = 70; // the crater's flat floor below the round
-    constexpr double floor_width = 28;
+    constexpr double rim_outer = 16;  // degrees: the face down to the planet's round
+    constexpr double floor_sink = 20; // the crater's flat floor below the round
+    constexpr double floor_width = 18;
     std::vector<P> outline;
     for (int i = 0; i < 143; ++i) {
         const double a = 360.0 * i / 143;
@@ -35,7 +35,7 @@ zoomfray::world::World planetoid() {
             r += rim_height * std::exp(-t * t);
         }
         const double f = (a - 270.0) / floor_width;
-        r -= floor_sink * std::exp(-f * f * f * f);
+        r -= floor_sink * std::exp(-f * f);
         const double rad = a * std::numbers::pi / 180;
         outline.push_back({core.x + r * std::cos(rad), core.y + r * std::sin(rad)});
     }
