@@ -31,12 +31,30 @@ const std::string find_window = R"(find_window() {
 }
 )";
 
+// Gives the window $id the keyboard and runs the keys given until it has closed: a key that reaches
+// the chooser before it takes input is lost, and the dialog would then wait for ever. Fails after
+// three tries.
+const std::string keys_until_closed = R"(keys_until_closed() {
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$id"
+    eval "$1"
+    for i in $(seq 50); do
+      xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
+)";
+
 // Runs a shell script beside the test's thread, which the dialog blocks meanwhile.
 class Driver {
 public:
     explicit Driver(std::string script)
         : thread_(
-              [this, script = find_window + std::move(script)] { status_ = std::system(script.c_str()); }) {}
+              [this, script = find_window + keys_until_closed + std::move(script)] {
+                  status_ = std::system(script.c_str());
+              }) {}
     int join() {
         thread_.join();
         return status_;
@@ -109,9 +127,8 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
     testing::internal::CaptureStderr();
 
     // The location typed relative to the start directory, then Return.
-    Driver typed(focus + "xdotool key ctrl+l && sleep 0.5\n"
-                         "xdotool type --delay 120 level.world && sleep 0.5\n"
-                         "xdotool key Return\n");
+    Driver typed(focus + "keys_until_closed 'xdotool key ctrl+l && sleep 0.5 && xdotool key ctrl+a && "
+                         "xdotool type --delay 120 level.world && sleep 0.5 && xdotool key Return'\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
     EXPECT_EQ(typed.join(), 0);
     EXPECT_EQ(editor.document.path(), start / "level.world");
@@ -119,7 +136,7 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
     EXPECT_FALSE(editor.document.dirty());
 
     // Escape cancels and keeps the document.
-    Driver escaped(focus + "xdotool key Escape\n");
+    Driver escaped(focus + "keys_until_closed 'xdotool key Escape'\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
     EXPECT_EQ(escaped.join(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
