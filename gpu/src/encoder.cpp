@@ -9,6 +9,17 @@
 
 namespace gpu {
 
+namespace {
+
+// Whether a pass or a copy may use the texture: alive, of the encoder's device, of a colour format
+// and made with the usage it needs.
+bool usable_colour(const detail::EncoderState &e, const std::shared_ptr<detail::TextureState> &t,
+                   TextureUsage usage) {
+    return t && t->valid() && t->core == e.core && !is_stencil(t->format) && contains(t->usage, usage);
+}
+
+} // namespace
+
 RenderPass::RenderPass(std::shared_ptr<detail::EncoderState> encoder) : encoder_(std::move(encoder)) {}
 RenderPass::RenderPass(RenderPass &&other) noexcept : encoder_(std::move(other.encoder_)) {}
 RenderPass &RenderPass::operator=(RenderPass &&other) noexcept {
@@ -52,8 +63,7 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor &d) {
             continue;
         }
         const auto &t = attachment->view.state();
-        if (!t || !t->valid() || t->core != e.core || is_stencil(t->format) ||
-            !contains(t->usage, TextureUsage::RENDER_ATTACHMENT)) {
+        if (!usable_colour(e, t, TextureUsage::RENDER_ATTACHMENT)) {
             e.fail(name + ": a colour attachment is not a valid colour texture with RENDER_ATTACHMENT usage");
             ok = false;
             continue;
@@ -375,8 +385,7 @@ void CommandEncoder::copy_texture_to_buffer(const ImageCopyTexture &source,
     }
     const auto &t = source.texture.state();
     const auto &b = destination.buffer.state();
-    if (!t || !t->valid() || t->core != e.core || is_stencil(t->format) ||
-        !contains(t->usage, TextureUsage::COPY_SRC)) {
+    if (!usable_colour(e, t, TextureUsage::COPY_SRC)) {
         return e.fail("copy_texture_to_buffer: the source is not a valid colour texture with COPY_SRC usage");
     }
     if (!b || b->id == 0 || b->core != e.core || !contains(b->usage, BufferUsage::COPY_DST)) {
@@ -442,13 +451,11 @@ void CommandEncoder::copy_texture_to_texture(const ImageCopyTexture &source,
     }
     const auto &from = source.texture.state();
     const auto &to = destination.texture.state();
-    if (!from || !from->valid() || from->core != e.core || is_stencil(from->format) ||
-        !contains(from->usage, TextureUsage::COPY_SRC)) {
+    if (!usable_colour(e, from, TextureUsage::COPY_SRC)) {
         return e.fail(
             "copy_texture_to_texture: the source is not a valid colour texture with COPY_SRC usage");
     }
-    if (!to || !to->valid() || to->core != e.core || is_stencil(to->format) ||
-        !contains(to->usage, TextureUsage::COPY_DST)) {
+    if (!usable_colour(e, to, TextureUsage::COPY_DST)) {
         return e.fail(
             "copy_texture_to_texture: the destination is not a valid colour texture with COPY_DST usage");
     }
