@@ -48,6 +48,10 @@ public:
     // out the stroke mask and the rounded-box distance they do not need (on by default; off gives
     // the same pixels).
     void set_lean_pipelines(bool on) { lean_pipelines_ = on; }
+    // Whether a scissored draw goes to the driver under a device scissor of the pixels its scissor
+    // lets it change, so that the driver sets up and shades nothing of it elsewhere (on by default;
+    // off gives the same pixels).
+    void set_clipped_scissors(bool on) { clipped_scissors_ = on; }
 
     std::expected<Image, error::ErrorKind> alloc_image(const image::ImageInfo &info) override;
     std::expected<void, error::ErrorKind> update_image(Image &image, const image::ImageSource &source,
@@ -74,6 +78,8 @@ public:
     const ::gpu::Texture &empty_texture() const { return empty_texture_; }
     const std::shared_ptr<pipeline::PipelineCache> &shared_pipeline_cache() const { return pipeline_cache_; }
     const pipeline::FrameObjects &kept_objects() const { return kept_; }
+    // The commands of the last frame held to their scissor's pixels.
+    std::size_t clipped_commands() const { return clipped_commands_; }
 
 private:
     void draw_command(const Command &command, pipeline::RenderPassBuilder &builder,
@@ -102,6 +108,8 @@ private:
     bool depth_buffer_ = false;
     bool turned_fans_ = true;
     bool lean_pipelines_ = true;
+    bool clipped_scissors_ = true;
+    std::size_t clipped_commands_ = 0;
     // Kept from frame to frame, so that a steady frame allocates nothing of its own.
     pipeline::FrameGeometry geometry_;
     ::gpu::Buffer slot_buffer_;

@@ -28,6 +28,11 @@ void stencil_stroke(const Command &command, CommandToPipelineAndBindGroupMapper 
 void triangles(const Command &command, CommandToPipelineAndBindGroupMapper &mapper,
                RenderPassBuilder &builder, const params::Params &params, const image::ImageStore &images);
 
+// Holds the command's draws to the pixels its scissor lets them change, where nothing outside them
+// could change: a kind and shader type whose colour takes the scissor factor, under a blend that
+// keeps the target where the colour is zero. Whether it did.
+bool clip_to_scissor(const Command &command, RenderPassBuilder &builder);
+
 // Blurs the command's image into `target` through a "blur horizontal" texture and switches back
 // to `current_target` (the screen when none). False, drawing nothing, when an image is missing.
 bool gaussian_blur_filter(const ::gpu::Device &device, const std::optional<image::ImageId> &current_target,

@@ -147,6 +147,21 @@ struct UniformStorage {
 ::gpu::BlendState blend_state(const Command &command);
 ::gpu::BlendFactor blend_factor(BlendFactor factor);
 
+// The box (min x, min y, max x, max y) in the target's pixels, top row first, outside which the
+// parameters' scissor factor is zero at every fragment; none when the scissor does not bound it.
+std::optional<std::array<float, 4>> scissor_reach(const params::Params &params);
+// Whether a fragment of zero colour leaves the target's pixel as it was under this blend state.
+bool zero_source_keeps_target(const ::gpu::BlendState &blend);
+
+// Target pixels, counted from the top-left corner: the device's scissor of a draw.
+struct ClipRect {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    friend bool operator==(const ClipRect &, const ClipRect &) = default;
+};
+
 // The stencil states of the draw passes (reference 0 throughout).
 ::gpu::StencilState count_windings();
 ::gpu::StencilState outside_only(FillRule fill_rule);
@@ -283,6 +298,12 @@ public:
     void set_turned_fans(bool on) { turned_fans_ = on; }
     // The frame's vertices of a range (none without a frame).
     std::span<const Vertex> vertices_of(const VertexRange &range) const;
+    // The current command's draws change no pixel outside the box (in the canvas's pixels, top row
+    // first): they go to the driver under a scissor of the pixels it touches, so that it sets up,
+    // stencils and shades none of the rest. Every draw of the command takes it, its stencil passes
+    // too, so that a stencil written is also reset. Until the next begin_command. False, clipping
+    // nothing, when the box holds the whole target or is not made of numbers.
+    bool clip_command(const std::array<float, 4> &box);
     // Draws two front-facing triangles over the box of the command's vertices drawn so far, grown by
     // `grow` on every side and held to the view, with the state of the last prepare. False, drawing
     // nothing, when the command has drawn nothing yet, its box is not finite or the box held to the
@@ -320,8 +341,11 @@ private:
         std::uint32_t offset = 0;
         // Groups equal states within a pass level; worked out once, when the state is recorded.
         std::uint64_t order = 0;
+        // The device's scissor; none for the whole target.
+        std::optional<ClipRect> clip;
         bool same(const DrawState &other) const {
-            return group_index == other.group_index && offset == other.offset && key == other.key;
+            return group_index == other.group_index && offset == other.offset && key == other.key &&
+                   clip == other.clip;
         }
     };
     // One vertex range of a recorded draw; a turned one draws `count` indices of the turned list.
@@ -408,6 +432,7 @@ private:
     // Draws of the plan before this one are not extended by later ones.
     std::size_t merge_floor_ = 0;
     std::optional<Box> command_box_;
+    std::optional<ClipRect> command_clip_;
     // Whether every vertex the command has drawn lies in the view (on its edge included).
     bool command_in_view_ = true;
     // The range whose vertices were last added to the command's box.

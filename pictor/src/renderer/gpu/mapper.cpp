@@ -225,8 +225,8 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
         key.stroke_discard = key.stroke_discard && !key.full_coverage;
     }
 
-    builder.prepared_ =
-        RenderPassBuilder::DrawState{key, {}, bind_groups_[group_index].group, group_index, offset};
+    builder.prepared_ = RenderPassBuilder::DrawState{
+        key, {}, bind_groups_[group_index].group, group_index, offset, 0, std::nullopt};
     builder.prepared_slot_ = slot;
     builder.bound_group_ = RenderPassBuilder::BoundGroup{group_index, offset};
     builder.current_pipeline_ = key;

@@ -216,9 +216,33 @@ void RenderPassBuilder::begin_command() {
     in_command_ = true;
     command_ops_.clear();
     command_box_.reset();
+    command_clip_.reset();
     command_in_view_ = true;
     boxed_ = VertexRange{0, 0};
     command_batchable_ = true;
+}
+
+bool RenderPassBuilder::clip_command(const std::array<float, 4> &box) {
+    const float w = view_size_[0];
+    const float h = view_size_[1];
+    // A texture's rows run up from the bottom.
+    const float top = to_texture_ ? h - box[3] : box[1];
+    const float bottom = to_texture_ ? h - box[1] : box[3];
+    // Whole pixels, held to the target; a box not made of numbers clips nothing.
+    auto at = [](float v, float limit) { return std::clamp(v, 0.0f, limit); };
+    if (!(std::isfinite(box[0]) && std::isfinite(box[2]) && std::isfinite(top) && std::isfinite(bottom))) {
+        return false;
+    }
+    const float x0 = at(std::floor(box[0]), w);
+    const float x1 = at(std::ceil(box[2]), w);
+    const float y0 = at(std::floor(top), h);
+    const float y1 = at(std::ceil(bottom), h);
+    if (x0 == 0.0f && y0 == 0.0f && x1 == w && y1 == h) {
+        return false;
+    }
+    command_clip_ = ClipRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(std::max(x1 - x0, 0.0f)),
+                             std::uint32_t(std::max(y1 - y0, 0.0f))};
+    return true;
 }
 
 void RenderPassBuilder::end_command() {
@@ -350,6 +374,7 @@ void RenderPassBuilder::draw(const VertexRange &range) {
 
     DrawState state = *prepared_;
     state.key.param_offset = param_offset;
+    state.clip = command_clip_;
     const bool strip = state.key.topology == ::gpu::PrimitiveTopology::TriangleStrip;
     // Every batched draw is an indexed triangle list.
     state.key.topology = ::gpu::PrimitiveTopology::TriangleList;
@@ -667,6 +692,9 @@ void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffe
     flush_runs();
     std::optional<::gpu::RenderPass> pass;
     const DrawState *bound = nullptr;
+    // The scissor the open pass has (none: the whole target, as a pass begins) and its size.
+    std::optional<ClipRect> clip;
+    std::array<float, 2> pass_size{};
     for (std::size_t i = 0; i < plan_.size(); ++i) {
         const PlanItem &item = plan_[i];
         if (const auto *copy = std::get_if<CopyItem>(&item)) {
@@ -713,10 +741,18 @@ void RenderPassBuilder::encode(const ::gpu::Buffer &vertices, const ::gpu::Buffe
             // Every stencil state here uses reference 0.
             pass->set_stencil_reference(0);
             bound = nullptr;
+            clip.reset();
+            pass_size = target->view_size;
             continue;
         }
         const auto &draw = std::get<DrawItem>(item);
         const DrawState &state = states_[draw.state];
+        if (state.clip != clip) {
+            const ClipRect r =
+                state.clip.value_or(ClipRect{0, 0, std::uint32_t(pass_size[0]), std::uint32_t(pass_size[1])});
+            pass->set_scissor_rect(r.x, r.y, r.width, r.height);
+            clip = state.clip;
+        }
         if (bound == nullptr || bound->group_index != state.group_index || bound->offset != state.offset) {
             pass->set_bind_group(1, state.group, std::span(&state.offset, 1));
         }

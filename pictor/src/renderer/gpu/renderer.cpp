@@ -108,6 +108,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         return std::nullopt;
     }
     const GpuRenderOutput output = GpuRenderOutput::from(output_texture);
+    clipped_commands_ = 0;
     view_size_ = {float(output.width), float(output.height)};
 
     if (!screen_stencil_ || screen_stencil_->width() != output.width ||
@@ -210,6 +211,9 @@ void GpuRenderer::draw_command(const Command &command, pipeline::RenderPassBuild
     // So is a draw that samples the texture it draws into: the target cannot be read meanwhile.
     if (samples_target(command, images, builder.target_texture())) {
         return;
+    }
+    if (clipped_scissors_ && draw::clip_to_scissor(command, builder)) {
+        ++clipped_commands_;
     }
     std::visit(
         [&](const auto &kind) {
