@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <testkit/canvas.hpp>
 #include <zoomfray/fx/backdrop.hpp>
 #include <zoomfray/fx/backdrop/skyline.hpp>
+#include <zoomfray/fx/kept_screen.hpp>
 #include <zoomfray/fx/shape.hpp>
 
 #include "scene_fixture.hpp"
@@ -321,6 +323,55 @@ TEST(Backdrop, AKeptSkyWhoseFrameWasDroppedIsDrawnAgain) {
         });
         ASSERT_TRUE(*pixels && filled);
         EXPECT_TRUE((*pixels)->rgba == filled->rgba);
+    }
+}
+
+// A kept picture follows its key: frames of one canvas with the picture of one key, of another key of
+// the same kind and of the first again, each followed by a picture of another kind, give the bytes
+// of the pictures drawn directly, and only a new key or size draws a kind's image again.
+TEST(KeptScreen, EachKeyOfAKindGivesTheBytesOfItsPictureAndOnlyANewKeyDrawsItAgain) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    namespace kept_screen = zoomfray::fx::kept_screen;
+    namespace kind = pictor::renderer::kind;
+    using pictor::color::Color;
+    // A translucent gradient over a clear: its bytes do not depend on what lies under it.
+    auto picture = [](float shade, float w, float h) {
+        return [=](pictor::Canvas &c) {
+            c.clear_rect(0, 0, w, h, Color::rgba(shade, 0.2f, 0.1f, 1.0f));
+            pictor::path::Path all;
+            all.rounded_rect({0, 0}, {w, h}, 0.0f);
+            c.fill_path(all, pictor::paint::Paint::linear_gradient({0, 0}, {w, h}, Color::rgba(1, 1, 1, 0.3f),
+                                                                   Color::rgba(0, shade, 1, 0.8f)));
+        };
+    };
+    auto canvas = harness->canvas(120, 80);
+    struct Frame {
+        std::uint32_t w, h;
+        float shade;
+        bool drawn, other_drawn; // into the images of the two kinds
+    };
+    for (const Frame &f : {Frame{120, 80, 0.5f, true, true}, Frame{120, 80, 0.5f, false, false},
+                           Frame{120, 80, 0.9f, true, false}, Frame{120, 80, 0.9f, false, false},
+                           Frame{120, 80, 0.5f, true, false}, Frame{90, 60, 0.5f, true, true},
+                           Frame{90, 60, 0.5f, false, false}}) {
+        SCOPED_TRACE(testing::Message() << f.w << " " << f.shade);
+        canvas.set_size(f.w, f.h, 1.0f);
+        const float w = float(f.w), h = float(f.h);
+        for (const auto &[key, shade, drawn] :
+             {std::tuple{kept_screen::Key{kept_screen::arena_sky, {f.shade}}, f.shade, f.drawn},
+              std::tuple{kept_screen::Key{kept_screen::menu_sky, {}}, 0.1f, f.other_drawn}}) {
+            kept_screen::draw(canvas, w, h, key, picture(shade, w, h));
+            const auto into_image = std::ranges::count_if(canvas.commands(), [](const auto &command) {
+                const auto *set = std::get_if<kind::SetRenderTarget>(&command.kind);
+                return set != nullptr && !set->target.is_screen();
+            });
+            EXPECT_EQ(into_image, drawn ? 1 : 0);
+            auto kept = harness->flush(canvas, f.w, f.h);
+            auto direct = harness->render(f.w, f.h, picture(shade, w, h));
+            ASSERT_TRUE(kept && direct);
+            EXPECT_TRUE(kept->rgba == direct->rgba);
+        }
     }
 }
 

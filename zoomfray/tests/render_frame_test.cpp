@@ -14,6 +14,7 @@
 #include <zoomfray/combat/draw.hpp>
 #include <zoomfray/fx/backdrop.hpp>
 #include <zoomfray/fx/fx.hpp>
+#include <zoomfray/fx/kept_screen.hpp>
 #include <zoomfray/render/arrows.hpp>
 #include <zoomfray/render/draw.hpp>
 #include <zoomfray/render/match.hpp>
@@ -125,11 +126,18 @@ struct Reference {
         canvas.translate(size.x / 2.0f, size.y / 2.0f);
     }
 
-    // Cleared, the sky, the shot under a translation of `shake`, with the match drawn at s.
+    // Cleared and the sky, both kept in an image copied onto the screen, the shot under a translation of
+    // `shake`, with the match drawn at s.
     void world(const Shell &shell, const zoomfray::ui::intro::shot::Shot &shot, float s, Vector shake = {}) {
         const auto &session = *shell.versus;
-        canvas.clear_rect(0.0f, 0.0f, size.x, size.y, pictor::color::Color{1.0f, 1.0f, 1.0f, 1.0f});
-        session.match.world.scenery.draw_sky(canvas, size.x, size.y);
+        identity([&](pictor::Canvas &c) {
+            zoomfray::fx::kept_screen::draw(
+                c, size.x, size.y, {zoomfray::fx::kept_screen::arena_sky, {}}, [&](pictor::Canvas &image) {
+                    image.clear_rect(0.0f, 0.0f, size.x, size.y,
+                                     pictor::color::Color{1.0f, 1.0f, 1.0f, 1.0f});
+                    session.match.world.scenery.draw_sky(image, size.x, size.y);
+                });
+        });
         canvas.save();
         canvas.reset_transform();
         canvas.translate(shake.x, shake.y);

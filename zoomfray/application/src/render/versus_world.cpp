@@ -5,6 +5,7 @@
 #include <variant>
 
 #include <pictor/canvas.hpp>
+#include <zoomfray/fx/kept_screen.hpp>
 #include <zoomfray/render/arrows.hpp>
 #include <zoomfray/render/draw.hpp>
 #include <zoomfray/render/match.hpp>
@@ -49,8 +50,20 @@ FrameShot frame_shot(const shell::versus::VersusSession &session, Vector size) {
 void draw_versus_world(pictor::Canvas &canvas, const shell::Shell &shell,
                        const shell::versus::VersusSession &session, const fx::Fx &effects, Vector size) {
     const Vector cleared = clear_size(canvas, size);
-    canvas.clear_rect(0.0f, 0.0f, cleared.x, cleared.y, pictor::color::Color{1.0f, 1.0f, 1.0f, 1.0f});
-    session.match.world.scenery.draw_sky(canvas, size.x, size.y);
+    const world::scenery::Scenery &scenery = session.match.world.scenery;
+    // The cleared target under the sky is the same every frame of the arena: it is kept.
+    const tincture::Color top = scenery.theme.sky_top;
+    const tincture::Color bottom = scenery.theme.sky_bottom;
+    const fx::kept_screen::Key key{fx::kept_screen::arena_sky,
+                                   {float(top.r), float(top.g), float(top.b), float(top.a), float(bottom.r),
+                                    float(bottom.g), float(bottom.b), float(bottom.a)}};
+    canvas.save();
+    canvas.reset_transform();
+    fx::kept_screen::draw(canvas, size.x, size.y, key, [&](pictor::Canvas &c) {
+        c.clear_rect(0.0f, 0.0f, cleared.x, cleared.y, pictor::color::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        scenery.draw_sky(c, size.x, size.y);
+    });
+    canvas.restore();
 
     const float s = view_scale(size);
     const FrameShot chosen = frame_shot(session, size);

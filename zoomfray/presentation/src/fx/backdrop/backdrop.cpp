@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
 #include <numbers>
-#include <optional>
-#include <vector>
 
 #include <glyphweave/noise.hpp>
 #include <pictor/canvas.hpp>
 #include <zoomfray/fx/backdrop/skyline.hpp>
+#include <zoomfray/fx/kept_screen.hpp>
 #include <zoomfray/fx/shape.hpp>
 
 namespace zoomfray::fx::backdrop {
@@ -64,79 +62,9 @@ void sky(pictor::Canvas &canvas, float w, float h) {
     canvas.fill_path(path, Paint::linear_gradient_stops({0.0f, 0.0f}, {0.0f, h}, stops));
 }
 
-// The sky of one canvas, drawn into an image made to be copied onto the screen: the sky is the same
-// every frame at one size and covers every pixel opaquely, so a copy of it gives the bytes its fill
-// would, for far less work than the gradient fill over the whole window.
-struct KeptSky {
-    std::uint64_t canvas = 0;
-    pictor::image::ImageId image{};
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    float pixel_ratio = 0.0f;
-    // The frame that drew the image, until a later frame sees that it was rendered.
-    std::optional<std::uint64_t> drawn_in;
-    bool rendered = false;
-};
-
-// Kept for the canvases that drew a backdrop last (most recent last); one of a canvas that is gone
-// is never matched again, since no other canvas has its serial.
-constexpr std::size_t most_kept_skies = 8;
-std::mutex kept_skies_mutex;
-std::vector<KeptSky> kept_skies;
-
-// Whether the sky can be copied: on the screen, at the screen's own size, under the default state
-// (no transform, alpha, composite or scissor that the fill would take).
-bool copyable(const pictor::Canvas &canvas, float w, float h) {
-    return canvas.render_target().is_screen() && canvas.state() == pictor::State{} &&
-           w == float(canvas.width()) && h == float(canvas.height());
-}
-
-// The sky, copied from the canvas's kept image; drawn into the image first while that image is new
-// or not yet known to have been rendered (a dropped frame loses its drawing).
+// The sky is the same every frame at one size and covers every pixel opaquely: it is kept.
 void kept_sky(pictor::Canvas &canvas, float w, float h) {
-    if (!copyable(canvas, w, h)) {
-        sky(canvas, w, h);
-        return;
-    }
-    namespace flags = pictor::image::flags;
-    const std::lock_guard lock(kept_skies_mutex);
-    KeptSky kept;
-    kept.canvas = canvas.serial();
-    if (const auto found = std::ranges::find(kept_skies, canvas.serial(), &KeptSky::canvas);
-        found != kept_skies.end()) {
-        kept = *found;
-        kept_skies.erase(found);
-    }
-    const pictor::image::ImageInfo *info = canvas.images().info(kept.image);
-    const bool fits = info != nullptr && (info->flags & flags::SCREEN_COPY) != 0 &&
-                      kept.width == canvas.width() && kept.height == canvas.height() &&
-                      kept.pixel_ratio == canvas.pixel_ratio();
-    if (!fits) {
-        if (info != nullptr) {
-            canvas.delete_image(kept.image);
-        }
-        const auto made = canvas.create_image(
-            {canvas.width(), canvas.height(), flags::SCREEN_COPY, pictor::image::PixelFormat::Rgba8});
-        if (!made) {
-            sky(canvas, w, h);
-            return;
-        }
-        kept = {canvas.serial(), *made, canvas.width(), canvas.height(), canvas.pixel_ratio(), {}, false};
-    }
-    if (!kept.rendered && kept.drawn_in && canvas.last_rendered_frame() == kept.drawn_in) {
-        kept.rendered = true;
-    }
-    if (!kept.rendered) {
-        canvas.set_render_target(pictor::RenderTarget::image(kept.image));
-        sky(canvas, w, h);
-        canvas.set_render_target(pictor::RenderTarget::screen());
-        kept.drawn_in = canvas.frame();
-    }
-    canvas.copy_image(kept.image);
-    kept_skies.push_back(kept);
-    if (kept_skies.size() > most_kept_skies) {
-        kept_skies.erase(kept_skies.begin());
-    }
+    kept_screen::draw(canvas, w, h, {kept_screen::menu_sky, {}}, [&](pictor::Canvas &c) { sky(c, w, h); });
 }
 
 void stars(pictor::Canvas &canvas, float w, float h, float t, std::uint32_t count) {
