@@ -1,6 +1,7 @@
-// A flat stage: one wide meadow island whose ends curl up into low grassy banks. The banks keep
-// fighters who walk or slide to the ends on the meadow, and only a launch clears them; nothing
-// floats over the meadow, since a CPU fighter on a plank over its opponent never comes down.
+// A flat stage: one wide meadow island with open ends. Its gravity is heavy, so hops stay low and
+// fighters meet on the grass instead of passing in the air; nothing rises at the ends (a fighter
+// lying against a bank or a wall is pinned there) and nothing floats over the meadow, since a CPU
+// fighter on a plank over its opponent never comes down.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -10,29 +11,26 @@ zoomfray::world::World meadow_stage() {
     using namespace looks::colors;
     Builder b(1);
     b.theme(looks::meadows());
-    constexpr double W = 640; // the inner faces of the banks
-    constexpr double H = 50;  // their height: a wall a fighter pressed against cannot climb
-    constexpr double R = 40;  // the curve from the meadow up into a bank
+    b.gravity_strength(576);
+    constexpr double W = 750; // the meadow's ends
 
-    // The island: flat between the banks, tapering underneath.
+    // The island: flat from end to end, tapering underneath.
     b.solid(0, Trace()
-                   .left_bank(-W, 0, H, R, 30)
-                   .right_bank(W, 0, H, R, 30)
-                   .to(W + 30, 0)
-                   .to(W - 120, 140)
+                   .to(-W, 0)
+                   .to(W, 0)
+                   .to(W - 150, 140)
                    .to(W * 0.4, 220)
                    .to(-W * 0.4, 220)
-                   .to(-W + 120, 140)
-                   .to(-W - 30, 0)
+                   .to(-W + 150, 140)
                    .points());
 
     // Everyone starts and comes back on the meadow itself.
     for (double x : {-300.0, 300.0, -100.0, 100.0}) {
         b.fighter_spawn(0, x);
     }
-    b.respawn_at(0, {-200, -260});
-    b.respawn_at(0, {200, -260});
-    b.blast_around(500, 500, 300);
+    b.respawn_at(0, {-200, -180});
+    b.respawn_at(0, {200, -180});
+    b.blast_around(260, 440, 260);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     looks::meadows_sky(b, -800, 800);

@@ -1,7 +1,7 @@
-// Both ground layers: front ruins, a flat floor between low banks of rubble where every fight is,
-// and back ruins with a long floor and two ledges to step to. Nothing floats over the front floor,
-// since a CPU fighter never climbs to a ledge its opponent stands on; the banks keep walking and
-// sliding fighters on the floor, so knock-outs come from launches.
+// Both ground layers: front ruins, a flat floor with open ends where every fight is, and back ruins
+// with a long floor and two ledges to step to. Nothing floats over the front floor, since a CPU
+// fighter never climbs to a ledge its opponent stands on; its gravity is heavy, so hops stay low and
+// fighters meet on the floor.
 #include "../looks.hpp"
 #include "../sources.hpp"
 
@@ -25,18 +25,17 @@ void column(Builder &b, double layer, P foot, double height) {
 zoomfray::world::World ruin_layers() {
     Builder b(2);
     b.theme(dusk_ruins());
-    constexpr double W = 560; // the inner faces of the banks
-    constexpr double H = 40;  // their height
-    constexpr double R = 40;  // the curve from the floor up into a bank
+    b.gravity_strength(576);
+    constexpr double W = 720; // the front floor's ends
 
-    // Front: one flat floor between low banks of rubble.
+    // Front: one flat floor from end to end.
     b.solid(0, Trace()
-                   .left_bank(-W, 0, H, R, 25)
-                   .right_bank(W, 0, H, R, 25)
-                   .to(W + 25, 60)
-                   .to(W - 120, 170)
-                   .to(-W + 120, 170)
-                   .to(-W - 25, 60)
+                   .to(-W, 0)
+                   .to(W, 0)
+                   .to(W - 20, 60)
+                   .to(W - 140, 170)
+                   .to(-W + 140, 170)
+                   .to(-W + 20, 60)
                    .points());
     // Back: one long floor and two ledges.
     b.solid(1,
@@ -48,9 +47,9 @@ zoomfray::world::World ruin_layers() {
     for (double x : {-320.0, 320.0, -120.0, 120.0}) {
         b.fighter_spawn(0, x);
     }
-    b.respawn_at(0, {-220, -260});
-    b.respawn_at(0, {220, -260});
-    b.blast_around(520, 900, 400);
+    b.respawn_at(0, {-220, -180});
+    b.respawn_at(0, {220, -180});
+    b.blast_around(260, 440, 260);
 
     const auto front = [&](double x) { return b.above_ground(0, x, -3); };
     const auto back = [&](double x) { return b.above_ground(1, x, -3); };

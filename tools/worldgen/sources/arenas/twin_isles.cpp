@@ -1,7 +1,6 @@
-// Split islands: two sandy isles at different heights, joined by a sandbar across the strait,
-// each ending outside in a low dune. The dunes keep walking and sliding fighters on the isles, so
-// knock-outs come from launches; nothing floats over the sand, since a CPU fighter never climbs to
-// a raft its opponent stands on.
+// Split islands: two sandy isles at different heights, joined by a sandbar across the strait, each
+// ending open over the sea. Its gravity is heavy, so hops stay low and fighters meet on the sand;
+// nothing floats over the sand, since a CPU fighter never climbs to a raft its opponent stands on.
 #include "../looks.hpp"
 #include "../sources.hpp"
 #include <cmath>
@@ -31,16 +30,15 @@ void palm(Builder &b, P foot, double height, double lean) {
 zoomfray::world::World twin_isles() {
     Builder b(1);
     b.theme(tropics());
+    b.gravity_strength(576);
 
-    constexpr double W = 600; // the inner faces of the dunes
-    constexpr double H = 40;  // their height
-    constexpr double R = 40;  // the curve from an isle up into its dune
+    constexpr double W = 720; // the isles' outer ends
     constexpr double HI = 40; // how much higher the right isle lies
     constexpr double S = 14;  // how deep the sandbar lies
     // The isles meet on the sandbar awash in the strait, from which a ramp climbs to the higher
     // one.
     b.solid(0, Trace()
-                   .left_bank(-W, 0, H, R, 25)
+                   .to(-W, 0)
                    .to(-180, 0)
                    .to(-100, S)
                    .to(-40, S)
@@ -48,14 +46,14 @@ zoomfray::world::World twin_isles() {
                    .to(-200, 80)
                    .to(-W * 0.6, 210)
                    .to(-W + 80, 170)
-                   .to(-W - 25, 60)
+                   .to(-W + 20, 60)
                    .points());
     b.solid(0, Trace()
                    .to(-40, S)
                    .to(60, S)
                    .to(200, -HI)
-                   .right_bank(W, -HI, H, R, 25)
-                   .to(W + 25, -HI + 60)
+                   .to(W, -HI)
+                   .to(W - 20, -HI + 60)
                    .to(W - 80, 150)
                    .to(W * 0.6, 190)
                    .to(240, 150)
@@ -68,9 +66,9 @@ zoomfray::world::World twin_isles() {
     for (double x : {-440.0, 440.0, -260.0, 300.0}) {
         b.fighter_spawn(0, x);
     }
-    b.respawn_at(0, {-200, -260});
-    b.respawn_at(0, {200, -260 - HI});
-    b.blast_around(600, 900, 400);
+    b.respawn_at(0, {-200, -180});
+    b.respawn_at(0, {200, -180 - HI});
+    b.blast_around(260, 440, 260);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     b.back(0.0,
