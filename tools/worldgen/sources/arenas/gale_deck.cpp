@@ -17,12 +17,15 @@ zoomfray::world::World gale_deck() {
     using namespace looks::colors;
     Builder b(1);
     b.tilt_gravity(15);
+    // Heavier than the ordinary gravity, so hops stay low and fighters meet on the deck, but lighter
+    // than the other arenas': the bulwark stalls more fights under a heavier one.
+    b.gravity_strength(448);
     b.theme(high_sky());
 
     // The hull: a deck that runs downhill into a low bulwark at the stern (left) and ends open at
     // the bow, over a keel. The bulwark stops fighters sliding off the low end without a wall that
     // pins a fighter lying against it; off the bow the gale blows a flight back toward the ship.
-    constexpr double W = 700; // the inner face of the bulwark
+    constexpr double W = 660; // the inner face of the bulwark
     constexpr double H = 50;  // its height
     constexpr double R = 40;  // the curve from the deck up into the bulwark
     b.solid(0, Trace()
@@ -42,9 +45,9 @@ zoomfray::world::World gale_deck() {
     for (double x : {-350.0, 350.0, -120.0, 120.0}) {
         b.fighter_spawn_at(0, b.above_ground(0, x, 1, -100));
     }
-    b.respawn_at(0, {-120, -300});
-    b.respawn_at(0, {120, -300});
-    b.blast_around(300, 500, 260);
+    b.respawn_at(0, {-120, -200});
+    b.respawn_at(0, {120, -200});
+    b.blast_around(260, 440, 260);
 
     const auto ground = [&](double x) { return b.above_ground(0, x, -3); };
     b.back(0.0, {circle({300, -240}, 60, flat(rgb(0xfff8e0)))});

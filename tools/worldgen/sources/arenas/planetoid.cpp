@@ -16,11 +16,13 @@ zoomfray::world::World planetoid() {
     using namespace looks::colors;
     Builder b(1);
     b.theme(looks::space());
+    // Heavy, so hops stay low and fighters meet in the crater.
+    b.gravity_strength(576);
 
     const P core{0, 0};
     constexpr double R = 280;
     constexpr double rim_angle = 33;  // degrees from the top to each lip's crest
-    constexpr double rim_height = 110; // over the planet's round
+    constexpr double rim_height = 130; // over the planet's round
     constexpr double rim_inner = 8;   // degrees: the steep face down into the crater
     constexpr double rim_outer = 16;  // degrees: the face down to the planet's round
     constexpr double floor_sink = 20; // the crater's flat floor below the round
@@ -40,7 +42,7 @@ zoomfray::world::World planetoid() {
         outline.push_back({core.x + r * std::cos(rad), core.y + r * std::sin(rad)});
     }
     b.solid(0, outline);
-    b.source(core, R, 200, 1600);
+    b.source(core, R, 300, 1600);
     // The moonlets pull but give no ground.
     for (const P moon : {P{-620, -460}, P{620, -460}}) {
         b.source(moon, 70, 300, 260);
@@ -51,7 +53,7 @@ zoomfray::world::World planetoid() {
     }
     b.respawn_at(0, {-120, -R - 40});
     b.respawn_at(0, {120, -R - 40});
-    b.blast_around(260, 300, 260);
+    b.blast_around(260, 260, 260);
 
     looks::space_sky(b, -1200, 1200);
     b.decor(0.5, circle(core, 1400, flat(rgb(0x8a6aff, 10))));
