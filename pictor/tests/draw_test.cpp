@@ -58,35 +58,67 @@ TEST(Fill, ConvexRectangleRecordsOneConvexFill) {
     EXPECT_EQ(p.inner_col, (std::array<float, 4>{1, 0, 0, 1}));
 }
 
-TEST(Fill, TwoContoursAreConcaveWithACoverQuad) {
+// A fill of two contours is concave, with one cover quad over both when its colour varies; a fill of
+// one colour covers each contour's own box instead, the quads joined into one strip by two repeated
+// corners.
+TEST(Fill, TwoContoursAreConcaveWithACoverQuadOrOneForEachWhenOfOneColour) {
     for (const bool aa : {true, false}) {
-        auto canvas = make_canvas();
-        Path path = rect(10, 10, 20, 20);
-        path.append(rect(50, 40, 20, 20));
-        canvas.fill_path(path, aa ? opaque_red() : no_aa(opaque_red()), FillRule::EvenOdd);
-        const Command &c = canvas.commands().back();
-        ASSERT_EQ(c.tag(), 3u);
-        EXPECT_EQ(c.fill_rule, FillRule::EvenOdd);
-        const auto &concave = std::get<kind::ConcaveFill>(c.kind);
-        params::Params stencil;
-        stencil.stroke_thr = -1.0f;
-        stencil.shader_type = params::SHADER_TYPE_Stencil;
-        EXPECT_EQ(concave.stencil_params, stencil);
-        EXPECT_EQ(concave.fill_params.shader_type, params::SHADER_TYPE_FillColor);
-        ASSERT_TRUE(c.triangles_range.has_value());
-        EXPECT_EQ(c.triangles_range->count, 4u);
-        EXPECT_EQ(c.triangles_range->first, canvas.vertices().size() - 4);
-        const float f = aa ? 1.0f : 0.0f;
-        const auto quad = range_of(canvas, *c.triangles_range);
-        EXPECT_EQ(quad[0], (Vertex{70 + f, 60 + f, 0.5f, 1.0f}));
-        EXPECT_EQ(quad[1], (Vertex{70 + f, 10 - f, 0.5f, 1.0f}));
-        EXPECT_EQ(quad[2], (Vertex{10 - f, 60 + f, 0.5f, 1.0f}));
-        EXPECT_EQ(quad[3], (Vertex{10 - f, 10 - f, 0.5f, 1.0f}));
-        EXPECT_EQ(c.vertex_ranges[0].fill_range, (VertexRange{0, 12}));
-        EXPECT_EQ(c.vertex_ranges[0].stroke_range.has_value(), aa);
-        if (aa) {
-            // Two ten-vertex fringes joined by a two-vertex bridge (the first run is even).
-            EXPECT_EQ(c.vertex_ranges[0].stroke_range, (VertexRange{12, 22}));
+        for (const bool gradient : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "aa " << aa << " gradient " << gradient);
+            auto canvas = make_canvas();
+            Path path = rect(10, 10, 20, 20);
+            path.append(rect(50, 40, 20, 20));
+            Paint paint = gradient ? Paint::linear_gradient({0, 0}, {80, 0}, color::Color::rgb(1, 0, 0),
+                                                            color::Color::rgb(0, 0, 1))
+                                   : opaque_red();
+            canvas.fill_path(path, aa ? paint : no_aa(paint), FillRule::EvenOdd);
+            const Command &c = canvas.commands().back();
+            ASSERT_EQ(c.tag(), 3u);
+            EXPECT_EQ(c.fill_rule, FillRule::EvenOdd);
+            const auto &concave = std::get<kind::ConcaveFill>(c.kind);
+            params::Params stencil;
+            stencil.stroke_thr = -1.0f;
+            stencil.shader_type = params::SHADER_TYPE_Stencil;
+            EXPECT_EQ(concave.stencil_params, stencil);
+            EXPECT_EQ(concave.fill_params.shader_type,
+                      gradient ? params::SHADER_TYPE_FillGradient : params::SHADER_TYPE_FillColor);
+            ASSERT_TRUE(c.triangles_range.has_value());
+            const std::size_t count = gradient ? 4u : 10u;
+            EXPECT_EQ(c.triangles_range->count, count);
+            EXPECT_EQ(c.triangles_range->first, canvas.vertices().size() - count);
+            EXPECT_EQ(c.vertex_ranges[0].fill_range, (VertexRange{0, 12}));
+            EXPECT_EQ(c.vertex_ranges[0].stroke_range.has_value(), aa);
+            if (aa) {
+                // Two ten-vertex fringes joined by a two-vertex bridge (the first run is even).
+                EXPECT_EQ(c.vertex_ranges[0].stroke_range, (VertexRange{12, 22}));
+            }
+            const float f = aa ? 1.0f : 0.0f;
+            const auto quads = range_of(canvas, *c.triangles_range);
+            if (gradient) {
+                EXPECT_EQ(quads[0], (Vertex{70 + f, 60 + f, 0.5f, 1.0f}));
+                EXPECT_EQ(quads[1], (Vertex{70 + f, 10 - f, 0.5f, 1.0f}));
+                EXPECT_EQ(quads[2], (Vertex{10 - f, 60 + f, 0.5f, 1.0f}));
+                EXPECT_EQ(quads[3], (Vertex{10 - f, 10 - f, 0.5f, 1.0f}));
+                continue;
+            }
+            // Each quad holds its rectangle, within a pixel and the fringe, and nothing of the other's.
+            struct Box {
+                float x0, y0, x1, y1;
+            };
+            for (const auto &[at, r] :
+                 {std::pair{0u, Box{10, 10, 30, 30}}, std::pair{6u, Box{50, 40, 70, 60}}}) {
+                const Vertex &br = quads[at], &tr = quads[at + 1], &bl = quads[at + 2], &tl = quads[at + 3];
+                EXPECT_TRUE(br.x == tr.x && bl.x == tl.x && br.y == bl.y && tr.y == tl.y);
+                EXPECT_TRUE(tl.x <= r.x0 && tl.y <= r.y0 && br.x >= r.x1 && br.y >= r.y1);
+                EXPECT_TRUE(tl.x >= r.x0 - 1 - f && tl.y >= r.y0 - 1 - f && br.x <= r.x1 + 1 + f &&
+                            br.y <= r.y1 + 1 + f);
+                for (const Vertex *v : {&br, &tr, &bl, &tl}) {
+                    EXPECT_EQ(v->u, 0.5f);
+                    EXPECT_EQ(v->v, 1.0f);
+                }
+            }
+            EXPECT_EQ(quads[4], quads[3]);
+            EXPECT_EQ(quads[5], quads[6]);
         }
     }
 }

@@ -1,6 +1,7 @@
 // Draw passes and image textures on a headless device, checked pixel by pixel.
 #include "gpu_fixture.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -123,6 +124,72 @@ TEST_F(Draw, AConcaveFillWithASharpTipLeavesNoWindingForTheNextFrame) {
             }
         }
         EXPECT_EQ(differ, 0);
+    }
+}
+
+// A path of many contours far apart, of one colour, covers each contour's box alone: the pixels are
+// those of its contours filled one by one, and no winding is left for a fill drawn over all of them.
+TEST_F(Draw, AFillOfOneColourCoveringEachContourAloneGivesThePixelsOfItsContoursFilledOneByOne) {
+    constexpr std::uint32_t S = 96;
+    struct Spot {
+        float x, y, r;
+    };
+    // Pentagrams: concave alone too, and their fringed fill vertices lie past the bounds at the tips.
+    const Spot spots[] = {{10, 10, 7}, {40, 12, 5},    {80, 9, 6},  {12, 50, 4}, {47, 47, 8},   {85, 55, 3},
+                          {20, 85, 6}, {60, 84, 5.5f}, {88, 88, 4}, {30, 30, 2}, {70, 30, 2.5f}};
+    auto contour = [](Path &path, const Spot &s) { path.append(pentagram(s.x, s.y, s.r)); };
+    for (const bool anti_alias : {true, false}) {
+        for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+            SCOPED_TRACE(testing::Message() << "aa " << anti_alias << " rule " << int(rule));
+            Paint paint = Paint::color(Color::rgba(0.8f, 0.2f, 0.1f, 0.7f));
+            paint.anti_alias = anti_alias;
+            // Over everything afterwards: a concave fill that shows a winding left behind.
+            auto over = [&](Canvas &c) {
+                Path all = rect(2, 2, 92, 92);
+                all.rounded_rect({30, 30}, {30, 30}, 0);
+                c.fill_path(all, Paint::color(Color::rgba(0, 0.3f, 0.9f, 0.4f)), FillRule::EvenOdd);
+            };
+            testkit::GpuCanvas canvas = harness().canvas(S, S);
+            white(canvas, S);
+            Path path;
+            for (const Spot &s : spots) {
+                contour(path, s);
+            }
+            canvas.fill_path(path, paint, rule);
+            // One quad per contour, each joined by two repeated corners.
+            const auto &fill = canvas.commands().back();
+            ASSERT_TRUE(fill.triangles_range.has_value());
+            EXPECT_EQ(fill.triangles_range->count, 6 * std::size(spots) - 2);
+            over(canvas);
+            const testkit::Pixels together = flush(canvas, S, S);
+            const testkit::Pixels alone = render(S, S, [&](Canvas &c) {
+                white(c, S);
+                for (const Spot &s : spots) {
+                    Path one;
+                    contour(one, s);
+                    c.fill_path(one, paint, rule);
+                }
+                over(c);
+            });
+            int differ = 0;
+            for (std::uint32_t y = 0; y < S; ++y) {
+                for (std::uint32_t x = 0; x < S; ++x) {
+                    if (together.at(x, y) != alone.at(x, y) && ++differ == 1) {
+                        ADD_FAILURE() << "first differing pixel: " << x << "," << y;
+                    }
+                }
+            }
+            EXPECT_EQ(differ, 0);
+            // The contours are there.
+            const testkit::Pixels without = render(S, S, [&](Canvas &c) {
+                white(c, S);
+                over(c);
+            });
+            EXPECT_GT(std::count_if(
+                          together.rgba.begin(), together.rgba.end(),
+                          [&, i = std::size_t{0}](std::uint8_t b) mutable { return b != without.rgba[i++]; }),
+                      300);
+        }
     }
 }
 

@@ -196,6 +196,8 @@ private:
     path::cache::PathCache dash_scratch_;
     // Points of a fill expanded with its contours reversed, while the path keeps no reversed copy.
     std::vector<path::cache::Point> fill_scratch_;
+    // The boxes of a fill's fans, for its cover (see record_fill).
+    std::vector<path::cache::Bounds> fan_boxes_;
     image::ImageStore images_;
     gradient_store::GradientStore gradients_;
     RenderTarget render_target_;

@@ -2,6 +2,8 @@
 #include <pictor/canvas.hpp>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include <pictor/path/dash.hpp>
 
@@ -29,6 +31,48 @@ void push_quad(std::vector<Vertex> &out, float x, float y, float w, float h, flo
     const Vertex bl{x, y + h, z, u0, v1};
     const Vertex br{x + w, y + h, z, u1, v1};
     out.insert(out.end(), {tl, br, tr, tl, bl, br});
+}
+
+// Fans whose boxes are covered one by one instead of the box of the whole fill: a path of many small
+// contours far apart (streaks, stars) would otherwise cover the whole space between them.
+constexpr std::size_t most_fan_covers = 256;
+
+// The area of a box within the target.
+float area_in(const Bounds &b, float w, float h) {
+    const float x = std::fmin(b.maxx, w) - std::fmax(b.minx, 0.0f);
+    const float y = std::fmin(b.maxy, h) - std::fmax(b.miny, 0.0f);
+    return x > 0.0f && y > 0.0f ? x * y : 0.0f;
+}
+
+// The boxes of the fill triangles' fans (runs of triangles sharing their first corner), each grown by a
+// pixel and held to `outer`. False when there are more than the most or only one, or when together
+// they cover at least half of what `outer` covers in the target.
+bool fan_boxes(std::span<const Vertex> fill, const Bounds &outer, float w, float h,
+               std::vector<Bounds> &out) {
+    out.clear();
+    const Vertex *first = nullptr;
+    for (std::size_t i = 0; i + 3 <= fill.size(); i += 3) {
+        if (first == nullptr || fill[i].x != first->x || fill[i].y != first->y) {
+            if (out.size() == most_fan_covers) {
+                return false;
+            }
+            first = &fill[i];
+            out.emplace_back();
+        }
+        for (std::size_t k = i; k < i + 3; ++k) {
+            out.back().widen(fill[k].x, fill[k].y);
+        }
+    }
+    if (out.size() < 2) {
+        return false;
+    }
+    float covered = 0.0f;
+    for (Bounds &b : out) {
+        b = Bounds{std::fmax(b.minx - 1.0f, outer.minx), std::fmax(b.miny - 1.0f, outer.miny),
+                   std::fmin(b.maxx + 1.0f, outer.maxx), std::fmin(b.maxy + 1.0f, outer.maxy)};
+        covered += area_in(b, w, h);
+    }
+    return 2.0f * covered < area_in(outer, w, h);
 }
 
 } // namespace
@@ -176,10 +220,31 @@ void Canvas::record_fill(const PathCache &cache, const geometry::Transform2D &tr
         for (std::size_t i = s; i < m; ++i) {
             b.widen(vertices_[i].x, vertices_[i].y);
         }
-        vertices_.insert(vertices_.end(),
-                         {Vertex{b.maxx, b.maxy, 0.5f, 1.0f}, Vertex{b.maxx, b.miny, 0.5f, 1.0f},
-                          Vertex{b.minx, b.maxy, 0.5f, 1.0f}, Vertex{b.minx, b.miny, 0.5f, 1.0f}});
-        command.triangles_range = VertexRange{n, 4};
+        auto quad = [&](const Bounds &q) {
+            vertices_.insert(vertices_.end(),
+                             {Vertex{q.maxx, q.maxy, 0.5f, 1.0f}, Vertex{q.maxx, q.miny, 0.5f, 1.0f},
+                              Vertex{q.minx, q.maxy, 0.5f, 1.0f}, Vertex{q.minx, q.miny, 0.5f, 1.0f}});
+        };
+        // Where the colour is the same at every pixel it matters not which quad covers a pixel, so the
+        // fans' own boxes may be covered instead: every winding lies in its fan's box, and a pixel
+        // covered twice is drawn once, its count reset by the first cover. Each box joins the strip
+        // after two repeated corners, which make triangles covering nothing.
+        const bool uniform =
+            std::holds_alternative<pictor::paint::flavor::Color>(paint.kind) && !state().scissor;
+        if (uniform && fan_boxes(std::span(vertices_).subspan(s, m - s), b, static_cast<float>(width()),
+                                 static_cast<float>(height()), fan_boxes_)) {
+            for (const Bounds &q : fan_boxes_) {
+                if (vertices_.size() > n) {
+                    const Vertex last = vertices_.back();
+                    vertices_.push_back(last);
+                    vertices_.push_back(Vertex{q.maxx, q.maxy, 0.5f, 1.0f});
+                }
+                quad(q);
+            }
+        } else {
+            quad(b);
+        }
+        command.triangles_range = VertexRange{n, vertices_.size() - n};
     }
 }
 
