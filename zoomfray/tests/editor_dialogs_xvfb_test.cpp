@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <SDL2/SDL.h>
 
@@ -14,56 +13,15 @@
 #include <zoomfray/editor/dialogs.hpp>
 #include <zoomfray/editor/editor.hpp>
 
+#include "dialog_driver_fixture.hpp"
+
 namespace {
 
 using zoomfray::world::World;
 using zoomfray::world::WorldDocument;
 namespace dialogs = zoomfray::editor::dialogs;
 
-// Prints the id of the top-level window with this exact name once it is mapped; fails after 20 s.
-const std::string find_window = R"(find_window() {
-  for i in $(seq 200); do
-    id=$(xwininfo -root -tree | grep -F "\"$1\": (" | awk '{print $1}' | head -n 1)
-    if [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-)";
-
-// Gives the window $id the keyboard and runs the keys given until it has closed: a key that reaches
-// the chooser before it takes input is lost, and the dialog would then wait for ever. Fails after
-// three tries.
-const std::string keys_until_closed = R"(keys_until_closed() {
-  for try in 1 2 3; do
-    xdotool windowfocus --sync "$id"
-    eval "$1"
-    for i in $(seq 50); do
-      xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || return 0
-      sleep 0.1
-    done
-  done
-  return 1
-}
-)";
-
-// Runs a shell script beside the test's thread, which the dialog blocks meanwhile.
-class Driver {
-public:
-    explicit Driver(std::string script)
-        : thread_(
-              [this, script = find_window + keys_until_closed + std::move(script)] {
-                  status_ = std::system(script.c_str());
-              }) {}
-    int join() {
-        thread_.join();
-        return status_;
-    }
-
-private:
-    int status_ = -1;
-    std::thread thread_;
-};
+using dialog_driver::Driver;
 
 void write_file(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -86,12 +44,12 @@ TEST(DialogsOnX, AMessageBoxAnswersWithTheClickedButtonsText) {
         std::string expected;
     };
     for (const Case &c : {Case{"X + WIDTH / 2", "Discard"}, Case{"X + WIDTH - 40", "Cancel"}}) {
-        Driver driver("id=$(find_window 'Leave editor') || exit 1\n"
-                      "eval $(xdotool getwindowgeometry --shell \"$id\")\n"
-                      "xdotool mousemove $((" +
-                      c.x + ")) $((Y + HEIGHT - 35)) click 1\n");
+        Driver driver("Leave editor", "id=$(find_window 'Leave editor') || exit 1\n"
+                                      "eval $(xdotool getwindowgeometry --shell \"$id\")\n"
+                                      "until_closed 'xdotool mousemove $((" +
+                                          c.x + ")) $((Y + HEIGHT - 35)) click 1'\n");
         const auto reply = native->message(message);
-        EXPECT_EQ(driver.join(), 0);
+        ASSERT_EQ(driver.join(), "");
         ASSERT_TRUE(reply) << reply.error().reason;
         EXPECT_EQ(*reply, c.expected);
     }
@@ -115,11 +73,12 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
                                     dialogs::native(notices), notices);
     const zoomfray::game::Modifiers ctrl{zoomfray::game::Modifiers::control_bit};
     const hostloop::event::KeyboardInput ctrl_o{padmap::key::Key::KeyO, true, false, "O"};
-    // The chooser lies within the 1280x720 screen, its buttons included (exit 2 otherwise).
+    // The chooser lies within the 1280x720 screen, its buttons included.
     const std::string focus = "id=$(find_window 'Open world') || exit 1\n"
                               "eval $(xdotool getwindowgeometry --shell \"$id\")\n"
                               "[ $X -ge 0 ] && [ $Y -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && "
-                              "[ $((Y + HEIGHT)) -le 720 ] || exit 2\n"
+                              "[ $((Y + HEIGHT)) -le 720 ] || "
+                              "fail \"the chooser at ${WIDTH}x${HEIGHT}+$X+$Y leaves the 1280x720 screen\"\n"
                               "xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))\n"
                               "sleep 1\n";
     // No session bus here: GTK starts without trying one, and prints nothing.
@@ -127,18 +86,19 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
     testing::internal::CaptureStderr();
 
     // The location typed relative to the start directory, then Return.
-    Driver typed(focus + "keys_until_closed 'xdotool key ctrl+l && sleep 0.5 && xdotool key ctrl+a && "
+    Driver typed("Open world",
+                 focus + "until_closed 'xdotool key ctrl+l && sleep 0.5 && xdotool key ctrl+a && "
                          "xdotool type --delay 120 level.world && sleep 0.5 && xdotool key Return'\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
-    EXPECT_EQ(typed.join(), 0);
+    ASSERT_EQ(typed.join(), "");
     EXPECT_EQ(editor.document.path(), start / "level.world");
     EXPECT_EQ(editor.document.value(), fixture);
     EXPECT_FALSE(editor.document.dirty());
 
     // Escape cancels and keeps the document.
-    Driver escaped(focus + "keys_until_closed 'xdotool key Escape'\n");
+    Driver escaped("Open world", focus + "until_closed 'xdotool key Escape'\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
-    EXPECT_EQ(escaped.join(), 0);
+    ASSERT_EQ(escaped.join(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(editor.document.path(), start / "level.world");
     EXPECT_EQ(editor.document.value(), fixture);
