@@ -1,116 +1,136 @@
-// PNG files through libpng with our own 8192-byte buffered writer on a file descriptor, so every
-// failed write, the end chunk's and the last flush's included, is seen.
+// PNG files of RGBA pixels: the chunks written here, the pixel data compressed by rgba_deflate, the
+// whole file written with a few plain writes on a file descriptor so that every failed write is seen.
+#include "rgba_deflate.hpp"
+
 #include <framegrab/framegrab.hpp>
 
+#include <array>
 #include <cerrno>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace framegrab {
 namespace {
 
-struct Sink {
-    int fd = -1;
-    std::size_t used = 0;
-    unsigned char buffer[8192];
-    char message[256] = {};
+// The largest width or height a PNG file can hold.
+constexpr std::uint32_t PNG_MAX_SIDE = 0x7FFFFFFF;
+// Each IDAT chunk holds at most this much of the stream.
+constexpr std::size_t IDAT_MAX = std::size_t(1) << 30;
+// Buffers kept by a thread from one frame to the next while no larger than this.
+constexpr std::size_t KEPT_MAX = std::size_t(64) << 20;
+
+// A buffer that keeps its memory between frames of one thread, without clearing it.
+struct Scratch {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t capacity = 0;
+
+    std::uint8_t *get(std::size_t size) {
+        if (size > capacity) {
+            bytes.reset(new std::uint8_t[size]);
+            capacity = size;
+        }
+        return bytes.get();
+    }
+    void trim() {
+        if (capacity > KEPT_MAX) {
+            bytes.reset();
+            capacity = 0;
+        }
+    }
 };
 
-void set_message(Sink &sink, const char *text) {
-    std::snprintf(sink.message, sizeof sink.message, "%s", text);
+void put32(std::uint8_t *at, std::uint32_t value) {
+    at[0] = std::uint8_t(value >> 24);
+    at[1] = std::uint8_t(value >> 16);
+    at[2] = std::uint8_t(value >> 8);
+    at[3] = std::uint8_t(value);
 }
 
-bool drain(Sink &sink) {
-    std::size_t done = 0;
-    while (done < sink.used) {
-        const ssize_t n = ::write(sink.fd, sink.buffer + done, sink.used - done);
+// The CRC of a chunk's type and data.
+std::uint32_t chunk_crc(const char *type, const std::uint8_t *data, std::size_t size) {
+    const uLong crc = crc32_z(0, reinterpret_cast<const Bytef *>(type), 4);
+    // crc32_z gives 0 for no data at all, whatever the CRC so far.
+    return std::uint32_t(size == 0 ? crc : crc32_z(crc, data, size));
+}
+
+// Writes all of `data`; on failure returns the error's text.
+const char *write_all(int fd, const std::uint8_t *data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            set_message(sink, n < 0 ? std::strerror(errno) : "nothing was written");
-            return false;
+            return n < 0 ? std::strerror(errno) : "nothing was written";
         }
-        done += std::size_t(n);
-    }
-    sink.used = 0;
-    return true;
-}
-
-void write_data(png_structp png, png_bytep data, png_size_t length) {
-    auto &sink = *static_cast<Sink *>(png_get_io_ptr(png));
-    while (length > 0) {
-        const std::size_t room = sizeof sink.buffer - sink.used;
-        const std::size_t n = length < room ? length : room;
-        std::memcpy(sink.buffer + sink.used, data, n);
-        sink.used += n;
         data += n;
-        length -= n;
-        if (sink.used == sizeof sink.buffer && !drain(sink)) {
-            png_error(png, sink.message);
+        size -= std::size_t(n);
+    }
+    return nullptr;
+}
+
+// The file: signature, IHDR, the stream in IDAT chunks, IEND.
+const char *write_file(int fd, std::uint32_t width, std::uint32_t height, const std::uint8_t *stream,
+                       std::size_t size) {
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::array<std::uint8_t, 8 + 25 + 8> head{};
+    std::memcpy(head.data(), SIGNATURE, 8);
+    put32(head.data() + 8, 13);
+    std::memcpy(head.data() + 12, "IHDR", 4);
+    put32(head.data() + 16, width);
+    put32(head.data() + 20, height);
+    head[24] = 8; // bits per channel
+    head[25] = 6; // RGBA
+    head[26] = 0; // deflate
+    head[27] = 0; // adaptive filters, each row's named by its first byte
+    head[28] = 0; // not interlaced
+    put32(head.data() + 29, chunk_crc("IHDR", head.data() + 16, 13));
+    std::size_t head_size = 33;
+    std::size_t done = 0;
+    do {
+        const std::size_t n = std::min(IDAT_MAX, size - done);
+        put32(head.data() + head_size, std::uint32_t(n));
+        std::memcpy(head.data() + head_size + 4, "IDAT", 4);
+        if (const char *failed = write_all(fd, head.data(), head_size + 8)) {
+            return failed;
         }
-    }
-}
-
-void flush_data(png_structp png) {
-    auto &sink = *static_cast<Sink *>(png_get_io_ptr(png));
-    if (!drain(sink)) {
-        png_error(png, sink.message);
-    }
-}
-
-[[noreturn]] void on_error(png_structp png, png_const_charp text) {
-    auto &sink = *static_cast<Sink *>(png_get_error_ptr(png));
-    if (text != sink.message) {
-        set_message(sink, text);
-    }
-    std::longjmp(png_jmpbuf(png), 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
-// Only trivially destructible state lives here: libpng leaves through longjmp.
-bool encode(Sink &sink, const std::uint8_t *rgba, std::uint32_t width, std::uint32_t height) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, on_warning);
-    if (png == nullptr) {
-        set_message(sink, "cannot create the encoder");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        set_message(sink, "cannot create the encoder");
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &sink, write_data, flush_data);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Capture writes thousands of frames: fast deflate and one fixed filter.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    const std::size_t stride = std::size_t(width) * 4;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        png_write_row(png, rgba + stride * y);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+        if (const char *failed = write_all(fd, stream + done, n)) {
+            return failed;
+        }
+        std::uint8_t tail[4 + 12];
+        put32(tail, chunk_crc("IDAT", stream + done, n));
+        done += n;
+        std::size_t tail_size = 4;
+        if (done == size) {
+            put32(tail + 4, 0);
+            std::memcpy(tail + 8, "IEND", 4);
+            put32(tail + 12, chunk_crc("IEND", nullptr, 0));
+            tail_size = 16;
+        }
+        if (const char *failed = write_all(fd, tail, tail_size)) {
+            return failed;
+        }
+        head_size = 0;
+    } while (done < size);
+    return nullptr;
 }
 
 } // namespace
 
 std::expected<void, Error> write_png(const Image &image, const std::filesystem::path &path) {
-    const std::size_t expected_size = std::size_t(image.width) * image.height * 4;
+    if (image.width == 0 || image.height == 0 || image.width > PNG_MAX_SIDE || image.height > PNG_MAX_SIDE) {
+        return std::unexpected(
+            Error::encode(fmt::format("a {}x{} image cannot be a PNG file", image.width, image.height)));
+    }
+    const std::size_t row_bytes = std::size_t(image.width) * 4 + 1;
+    std::size_t filtered_size = 0;
+    if (__builtin_mul_overflow(row_bytes, std::size_t(image.height), &filtered_size)) {
+        return std::unexpected(Error::encode(fmt::format("a {}x{} image is too large", image.width, image.height)));
+    }
+    const std::size_t expected_size = filtered_size - image.height;
     if (image.rgba.size() != expected_size) {
         return std::unexpected(Error::encode(fmt::format("{} bytes of pixels for a {}x{} image",
                                                          image.rgba.size(), image.width, image.height)));
@@ -119,15 +139,27 @@ std::expected<void, Error> write_png(const Image &image, const std::filesystem::
     if (fd < 0) {
         return std::unexpected(Error::write(path, std::strerror(errno)));
     }
-    auto sink = std::make_unique<Sink>();
-    sink->fd = fd;
-    bool ok = encode(*sink, image.rgba.data(), image.width, image.height) && drain(*sink);
-    if (::close(fd) != 0 && ok) {
-        set_message(*sink, std::strerror(errno));
-        ok = false;
+    thread_local Scratch rows;
+    thread_local Scratch stream;
+    // Every row unfiltered: a zero filter byte before its pixels.
+    std::uint8_t *filtered = rows.get(filtered_size);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        std::uint8_t *row = filtered + row_bytes * y;
+        row[0] = 0;
+        std::memcpy(row + 1, image.rgba.data() + (row_bytes - 1) * y, row_bytes - 1);
     }
-    if (!ok) {
-        return std::unexpected(Error::encode(sink->message));
+    std::uint8_t *out = stream.get(detail::deflate_bound(filtered_size));
+    const std::size_t size = detail::deflate_scanlines(filtered, filtered_size, row_bytes, out);
+    const char *failed = write_file(fd, image.width, image.height, out, size);
+    rows.trim();
+    stream.trim();
+    std::string message = failed != nullptr ? failed : "";
+    if (::close(fd) != 0 && failed == nullptr) {
+        message = std::strerror(errno);
+        failed = "";
+    }
+    if (failed != nullptr) {
+        return std::unexpected(Error::encode(message));
     }
     return {};
 }

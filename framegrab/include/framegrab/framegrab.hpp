@@ -74,9 +74,9 @@ std::expected<void, Error> save_png(const gpu::Device &device, const gpu::Queue 
                                     const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
                                     gpu::TextureFormat format, const std::filesystem::path &path);
 
-// Writes pixels as a PNG file (fast settings: compression level 1, one fixed filter). Every
-// failure is reported: opening as Write, the encoder and every later write, flush and close
-// as Encode.
+// Writes pixels as a PNG file with a fast encoder of its own (no row filters; matches only with the
+// pixel before and the pixel above). The same pixels always give the same bytes. Every failure is
+// reported: opening as Write, a size a PNG file cannot hold and every write and the close as Encode.
 std::expected<void, Error> write_png(const Image &image, const std::filesystem::path &path);
 
 } // namespace framegrab
