@@ -1,10 +1,11 @@
 #include "rgba_deflate.hpp"
 
+#include "adler32.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
-#include <zlib.h>
 
 namespace framegrab::detail {
 namespace {
@@ -232,7 +233,7 @@ public:
             write_block(start, pos, pos == size_);
         } while (pos < size_);
         bits_.align();
-        const std::uint32_t adler = std::uint32_t(adler32_z(1, data_, size_));
+        const std::uint32_t adler = adler32(data_, size_);
         const std::uint8_t tail[4] = {std::uint8_t(adler >> 24), std::uint8_t(adler >> 16), std::uint8_t(adler >> 8),
                                       std::uint8_t(adler)};
         bits_.bytes(tail, 4);

@@ -60,7 +60,7 @@ std::uint32_t scene(std::uint32_t x, std::uint32_t y) {
 }
 
 std::vector<Case> cases() {
-    return {
+    std::vector<Case> all{
         {"one_pixel", 1, 1, [](auto, auto) { return 0x11223344u; }},
         {"one_column", 1, 300, [](auto, std::uint32_t y) { return y * 0x01030507u; }},
         {"odd_width", 13, 17, [](std::uint32_t x, std::uint32_t y) { return (x * 37 + y * 11) * 0x01010101u | 0xFF; }},
@@ -82,6 +82,16 @@ std::vector<Case> cases() {
          [](std::uint32_t x, std::uint32_t y) { return 0x80402000u | ((x ^ y) & 0xFF) | ((x / 16) << 16); }},
         {"scene", 320, 180, scene},
     };
+    // Rows of noise repeated but for one pixel, the row above being the only match, at a width for every
+    // distance symbol a row (4 bytes a pixel and its filter byte) can reach.
+    for (std::uint32_t first : {5,    9,    13,   17,   25,    33,    49,    65,    97,    129,   193,  257,
+                                385,  513,  769,  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577}) {
+        const std::uint32_t width = (first + 2) / 4;
+        all.push_back({fmt::format("rows_above_{}", width), width, 3, [](std::uint32_t x, std::uint32_t y) {
+                           return x == y ? 0x01020304u : noise(x, 0);
+                       }});
+    }
+    return all;
 }
 
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path) {
