@@ -13,12 +13,15 @@
 
 #include <xcb/xcb.h>
 
+#include <testkit/paths.hpp>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +38,7 @@ using namespace std::chrono_literals;
 inline const std::string functions = R"SH(
 fail() {
   echo "$1; windows: $(xwininfo -root -children | grep -F '": (' | sed 's/^ *//' | paste -sd ';')" >&2
+  import -window root "$DIALOG_SCREEN" 2>/dev/null && echo "the screen then: $DIALOG_SCREEN" >&2
   exit 1
 }
 # Whether the window $1 is mapped.
@@ -213,6 +217,10 @@ public:
         for (char **variable = environ; *variable != nullptr; ++variable) {
             environment_text_.emplace_back(*variable);
         }
+        // A failing script leaves a picture of the screen beside the build's other test output.
+        const auto screens = testkit::build_dir() / "test-scratch" / "dialog_driver";
+        std::filesystem::create_directories(screens);
+        environment_text_.push_back("DIALOG_SCREEN=" + (screens / (title_ + ".png")).string());
         for (auto &variable : environment_text_) {
             environment_.push_back(variable.data());
         }

@@ -49,7 +49,7 @@ TEST(DialogsOnX, AMessageBoxAnswersWithTheClickedButtonsText) {
                                       "until_closed 'xdotool mousemove $((" +
                                           c.x + ")) $((Y + HEIGHT - 35)) click 1'\n");
         const auto reply = native->message(message);
-        ASSERT_EQ(driver.join(), "");
+        ASSERT_EQ(driver.join(), "") << notices.str();
         ASSERT_TRUE(reply) << reply.error().reason;
         EXPECT_EQ(*reply, c.expected);
     }
@@ -90,7 +90,7 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
                  focus + "until_closed 'xdotool key ctrl+l && sleep 0.5 && xdotool key ctrl+a && "
                          "xdotool type --delay 120 level.world && sleep 0.5 && xdotool key Return'\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
-    ASSERT_EQ(typed.join(), "");
+    ASSERT_EQ(typed.join(), "") << notices.str();
     EXPECT_EQ(editor.document.path(), start / "level.world");
     EXPECT_EQ(editor.document.value(), fixture);
     EXPECT_FALSE(editor.document.dirty());
@@ -98,7 +98,7 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
     // Escape cancels and keeps the document.
     Driver escaped("Open world", focus + "until_closed 'xdotool key Escape'\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
-    ASSERT_EQ(escaped.join(), "");
+    ASSERT_EQ(escaped.join(), "") << notices.str();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(editor.document.path(), start / "level.world");
     EXPECT_EQ(editor.document.value(), fixture);
