@@ -57,7 +57,19 @@ TEST(DialogsOnX, AMessageBoxAnswersWithTheClickedButtonsText) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+std::vector<std::string> environment() {
+    std::vector<std::string> variables;
+    for (char **variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    return variables;
+}
+
 TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
+    // No session bus here: the environment is prepared for GTK as the program's start does, and GTK
+    // then starts without trying one and prints nothing.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    dialogs::prepare_environment();
     // A start directory with a space and quotes in its name.
     const auto start = testkit::scratch_dir("editor_gtk") / "it's a \"start\" dir";
     std::filesystem::create_directories(start);
@@ -81,16 +93,17 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
                               "fail \"the chooser at ${WIDTH}x${HEIGHT}+$X+$Y leaves the 1280x720 screen\"\n"
                               "xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))\n"
                               "sleep 1\n";
-    // No session bus here: GTK starts without trying one, and prints nothing.
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     testing::internal::CaptureStderr();
 
     // The location typed relative to the start directory, then Return.
     Driver typed("Open world",
                  focus + "until_closed 'xdotool key ctrl+l && sleep 0.5 && xdotool key ctrl+a && "
                          "xdotool type --delay 120 level.world && sleep 0.5 && xdotool key Return'\n");
+    const auto variables = environment();
     editor.input(ctrl_o, ctrl, {1280, 720});
     ASSERT_EQ(typed.join(), "") << notices.str();
+    // GTK's first start changed no variable: the game's other threads may be reading them.
+    EXPECT_EQ(environment(), variables);
     EXPECT_EQ(editor.document.path(), start / "level.world");
     EXPECT_EQ(editor.document.value(), fixture);
     EXPECT_FALSE(editor.document.dirty());

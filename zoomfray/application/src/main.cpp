@@ -14,6 +14,7 @@
 #include <zoomfray/demo/content.hpp>
 #include <zoomfray/demo/director.hpp>
 #include <zoomfray/demo/options.hpp>
+#include <zoomfray/editor/dialogs.hpp>
 #include <zoomfray/game/road.hpp>
 
 namespace {
@@ -76,6 +77,7 @@ struct Road {
 } // namespace
 
 int main(int argc, char **argv) {
+    zoomfray::editor::dialogs::prepare_environment(); // first: no thread runs yet
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto parsed = zoomfray::demo::options::parse(arguments);
     if (!parsed) {

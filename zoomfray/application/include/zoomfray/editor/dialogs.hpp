@@ -54,4 +54,10 @@ public:
 // dialog. A dialog that cannot be shown prints one notice to `notices` and answers Unavailable.
 std::unique_ptr<Dialogs> native(std::ostream &notices);
 
+// Sets what GTK reads from the environment for the file chooser: without a session bus its settings
+// stay in memory and its accessibility bridge off, so it prints no warnings; variables already set are
+// kept. Called at program start, before any thread exists: a variable set while other threads run could
+// be read by them mid-change.
+void prepare_environment();
+
 } // namespace zoomfray::editor::dialogs

@@ -40,16 +40,6 @@ bool session_bus() {
     return has_text(runtime) && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
 }
 
-// Without a session bus GTK's settings store (dconf) and its accessibility bridge try to start one
-// through dbus-launch and print a warning for every setting the dialog touches. Settings then stay in
-// memory and the bridge stays off; what the user's environment chose is kept.
-void keep_quiet_without_session_bus() {
-    if (!session_bus()) {
-        setenv("GSETTINGS_BACKEND", "memory", 0);
-        setenv("NO_AT_BRIDGE", "1", 0);
-    }
-}
-
 // The GTK functions the chooser calls, from the library loaded at the first dialog.
 struct Gtk {
 // clang-format off
@@ -76,8 +66,8 @@ const Gtk *load_gtk() {
         }
         Gtk gtk;
         bool complete = true;
-#define ZF_GTK_FIND(name)                                                                                  \
-    gtk.name = reinterpret_cast<decltype(gtk.name)>(dlsym(library, #name));                                \
+#define ZF_GTK_FIND(name)                                                                                    \
+    gtk.name = reinterpret_cast<decltype(gtk.name)>(dlsym(library, #name));                                  \
     complete = complete && gtk.name != nullptr;
         ZF_GTK_FUNCTIONS(ZF_GTK_FIND)
 #undef ZF_GTK_FIND
@@ -120,6 +110,16 @@ void drain_events(const Gtk &gtk) {
 
 } // namespace
 
+// Without a session bus GTK's settings store (dconf) and its accessibility bridge try to start one
+// through dbus-launch and print a warning for every setting the dialog touches. Settings then stay in
+// memory and the bridge stays off; what the user's environment chose is kept.
+void prepare_environment() {
+    if (!session_bus()) {
+        setenv("GSETTINGS_BACKEND", "memory", 0);
+        setenv("NO_AT_BRIDGE", "1", 0);
+    }
+}
+
 Reply<std::filesystem::path> FileChooser::choose(const FileRequest &request, std::ostream &notices) {
     const auto unavailable = [&](std::string reason) -> Reply<std::filesystem::path> {
         fmt::print(notices, "No file dialog can be shown ({})\n", reason);
@@ -133,7 +133,6 @@ Reply<std::filesystem::path> FileChooser::choose(const FileRequest &request, std
         if (!display_named()) {
             return unavailable("no display");
         }
-        keep_quiet_without_session_bus();
         const Gtk *library = load_gtk();
         if (library == nullptr || library->gtk_init_check(nullptr, nullptr) == FALSE) {
             start_ = Start::Failed;
