@@ -101,7 +101,8 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
                          "xdotool type --delay 120 level.world && sleep 0.5 && xdotool key Return'\n");
     const auto variables = environment();
     editor.input(ctrl_o, ctrl, {1280, 720});
-    ASSERT_EQ(typed.join(), "") << notices.str();
+    // A failure shows what GTK printed too.
+    ASSERT_EQ(typed.join(), "") << notices.str() << testing::internal::GetCapturedStderr();
     // GTK's first start changed no variable: the game's other threads may be reading them.
     EXPECT_EQ(environment(), variables);
     EXPECT_EQ(editor.document.path(), start / "level.world");
@@ -111,7 +112,7 @@ TEST(DialogsOnX, CtrlOShowsTheFileChooserInTheDocumentsDirectory) {
     // Escape cancels and keeps the document.
     Driver escaped("Open world", focus + "until_closed 'xdotool key Escape'\n");
     editor.input(ctrl_o, ctrl, {1280, 720});
-    ASSERT_EQ(escaped.join(), "") << notices.str();
+    ASSERT_EQ(escaped.join(), "") << notices.str() << testing::internal::GetCapturedStderr();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(editor.document.path(), start / "level.world");
     EXPECT_EQ(editor.document.value(), fixture);
