@@ -36,10 +36,18 @@ function(zf_tests name lib)
     endif()
 endfunction()
 
-# zf_xvfb_run(OUT): the command that runs a test under an X server of its own (scripts/xvfb-test: the
-# server takes a free display number itself, so tests started at once never race for one).
+# zf_xvfb_run(OUT): the command that runs a test under an X server of its own. xvfb-run -a takes the
+# first free display from its start number on, and two started at once can take the same one (a test
+# then sees the other's windows); each test starts its search at a number of its own.
 function(zf_xvfb_run out)
-    set(${out} "${CMAKE_SOURCE_DIR}/scripts/xvfb-test" PARENT_SCOPE)
+    get_property(count GLOBAL PROPERTY ZF_XVFB_COUNT)
+    if(NOT count)
+        set(count 0)
+    endif()
+    math(EXPR display "100 + ${count} * 10")
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY ZF_XVFB_COUNT ${count})
+    set(${out} xvfb-run -a -n ${display} -s "-screen 0 1280x720x24" PARENT_SCOPE)
 endfunction()
 
 # zf_test_executable(TARGET "SOURCES" deps...)
