@@ -2,6 +2,7 @@
 // to the same pixels, accepted by pngcheck, and the same bytes every time.
 #include <framegrab/framegrab.hpp>
 
+#include <testkit/image.hpp>
 #include <testkit/paths.hpp>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <png.h>
 #include <string>
 
 namespace {
@@ -99,26 +99,6 @@ std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-struct Decoded {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-std::optional<Decoded> decode(const std::vector<std::uint8_t> &bytes) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    Decoded d{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return d;
-}
-
 std::uint32_t be32(const std::vector<std::uint8_t> &bytes, std::size_t at) {
     return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
            (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
@@ -140,8 +120,8 @@ TEST(PngEncoding, EveryImageDecodesToItsPixelsAndPassesPngcheck) {
         EXPECT_EQ(bytes[24], 8);  // bits per channel
         EXPECT_EQ(bytes[25], 6);  // RGBA
         EXPECT_EQ(bytes[28], 0);  // not interlaced
-        auto decoded = decode(bytes);
-        ASSERT_TRUE(decoded.has_value());
+        auto decoded = testkit::read_png(path);
+        ASSERT_TRUE(decoded.has_value()) << decoded.error();
         EXPECT_EQ(decoded->width, c.width);
         EXPECT_EQ(decoded->height, c.height);
         EXPECT_TRUE(decoded->rgba == image.rgba);

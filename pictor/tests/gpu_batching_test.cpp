@@ -57,22 +57,6 @@ protected:
     }
 };
 
-pictor::path::Path star(float cx, float cy, float r, int points) {
-    pictor::path::Path path;
-    for (int k = 0; k < 2 * points; ++k) {
-        const float a = 3.14159265f * float(k) / float(points);
-        const float rr = k % 2 == 0 ? r : r * 0.45f;
-        const std::array<float, 2> p{cx + rr * std::cos(a), cy + rr * std::sin(a)};
-        if (k == 0) {
-            path.move_to(p);
-        } else {
-            path.line_to(p);
-        }
-    }
-    path.close();
-    return path;
-}
-
 // A seeded mixture of concave and convex fills, gradients, direct and stencil strokes and both fill
 // rules, some lying apart and many overlapping, drawn once as a frame and once command by command.
 TEST_F(Batching, AFrameDrawsTheSamePixelsAsItsCommandsOneAtATime) {

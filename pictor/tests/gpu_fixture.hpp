@@ -2,9 +2,27 @@
 // One headless device for every GPU renderer test of the executable.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
+#include <pictor/path/path.hpp>
+
 #include <testkit/canvas.hpp>
 
 namespace gpu_test {
+
+// A star of `points` points round (cx, cy), its inner corners at 0.45 of its radius r.
+inline pictor::path::Path star(float cx, float cy, float r, int points) {
+    pictor::path::Path path;
+    for (int k = 0; k < 2 * points; ++k) {
+        const float a = 3.14159265f * float(k) / float(points);
+        const float rr = k % 2 == 0 ? r : r * 0.45f;
+        const std::array<float, 2> p{cx + rr * std::cos(a), cy + rr * std::sin(a)};
+        k == 0 ? path.move_to(p) : path.line_to(p);
+    }
+    path.close();
+    return path;
+}
 
 class GpuCanvasTest : public ::testing::Test {
 protected:

@@ -19,18 +19,6 @@ using pictor::color::Color;
 using pictor::paint::Paint;
 using pictor::renderer::Vertex;
 
-pictor::path::Path star(float cx, float cy, float r, int points) {
-    pictor::path::Path path;
-    for (int k = 0; k < 2 * points; ++k) {
-        const float a = 3.14159265f * float(k) / float(points);
-        const float rr = k % 2 == 0 ? r : r * 0.45f;
-        const std::array<float, 2> p{cx + rr * std::cos(a), cy + rr * std::sin(a)};
-        k == 0 ? path.move_to(p) : path.line_to(p);
-    }
-    path.close();
-    return path;
-}
-
 // A seeded frame of scissored fills, strokes and triangles under turned, scaled and mirrored
 // scissors, crossing their scissors' edges, with composite operations that keep the target where
 // nothing is drawn and some that do not; part of it drawn into an image that is then drawn.
