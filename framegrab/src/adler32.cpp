@@ -15,8 +15,8 @@ constexpr std::size_t NMAX = 5552;
 
 } // namespace
 
-std::uint32_t adler32(const std::uint8_t *data, std::size_t size) {
-    std::uint32_t a = 1, b = 0;
+std::uint32_t adler32(std::uint32_t adler, const std::uint8_t *data, std::size_t size) {
+    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
     while (size > 0) {
         std::size_t n = std::min(size, NMAX);
         size -= n;

@@ -120,38 +120,28 @@ const char *write_file(int fd, std::uint32_t width, std::uint32_t height, const 
 
 } // namespace
 
-std::expected<void, Error> write_png(const Image &image, const std::filesystem::path &path) {
+std::expected<void, Error> write_png(const ImageView &image, const std::filesystem::path &path) {
     if (image.width == 0 || image.height == 0 || image.width > PNG_MAX_SIDE || image.height > PNG_MAX_SIDE) {
         return std::unexpected(
             Error::encode(fmt::format("a {}x{} image cannot be a PNG file", image.width, image.height)));
     }
     const std::size_t row_bytes = std::size_t(image.width) * 4 + 1;
-    std::size_t filtered_size = 0;
-    if (__builtin_mul_overflow(row_bytes, std::size_t(image.height), &filtered_size)) {
+    std::size_t scanline_size = 0;
+    if (__builtin_mul_overflow(row_bytes, std::size_t(image.height), &scanline_size)) {
         return std::unexpected(Error::encode(fmt::format("a {}x{} image is too large", image.width, image.height)));
     }
-    const std::size_t expected_size = filtered_size - image.height;
-    if (image.rgba.size() != expected_size) {
-        return std::unexpected(Error::encode(fmt::format("{} bytes of pixels for a {}x{} image",
-                                                         image.rgba.size(), image.width, image.height)));
+    if (image.stride < row_bytes - 1 || image.rgba == nullptr) {
+        return std::unexpected(Error::encode(
+            fmt::format("rows {} bytes apart for a {}x{} image", image.stride, image.width, image.height)));
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return std::unexpected(Error::write(path, std::strerror(errno)));
     }
-    thread_local Scratch rows;
     thread_local Scratch stream;
-    // Every row unfiltered: a zero filter byte before its pixels.
-    std::uint8_t *filtered = rows.get(filtered_size);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        std::uint8_t *row = filtered + row_bytes * y;
-        row[0] = 0;
-        std::memcpy(row + 1, image.rgba.data() + (row_bytes - 1) * y, row_bytes - 1);
-    }
-    std::uint8_t *out = stream.get(detail::deflate_bound(filtered_size));
-    const std::size_t size = detail::deflate_scanlines(filtered, filtered_size, row_bytes, out);
+    std::uint8_t *out = stream.get(detail::deflate_bound(scanline_size));
+    const std::size_t size = detail::deflate_rows(image, out);
     const char *failed = write_file(fd, image.width, image.height, out, size);
-    rows.trim();
     stream.trim();
     std::string message = failed != nullptr ? failed : "";
     if (::close(fd) != 0 && failed == nullptr) {
@@ -162,6 +152,18 @@ std::expected<void, Error> write_png(const Image &image, const std::filesystem::
         return std::unexpected(Error::encode(message));
     }
     return {};
+}
+
+std::expected<void, Error> write_png(const Image &image, const std::filesystem::path &path) {
+    const std::size_t packed = std::size_t(image.width) * 4;
+    std::size_t expected_size = 0;
+    if (!__builtin_mul_overflow(packed, std::size_t(image.height), &expected_size) &&
+        image.rgba.size() != expected_size && image.width != 0 && image.height != 0 &&
+        image.width <= PNG_MAX_SIDE && image.height <= PNG_MAX_SIDE) {
+        return std::unexpected(Error::encode(fmt::format("{} bytes of pixels for a {}x{} image",
+                                                         image.rgba.size(), image.width, image.height)));
+    }
+    return write_png(ImageView{image.width, image.height, packed, image.rgba.data()}, path);
 }
 
 } // namespace framegrab

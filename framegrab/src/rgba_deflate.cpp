@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace framegrab::detail {
 namespace {
@@ -62,9 +67,38 @@ std::uint64_t load64(const std::uint8_t *p) {
     return v;
 }
 
+// Bit i set when a[i] == b[i], for i < 32.
+inline std::uint32_t equal_bytes32(const std::uint8_t *a, const std::uint8_t *b) {
+#if defined(__SSE2__)
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 16));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16));
+    return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a0, b0))) |
+           std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a1, b1))) << 16;
+#else
+    std::uint32_t mask = 0;
+    for (int i = 0; i < 32; ++i) {
+        mask |= std::uint32_t(a[i] == b[i]) << i;
+    }
+    return mask;
+#endif
+}
+
 // How many bytes from `a` equal those from `b`, at most `max`.
 inline std::size_t match_length(const std::uint8_t *a, const std::uint8_t *b, std::size_t max) {
     std::size_t n = 0;
+#if defined(__SSE2__)
+    while (n + 16 <= max) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + n));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + n));
+        const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+        if (differ != 0) {
+            return n + std::size_t(__builtin_ctz(differ));
+        }
+        n += 16;
+    }
+#endif
     while (n + 8 <= max) {
         const std::uint64_t diff = load64(a + n) ^ load64(b + n);
         if (diff != 0) {
@@ -79,33 +113,32 @@ inline std::size_t match_length(const std::uint8_t *a, const std::uint8_t *b, st
 }
 
 // Least significant bits first, as the stream wants; `out` has room for every byte written plus 8.
+// After each put fewer than 8 bits wait, so one put takes up to 56 bits.
 class BitWriter {
 public:
     explicit BitWriter(std::uint8_t *out) : out_(out) {}
 
-    // n <= 32
-    void put(std::uint32_t bits, int n) {
-        buffer_ |= std::uint64_t(bits) << count_;
+    void put(std::uint64_t bits, int n) {
+        buffer_ |= bits << count_;
         count_ += n;
-        if (count_ >= 32) {
-            std::memcpy(out_ + size_, &buffer_, 8);
-            size_ += 4;
-            buffer_ >>= 32;
-            count_ -= 32;
-        }
+        std::memcpy(out_ + size_, &buffer_, 8);
+        size_ += std::size_t(count_ >> 3);
+        buffer_ >>= count_ & ~7;
+        count_ &= 7;
     }
-    // Pads to a whole byte and writes out every bit held.
+    // Pads to a whole byte.
     void align() {
-        while (count_ > 0) {
+        if (count_ > 0) {
             out_[size_++] = std::uint8_t(buffer_);
-            buffer_ >>= 8;
-            count_ = count_ > 8 ? count_ - 8 : 0;
         }
         buffer_ = 0;
+        count_ = 0;
     }
-    void bytes(const std::uint8_t *data, std::size_t n) {
-        std::memcpy(out_ + size_, data, n);
+    // Room for `n` bytes written directly, after align().
+    std::uint8_t *reserve(std::size_t n) {
+        std::uint8_t *at = out_ + size_;
         size_ += n;
+        return at;
     }
     std::size_t size() const { return size_; }
 
@@ -210,17 +243,36 @@ void build_codes(const std::uint8_t *lengths, int n, std::uint16_t *codes) {
     }
 }
 
-// A token: a literal byte, or a match (bit 31) of bits 0..8 bytes at the up distance (bit 16) or at 4.
-constexpr std::uint32_t MATCH = 1u << 31;
-constexpr std::uint32_t UP_MATCH = 1u << 16;
+// A match token: its length (bits 0..8), whether it is at the up distance (bit 9) and how many
+// literals come before it (bits 10 and up).
+constexpr std::uint32_t UP_MATCH = 1u << 9;
+constexpr int RUN_SHIFT = 10;
+// Bytes kept loaded ahead of the position: the longest match and a scan of 32 bytes fit.
+constexpr std::size_t LOOKAHEAD = 512;
+// Scanline bytes loaded into the window at a time.
+constexpr std::size_t CHUNK = std::size_t(1) << 16;
+constexpr std::size_t WINDOW_BYTES = WINDOW + CHUNK + LOOKAHEAD;
 
+// A thread's buffers, kept from one image to the next.
+struct Buffers {
+    std::unique_ptr<std::uint8_t[]> window{new std::uint8_t[WINDOW_BYTES]};
+    std::unique_ptr<std::uint8_t[]> literals{new std::uint8_t[BLOCK_TOKENS + 32]};
+    std::vector<std::uint32_t> matches;
+};
+
+// Tokenizes the scanlines as they are loaded, a chunk at a time, into a window that keeps only what the
+// matches can still reach (a row back); each loaded chunk adds to the checksum while it is in cache.
 class Deflater {
 public:
-    Deflater(const std::uint8_t *data, std::size_t size, std::size_t row_bytes, std::uint8_t *out)
-        : data_(data), size_(size), up_(row_bytes), bits_(out) {
-        up_ok_ = row_bytes > 4 && row_bytes <= WINDOW;
-        up_symbol_ = distance_symbol(row_bytes);
-        tokens_.reserve(BLOCK_TOKENS);
+    Deflater(const ImageView &rows, std::uint8_t *out, Buffers &buffers)
+        : rows_(rows), row_bytes_(std::size_t(rows.width) * 4 + 1), size_(row_bytes_ * rows.height),
+          window_(buffers.window.get()), literals_(buffers.literals.get()), matches_(buffers.matches),
+          bits_(out) {
+        up_ = row_bytes_;
+        up_ok_ = up_ > 4 && up_ <= WINDOW;
+        up_symbol_ = distance_symbol(up_);
+        back_ = up_ok_ ? up_ : 4;
+        matches_.reserve(BLOCK_TOKENS);
     }
 
     std::size_t run() {
@@ -233,23 +285,90 @@ public:
             write_block(start, pos, pos == size_);
         } while (pos < size_);
         bits_.align();
-        const std::uint32_t adler = adler32(data_, size_);
-        const std::uint8_t tail[4] = {std::uint8_t(adler >> 24), std::uint8_t(adler >> 16), std::uint8_t(adler >> 8),
-                                      std::uint8_t(adler)};
-        bits_.bytes(tail, 4);
+        std::uint8_t *tail = bits_.reserve(4);
+        tail[0] = std::uint8_t(adler_ >> 24);
+        tail[1] = std::uint8_t(adler_ >> 16);
+        tail[2] = std::uint8_t(adler_ >> 8);
+        tail[3] = std::uint8_t(adler_);
         return bits_.size();
     }
 
 private:
+    // Scanline bytes [from, from + n): a zero filter byte before each row's pixels.
+    void scanlines(std::size_t from, std::size_t n, std::uint8_t *to) const {
+        std::size_t y = from / row_bytes_;
+        std::size_t x = from % row_bytes_;
+        while (n > 0) {
+            if (x == 0) {
+                *to++ = 0;
+                --n;
+                x = 1;
+                continue;
+            }
+            const std::size_t k = std::min(n, row_bytes_ - x);
+            std::memcpy(to, rows_.rgba + rows_.stride * y + (x - 1), k);
+            to += k;
+            n -= k;
+            x += k;
+            if (x == row_bytes_) {
+                x = 0;
+                ++y;
+            }
+        }
+    }
+
+    const std::uint8_t *at(std::size_t pos) const { return window_ + (pos - base_); }
+
+    // Loads the next chunk; when it would not fit, first moves what is still reachable from `pos` to
+    // the window's start.
+    void refill(std::size_t pos) {
+        const std::size_t n = std::min(CHUNK, size_ - loaded_);
+        if (loaded_ - base_ + n > WINDOW_BYTES) {
+            const std::size_t keep = pos - std::min(pos, back_);
+            std::memmove(window_, at(keep), loaded_ - keep);
+            base_ = keep;
+        }
+        std::uint8_t *to = window_ + (loaded_ - base_);
+        scanlines(loaded_, n, to);
+        adler_ = adler32(adler_, to, n);
+        loaded_ += n;
+    }
+
     std::size_t tokenize(std::size_t pos) {
-        tokens_.clear();
+        matches_.clear();
+        literal_count_ = 0;
+        run_ = 0;
         lit_freq_.fill(0);
         dist_freq_.fill(0);
         extra_bits_ = 0;
-        while (pos < size_ && tokens_.size() < BLOCK_TOKENS) {
+        std::size_t room = BLOCK_TOKENS;
+        const std::size_t scan_from = up_ok_ ? up_ : 4;
+        while (pos < size_ && room > 0) {
+            if (loaded_ < size_ && loaded_ - pos < LOOKAHEAD) {
+                refill(pos);
+            }
+            const std::uint8_t *here = at(pos);
+            if (pos >= scan_from && loaded_ - pos >= 32) {
+                // The next 30 positions at once: where a match of 3 bytes or more could start.
+                const std::uint32_t left = equal_bytes32(here, here - 4);
+                std::uint32_t starts = left & left >> 1 & left >> 2;
+                if (up_ok_) {
+                    const std::uint32_t up = equal_bytes32(here, here - up_);
+                    starts |= up & up >> 1 & up >> 2;
+                }
+                starts &= (1u << 30) - 1;
+                const std::size_t literals =
+                    std::min<std::size_t>(starts != 0 ? __builtin_ctz(starts) : 30, room);
+                if (literals > 0) {
+                    std::memcpy(literals_ + literal_count_, here, 32);
+                    add_literals(here, literals);
+                    pos += literals;
+                    room -= literals;
+                    continue;
+                }
+            }
             const std::size_t max = std::min(MAX_MATCH, size_ - pos);
-            const std::uint8_t *here = data_ + pos;
-            std::size_t left = pos >= 4 ? match_length(here, here - 4, max) : 0;
+            const std::size_t left = pos >= 4 ? match_length(here, here - 4, max) : 0;
             std::size_t up = 0;
             if (left < max && up_ok_ && pos >= up_) {
                 up = match_length(here, here - up_, max);
@@ -261,17 +380,28 @@ private:
                 add_match(left, false);
                 pos += left;
             } else {
-                tokens_.push_back(*here);
-                ++lit_freq_[*here];
+                literals_[literal_count_] = *here;
+                add_literals(here, 1);
                 ++pos;
             }
+            --room;
         }
         ++lit_freq_[END_OF_BLOCK];
         return pos;
     }
 
+    // Counts `n` literals already copied to the block's literals.
+    void add_literals(const std::uint8_t *here, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            ++lit_freq_[here[i]];
+        }
+        literal_count_ += n;
+        run_ += std::uint32_t(n);
+    }
+
     void add_match(std::size_t length, bool up) {
-        tokens_.push_back(MATCH | std::uint32_t(length) | (up ? UP_MATCH : 0));
+        matches_.push_back(std::uint32_t(length) | (up ? UP_MATCH : 0) | run_ << RUN_SHIFT);
+        run_ = 0;
         const int index = LENGTHS.index[length];
         ++lit_freq_[257 + index];
         extra_bits_ += LENGTH_EXTRA[index];
@@ -383,32 +513,41 @@ private:
         std::array<std::uint16_t, LITLEN_SYMBOLS + DIST_SYMBOLS> codes{};
         build_codes(lengths.data(), LITLEN_SYMBOLS, codes.data());
         build_codes(lengths.data() + LITLEN_SYMBOLS, DIST_SYMBOLS, codes.data() + LITLEN_SYMBOLS);
-        const std::uint32_t left_code = codes[LITLEN_SYMBOLS + 3];
+        // Each match length's whole code: length symbol, its extra bits, then the distance's code and
+        // extra bits, for both distances.
+        const std::uint64_t left_code = codes[LITLEN_SYMBOLS + 3];
         const int left_bits = lengths[LITLEN_SYMBOLS + 3];
-        const std::uint32_t up_code = codes[LITLEN_SYMBOLS + up_symbol_];
-        const int up_bits = lengths[LITLEN_SYMBOLS + up_symbol_];
-        const std::uint32_t up_extra = std::uint32_t(up_ - DIST_BASE[up_symbol_]);
         const int up_extra_bits = DIST_EXTRA[up_symbol_];
-        for (const std::uint32_t token : tokens_) {
-            if ((token & MATCH) == 0) {
-                bits_.put(codes[token], lengths[token]);
-                continue;
-            }
-            const std::uint32_t length = token & 0x1FF;
+        const std::uint64_t up_code =
+            codes[LITLEN_SYMBOLS + up_symbol_] | std::uint64_t(up_ - DIST_BASE[up_symbol_])
+                                                     << lengths[LITLEN_SYMBOLS + up_symbol_];
+        const int up_bits = lengths[LITLEN_SYMBOLS + up_symbol_] + up_extra_bits;
+        std::array<std::array<std::uint64_t, MAX_MATCH + 1>, 2> match_code;
+        std::array<std::array<std::uint8_t, MAX_MATCH + 1>, 2> match_bits;
+        for (std::size_t length = MIN_MATCH; length <= MAX_MATCH; ++length) {
             const int index = LENGTHS.index[length];
-            bits_.put(codes[257 + index], lengths[257 + index]);
-            if (LENGTH_EXTRA[index] != 0) {
-                bits_.put(length - LENGTH_BASE[index], LENGTH_EXTRA[index]);
-            }
-            if ((token & UP_MATCH) != 0) {
-                bits_.put(up_code, up_bits);
-                if (up_extra_bits != 0) {
-                    bits_.put(up_extra, up_extra_bits);
-                }
-            } else {
-                bits_.put(left_code, left_bits);
-            }
+            const int bits = lengths[257 + index] + LENGTH_EXTRA[index];
+            const std::uint64_t code = codes[257 + index] | std::uint64_t(length - LENGTH_BASE[index])
+                                                                << lengths[257 + index];
+            match_code[0][length] = code | left_code << bits;
+            match_bits[0][length] = std::uint8_t(bits + left_bits);
+            match_code[1][length] = code | up_code << bits;
+            match_bits[1][length] = std::uint8_t(bits + up_bits);
         }
+        const std::uint8_t *literal = literals_;
+        auto put_literals = [&](std::uint32_t n) {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                bits_.put(codes[literal[i]], lengths[literal[i]]);
+            }
+            literal += n;
+        };
+        for (const std::uint32_t token : matches_) {
+            put_literals(token >> RUN_SHIFT);
+            const std::uint32_t length = token & 0x1FF;
+            const int up = (token & UP_MATCH) != 0;
+            bits_.put(match_code[up][length], match_bits[up][length]);
+        }
+        put_literals(run_);
         bits_.put(codes[END_OF_BLOCK], lengths[END_OF_BLOCK]);
     }
 
@@ -419,27 +558,40 @@ private:
             bits_.put(last && final_piece ? 1 : 0, 1);
             bits_.put(0, 2);
             bits_.align();
-            const std::uint8_t header[4] = {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(~n),
-                                            std::uint8_t(~n >> 8)};
-            bits_.bytes(header, 4);
-            bits_.bytes(data_ + start, n);
+            std::uint8_t *header = bits_.reserve(4);
+            header[0] = std::uint8_t(n);
+            header[1] = std::uint8_t(n >> 8);
+            header[2] = std::uint8_t(~n);
+            header[3] = std::uint8_t(~n >> 8);
+            scanlines(start, n, bits_.reserve(n));
             start += n;
         } while (start < end);
     }
 
-    const std::uint8_t *data_;
+    ImageView rows_;
+    std::size_t row_bytes_;
     std::size_t size_;
-    std::size_t up_;
+    std::size_t up_ = 0;
     bool up_ok_ = false;
     int up_symbol_ = 0;
+    // How far back the matches reach.
+    std::size_t back_ = 4;
+    // The window holds scanline bytes [base_, loaded_).
+    std::uint8_t *window_;
+    std::size_t base_ = 0;
+    std::size_t loaded_ = 0;
+    std::uint32_t adler_ = 1;
+    // The block's literals in order, its matches, and the literals since the last match.
+    std::uint8_t *literals_;
+    std::size_t literal_count_ = 0;
+    std::vector<std::uint32_t> &matches_;
+    std::uint32_t run_ = 0;
     BitWriter bits_;
-    std::vector<std::uint32_t> tokens_;
     std::vector<std::uint16_t> runs_;
     std::array<std::uint32_t, LITLEN_SYMBOLS> lit_freq_{};
     std::array<std::uint32_t, DIST_SYMBOLS> dist_freq_{};
     std::uint64_t extra_bits_ = 0;
 };
-
 } // namespace
 
 std::size_t deflate_bound(std::size_t size) {
@@ -448,9 +600,9 @@ std::size_t deflate_bound(std::size_t size) {
     return size + 6 * (size / STORED_MAX + size / BLOCK_TOKENS + 2) + 2 + 4 + 1 + 8;
 }
 
-std::size_t deflate_scanlines(const std::uint8_t *data, std::size_t size, std::size_t row_bytes,
-                              std::uint8_t *out) {
-    return Deflater(data, size, row_bytes, out).run();
+std::size_t deflate_rows(const ImageView &rows, std::uint8_t *out) {
+    thread_local Buffers buffers;
+    return Deflater(rows, out, buffers).run();
 }
 
 } // namespace framegrab::detail

@@ -157,4 +157,37 @@ TEST(PngEncoding, TheSamePixelsGiveTheSameBytes) {
     }
 }
 
+TEST(PngEncoding, RowsReadInPlaceGiveTheBytesOfThePackedImage) {
+    const auto dir = testkit::scratch_dir("png_encoding_view");
+    const auto all = cases();
+    for (const std::string name : {"odd_width", "one_colour", "wide_rows", "scene"}) {
+        const Case &c =
+            *std::find_if(all.begin(), all.end(), [&](const Case &each) { return each.name == name; });
+        SCOPED_TRACE(c.name);
+        const framegrab::Image image = make(c);
+        ASSERT_TRUE(framegrab::write_png(image, dir / "packed.png").has_value());
+        // Rows with bytes between them that must not be read, as in a read-back buffer.
+        const std::size_t row = std::size_t(c.width) * 4;
+        const std::size_t stride = row + 60;
+        std::vector<std::uint8_t> padded(stride * c.height, 0xA5);
+        for (std::uint32_t y = 0; y < c.height; ++y) {
+            std::copy_n(image.rgba.begin() + std::ptrdiff_t(row * y), row,
+                        padded.begin() + std::ptrdiff_t(stride * y));
+        }
+        auto written = framegrab::write_png(framegrab::ImageView(c.width, c.height, stride, padded.data()),
+                                            dir / "view.png");
+        ASSERT_TRUE(written.has_value()) << framegrab::to_string(written.error());
+        EXPECT_TRUE(file_bytes(dir / "packed.png") == file_bytes(dir / "view.png"));
+    }
+    const std::vector<std::uint8_t> pixels(64, 7);
+    for (const framegrab::ImageView &bad :
+         {framegrab::ImageView(4, 4, 15, pixels.data()), framegrab::ImageView(4, 4, 16, nullptr),
+          framegrab::ImageView(0, 4, 16, pixels.data())}) {
+        auto refused = framegrab::write_png(bad, dir / "bad.png");
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().kind, framegrab::ErrorKind::Encode);
+        EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+    }
+}
+
 } // namespace

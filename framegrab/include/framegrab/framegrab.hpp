@@ -28,6 +28,18 @@ struct Image {
     std::vector<std::uint8_t> rgba{};
 };
 
+// Pixels held elsewhere, read in place: RGBA rows top to bottom, each `stride` bytes after the last
+// (at least width x 4).
+struct ImageView {
+    ImageView(std::uint32_t width, std::uint32_t height, std::size_t stride, const std::uint8_t *rgba)
+        : width(width), height(height), stride(stride), rgba(rgba) {}
+
+    std::uint32_t width;
+    std::uint32_t height;
+    std::size_t stride;
+    const std::uint8_t *rgba;
+};
+
 // A GPU context without a window. Device and queue are shared handles, so a renderer can hold
 // them as well.
 class Headless {
@@ -78,5 +90,7 @@ std::expected<void, Error> save_png(const gpu::Device &device, const gpu::Queue 
 // pixel before and the pixel above). The same pixels always give the same bytes. Every failure is
 // reported: opening as Write, a size a PNG file cannot hold and every write and the close as Encode.
 std::expected<void, Error> write_png(const Image &image, const std::filesystem::path &path);
+// The same from pixels read in place; a stride shorter than a row is an Encode failure.
+std::expected<void, Error> write_png(const ImageView &image, const std::filesystem::path &path);
 
 } // namespace framegrab
