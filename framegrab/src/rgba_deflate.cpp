@@ -348,24 +348,49 @@ private:
                 refill(pos);
             }
             const std::uint8_t *here = at(pos);
-            if (pos >= scan_from && loaded_ - pos >= 32) {
-                // The next 30 positions at once: where a match of 3 bytes or more could start.
+            if (pos >= scan_from && loaded_ - pos >= 64) {
+                // The next 32 bytes at once: where a match of 3 bytes or more could start among the
+                // next 30 positions, and how far it runs within them.
                 const std::uint32_t left = equal_bytes32(here, here - 4);
-                std::uint32_t starts = left & left >> 1 & left >> 2;
-                if (up_ok_) {
-                    const std::uint32_t up = equal_bytes32(here, here - up_);
-                    starts |= up & up >> 1 & up >> 2;
-                }
-                starts &= (1u << 30) - 1;
-                const std::size_t literals =
-                    std::min<std::size_t>(starts != 0 ? __builtin_ctz(starts) : 30, room);
-                if (literals > 0) {
+                const std::uint32_t up = up_ok_ ? equal_bytes32(here, here - up_) : 0;
+                const std::uint32_t starts =
+                    ((left & left >> 1 & left >> 2) | (up & up >> 1 & up >> 2)) & ((1u << 30) - 1);
+                // Literals up to the first start; the match there is measured from the masks, and
+                // beyond them only when it runs to their end.
+                const std::size_t n = starts != 0 ? std::size_t(__builtin_ctz(starts)) : 30;
+                if (n > 0) {
+                    const std::size_t k = std::min(n, room);
                     std::memcpy(literals_ + literal_count_, here, 32);
-                    add_literals(here, literals);
-                    pos += literals;
-                    room -= literals;
-                    continue;
+                    add_literals(here, k);
+                    pos += k;
+                    room -= k;
+                    if (starts == 0 || k < n || room == 0) {
+                        continue;
+                    }
                 }
+                const std::uint8_t *at_match = here + n;
+                const std::size_t max = std::min(MAX_MATCH, size_ - pos);
+                const std::size_t seen = 32 - n;
+                std::size_t l = std::size_t(__builtin_ctzll(~std::uint64_t(left >> n)));
+                if (l == seen) {
+                    l += match_length(at_match + seen, at_match + seen - 4, max - seen);
+                }
+                std::size_t u = 0;
+                if (l < max) {
+                    u = std::size_t(__builtin_ctzll(~std::uint64_t(up >> n)));
+                    if (u == seen) {
+                        u += match_length(at_match + seen, at_match + seen - up_, max - seen);
+                    }
+                }
+                if (u > l && u >= MIN_MATCH) {
+                    add_match(u, true);
+                    pos += u;
+                } else {
+                    add_match(l, false);
+                    pos += l;
+                }
+                --room;
+                continue;
             }
             const std::size_t max = std::min(MAX_MATCH, size_ - pos);
             const std::size_t left = pos >= 4 ? match_length(here, here - 4, max) : 0;
@@ -391,7 +416,7 @@ private:
     }
 
     // Counts `n` literals already copied to the block's literals.
-    void add_literals(const std::uint8_t *here, std::size_t n) {
+    [[gnu::always_inline]] void add_literals(const std::uint8_t *here, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             ++lit_freq_[here[i]];
         }
@@ -399,7 +424,7 @@ private:
         run_ += std::uint32_t(n);
     }
 
-    void add_match(std::size_t length, bool up) {
+    [[gnu::always_inline]] void add_match(std::size_t length, bool up) {
         matches_.push_back(std::uint32_t(length) | (up ? UP_MATCH : 0) | run_ << RUN_SHIFT);
         run_ = 0;
         const int index = LENGTHS.index[length];
@@ -534,10 +559,12 @@ private:
             match_code[1][length] = code | up_code << bits;
             match_bits[1][length] = std::uint8_t(bits + up_bits);
         }
+        // A copy of the writer the stores through its byte pointer cannot touch, held in registers.
+        BitWriter bits = bits_;
         const std::uint8_t *literal = literals_;
         auto put_literals = [&](std::uint32_t n) {
             for (std::uint32_t i = 0; i < n; ++i) {
-                bits_.put(codes[literal[i]], lengths[literal[i]]);
+                bits.put(codes[literal[i]], lengths[literal[i]]);
             }
             literal += n;
         };
@@ -545,10 +572,11 @@ private:
             put_literals(token >> RUN_SHIFT);
             const std::uint32_t length = token & 0x1FF;
             const int up = (token & UP_MATCH) != 0;
-            bits_.put(match_code[up][length], match_bits[up][length]);
+            bits.put(match_code[up][length], match_bits[up][length]);
         }
         put_literals(run_);
-        bits_.put(codes[END_OF_BLOCK], lengths[END_OF_BLOCK]);
+        bits.put(codes[END_OF_BLOCK], lengths[END_OF_BLOCK]);
+        bits_ = bits;
     }
 
     void write_stored(std::size_t start, std::size_t end, bool last) {
