@@ -49,4 +49,10 @@ std::expected<Image, Error> Headless::read_image(const Target &target) const {
                                  readback_);
 }
 
+std::expected<void, Error> Headless::read_in_place(const Target &target,
+                                                   const std::function<void(const ImageView &)> &use) const {
+    return framegrab::read_in_place(device, queue, target.texture, target.width, target.height, target.format,
+                                    readback_, use);
+}
+
 } // namespace framegrab

@@ -1,5 +1,6 @@
 #include <framegrab/framegrab.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,9 +30,14 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
     return read_image(device, queue, texture, width, height, format, buffer);
 }
 
-std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
-                                       const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
-                                       gpu::TextureFormat format, gpu::Buffer &kept) {
+namespace {
+
+// Copies the texture into `kept` (or a new buffer when it does not fit) and maps it. The mapped buffer
+// is returned and `kept` left empty: it is given back only once the read-back has succeeded.
+std::expected<gpu::Buffer, Error> map_copy(const gpu::Device &device, const gpu::Queue &queue,
+                                           const gpu::Texture &texture, std::uint32_t width,
+                                           std::uint32_t height, gpu::TextureFormat format,
+                                           gpu::Buffer &kept) {
     if (!readable(format)) {
         return std::unexpected(Error::unsupported_format(format));
     }
@@ -44,7 +50,6 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
         kept = device.create_buffer(
             {"framegrab_readback", size, gpu::BufferUsage::MAP_READ | gpu::BufferUsage::COPY_DST});
     }
-    // Given back only once the read-back has succeeded.
     gpu::Buffer buffer = std::move(kept);
     kept = {};
     gpu::CommandEncoder encoder = device.create_command_encoder();
@@ -75,12 +80,17 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
         buffer.unmap();
         return std::unexpected(Error::map_read_buffer(invalid->message));
     }
-    auto bytes = buffer.get_mapped_range();
+    return buffer;
+}
+
+// The mapped rows, packed and in RGBA order.
+Image packed_rgba(const std::uint8_t *source, std::uint32_t width, std::uint32_t height,
+                  gpu::TextureFormat format) {
+    const std::uint32_t row = padded_row(width);
     // Appended row by row: the pixels are written once, never zeroed first.
     Image image{width, height, {}};
     const std::size_t packed = std::size_t(width) * 4;
     image.rgba.reserve(packed * height);
-    const auto *source = reinterpret_cast<const std::uint8_t *>(bytes.data());
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint8_t *line = source + std::size_t(row) * y;
         image.rgba.insert(image.rgba.end(), line, line + packed);
@@ -90,19 +100,58 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
             std::swap(image.rgba[i], image.rgba[i + 2]);
         }
     }
-    buffer.unmap();
-    kept = std::move(buffer);
     return image;
+}
+
+const std::uint8_t *mapped_bytes(const gpu::Buffer &buffer) {
+    return reinterpret_cast<const std::uint8_t *>(buffer.get_mapped_range().data());
+}
+
+} // namespace
+
+std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
+                                       const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
+                                       gpu::TextureFormat format, gpu::Buffer &kept) {
+    auto buffer = map_copy(device, queue, texture, width, height, format, kept);
+    if (!buffer) {
+        return std::unexpected(std::move(buffer.error()));
+    }
+    Image image = packed_rgba(mapped_bytes(*buffer), width, height, format);
+    buffer->unmap();
+    kept = std::move(*buffer);
+    return image;
+}
+
+std::expected<void, Error> read_in_place(const gpu::Device &device, const gpu::Queue &queue,
+                                         const gpu::Texture &texture, std::uint32_t width,
+                                         std::uint32_t height, gpu::TextureFormat format, gpu::Buffer &kept,
+                                         const std::function<void(const ImageView &)> &use) {
+    auto buffer = map_copy(device, queue, texture, width, height, format, kept);
+    if (!buffer) {
+        return std::unexpected(std::move(buffer.error()));
+    }
+    if (is_bgra(format)) {
+        const Image image = packed_rgba(mapped_bytes(*buffer), width, height, format);
+        use(ImageView(width, height, std::size_t(width) * 4, image.rgba.data()));
+    } else {
+        use(ImageView(width, height, padded_row(width), mapped_bytes(*buffer)));
+    }
+    buffer->unmap();
+    kept = std::move(*buffer);
+    return {};
 }
 
 std::expected<void, Error> save_png(const gpu::Device &device, const gpu::Queue &queue,
                                     const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
                                     gpu::TextureFormat format, const std::filesystem::path &path) {
-    auto image = read_image(device, queue, texture, width, height, format);
-    if (!image) {
-        return std::unexpected(image.error());
+    gpu::Buffer buffer;
+    std::expected<void, Error> written;
+    auto read = read_in_place(device, queue, texture, width, height, format, buffer,
+                              [&](const ImageView &image) { written = write_png(image, path); });
+    if (!read) {
+        return std::unexpected(std::move(read.error()));
     }
-    return write_png(*image, path);
+    return written;
 }
 
 } // namespace framegrab

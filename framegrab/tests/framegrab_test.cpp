@@ -281,6 +281,63 @@ TEST_F(Framegrab, AKeptReadBackBufferIsReusedWhileTheSizeStays) {
     }
 }
 
+// The pixels lent in place are the texture's, RGBA rows of the mapped buffer for RGBA textures (BGRA
+// ones through a converted copy), lent once per read-back; a failed read-back lends nothing and drops
+// the kept buffer.
+TEST_F(Framegrab, ReadInPlaceLendsEachReadBacksPixelsOnce) {
+    struct Case {
+        std::uint32_t width;
+        TextureFormat format;
+    };
+    gpu::Buffer kept;
+    for (const Case c : {Case{100, TextureFormat::Rgba8Unorm}, Case{64, TextureFormat::Rgba8UnormSrgb},
+                         Case{100, TextureFormat::Rgba8Unorm}, Case{5, TextureFormat::Bgra8Unorm}}) {
+        SCOPED_TRACE(fmt::format("{} {}", c.width, gpu::format_name(c.format)));
+        const auto texels = pattern(c.width, 3);
+        auto expected = texels;
+        if (c.format == TextureFormat::Bgra8Unorm) {
+            for (std::size_t i = 0; i < expected.size(); i += 4) {
+                std::swap(expected[i], expected[i + 2]);
+            }
+        }
+        const bool bgra = c.format == TextureFormat::Bgra8Unorm;
+        auto t = filled(c.width, 3, c.format, texels);
+        int calls = 0;
+        std::vector<std::uint8_t> lent;
+        auto read = framegrab::read_in_place(gpu().device, gpu().queue, t, c.width, 3, c.format, kept,
+                                             [&](const framegrab::ImageView &view) {
+                                                 ++calls;
+                                                 EXPECT_EQ(view.width, c.width);
+                                                 EXPECT_EQ(view.height, 3u);
+                                                 if (!bgra) {
+                                                     EXPECT_EQ(view.stride, framegrab::padded_row(c.width));
+                                                 }
+                                                 for (std::uint32_t y = 0; y < view.height; ++y) {
+                                                     const std::uint8_t *row = view.rgba + view.stride * y;
+                                                     lent.insert(lent.end(), row, row + view.width * 4);
+                                                 }
+                                             });
+        ASSERT_TRUE(read.has_value()) << framegrab::to_string(read.error());
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(lent, expected);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(kept.map_state(), gpu::MapState::Unmapped);
+    }
+    auto no_copy = gpu().device.create_texture({.label = "no copy",
+                                                .size = {5, 3, 1},
+                                                .format = TextureFormat::Rgba8Unorm,
+                                                .usage = gpu::TextureUsage::RENDER_ATTACHMENT,
+                                                .view_formats = {}});
+    int calls = 0;
+    auto failed =
+        framegrab::read_in_place(gpu().device, gpu().queue, no_copy, 5, 3, TextureFormat::Rgba8Unorm, kept,
+                                 [&](const framegrab::ImageView &) { ++calls; });
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().kind, ErrorKind::MapReadBuffer);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(kept);
+}
+
 TEST_F(Framegrab, SavedFramesPassPngcheckAndDecodeToTheSameBytes) {
     const auto dir = testkit::scratch_dir("framegrab_save");
     for (std::uint32_t width : {100u, 64u}) {

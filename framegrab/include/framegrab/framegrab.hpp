@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace framegrab {
@@ -56,6 +57,9 @@ public:
     // Reads back through a buffer kept from one call to the next while the size stays, so that a
     // loop reading frames makes no buffer per frame.
     std::expected<Image, Error> read_image(const Target &target) const;
+    // The same through that buffer, lending the pixels in place (see the free read_in_place).
+    std::expected<void, Error> read_in_place(const Target &target,
+                                             const std::function<void(const ImageView &)> &use) const;
 
     gpu::Instance instance;
     gpu::Adapter adapter;
@@ -80,6 +84,14 @@ std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Que
 std::expected<Image, Error> read_image(const gpu::Device &device, const gpu::Queue &queue,
                                        const gpu::Texture &texture, std::uint32_t width, std::uint32_t height,
                                        gpu::TextureFormat format, gpu::Buffer &kept);
+
+// Reads back as read_image does through `kept`, then calls `use` once with the pixels where they lie in
+// the mapped buffer (BGRA textures: in a converted copy), valid only during the call; no call when
+// the read-back fails.
+std::expected<void, Error> read_in_place(const gpu::Device &device, const gpu::Queue &queue,
+                                         const gpu::Texture &texture, std::uint32_t width,
+                                         std::uint32_t height, gpu::TextureFormat format, gpu::Buffer &kept,
+                                         const std::function<void(const ImageView &)> &use);
 
 // Reads the texture back and writes it as an 8-bit RGBA, non-interlaced PNG file.
 std::expected<void, Error> save_png(const gpu::Device &device, const gpu::Queue &queue,

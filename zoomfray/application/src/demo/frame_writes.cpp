@@ -23,9 +23,10 @@ std::string write_failure(const std::filesystem::path &path, const framegrab::Er
                        keepsake::printable(plain ? error.text : framegrab::to_string(error)));
 }
 
-} // namespace
-
-std::expected<void, std::string> write_frame(const framegrab::Image &image, const std::filesystem::path &path) {
+// Writes through the temporary sibling, whichever form the pixels have.
+template <typename Pixels>
+std::expected<void, std::string> write_through_temporary(const Pixels &image,
+                                                         const std::filesystem::path &path) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     if (auto written = framegrab::write_png(image, temporary); !written) {
@@ -39,6 +40,18 @@ std::expected<void, std::string> write_frame(const framegrab::Image &image, cons
                                            std::strerror(error)));
     }
     return {};
+}
+
+} // namespace
+
+std::expected<void, std::string> write_frame(const framegrab::Image &image,
+                                             const std::filesystem::path &path) {
+    return write_through_temporary(image, path);
+}
+
+std::expected<void, std::string> write_frame(const framegrab::ImageView &image,
+                                             const std::filesystem::path &path) {
+    return write_through_temporary(image, path);
 }
 
 std::size_t usable_cores() {

@@ -53,12 +53,16 @@ private:
         }
         offscreen_.submit();
         const std::filesystem::path path = frame_path(frames_, number);
-        auto image = offscreen_.read();
-        if (!image) {
-            return fault(number, fmt::format("writing frame {} failed: {}", keepsake::printable(path.string()),
-                                             keepsake::printable(framegrab::to_string(image.error()))));
+        // Written straight from the read-back buffer: this process has nothing else to do meanwhile.
+        std::expected<void, std::string> written;
+        auto read = offscreen_.read_in_place(
+            [&](const framegrab::ImageView &image) { written = write_frame(image, path); });
+        if (!read) {
+            return fault(number,
+                         fmt::format("writing frame {} failed: {}", keepsake::printable(path.string()),
+                                     keepsake::printable(framegrab::to_string(read.error()))));
         }
-        if (auto written = write_frame(*image, path); !written) {
+        if (!written) {
             return fault(number, std::move(written.error()));
         }
         if (!link_.written(number)) {

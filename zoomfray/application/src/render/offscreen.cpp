@@ -70,6 +70,11 @@ std::expected<framegrab::Image, framegrab::Error> Offscreen::read() const {
     return headless_.read_image(target_);
 }
 
+std::expected<void, framegrab::Error>
+Offscreen::read_in_place(const std::function<void(const framegrab::ImageView &)> &use) const {
+    return headless_.read_in_place(target_, use);
+}
+
 void Offscreen::draw_game(const shell::Shell &shell) {
     draw(begin(), ui_, shell, size());
     submit();

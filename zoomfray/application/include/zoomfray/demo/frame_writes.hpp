@@ -25,6 +25,9 @@ std::size_t usable_cores();
 // so a frame's name only ever holds a whole frame; the sibling goes again when that fails.
 // "writing frame PATH failed: CAUSE".
 std::expected<void, std::string> write_frame(const framegrab::Image &image, const std::filesystem::path &path);
+// The same from pixels read in place.
+std::expected<void, std::string> write_frame(const framegrab::ImageView &image,
+                                             const std::filesystem::path &path);
 
 class FrameWrites {
 public:

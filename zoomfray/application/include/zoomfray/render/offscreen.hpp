@@ -3,6 +3,7 @@
 // draws into it and the UI fonts. The capture and shell-drive's frames draw through it.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 
 #include <framegrab/framegrab.hpp>
@@ -35,6 +36,9 @@ public:
     void finish() const;
     // The target's pixels.
     std::expected<framegrab::Image, framegrab::Error> read() const;
+    // The target's pixels lent where they lie in the read-back buffer, for the call only.
+    std::expected<void, framegrab::Error>
+    read_in_place(const std::function<void(const framegrab::ImageView &)> &use) const;
 
     // The shell's frame as the window shows it, submitted.
     void draw_game(const shell::Shell &shell);
