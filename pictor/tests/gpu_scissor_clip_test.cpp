@@ -150,6 +150,217 @@ TEST_F(ScissorClip, ScissoredDrawsHeldToTheirScissorGiveTheSamePixelsOnTheScreen
     }
 }
 
+// Large draws whose scissors are turned, and gradients that are transparent black inside a disc,
+// some of them both: what the renderer draws in rows of rectangles.
+void large_frame(pictor::Canvas &canvas, std::uint32_t w, std::uint32_t h, std::uint64_t seed) {
+    testkit::SplitMix mix{seed};
+    canvas.clear_rect(0, 0, float(w), float(h), Color::rgba(0.1f, 0.2f, 0.3f, 1.0f));
+    pictor::path::Path all;
+    all.move_to({0, 0});
+    all.line_to({float(w), 0});
+    all.line_to({float(w), float(h)});
+    all.line_to({0, float(h)});
+    all.close();
+    const CompositeOperation operations[] = {CompositeOperation::SourceOver, CompositeOperation::Lighter,
+                                             CompositeOperation::SourceAtop, CompositeOperation::Copy};
+    for (int i = 0; i < 24; ++i) {
+        canvas.save();
+        const bool turned = mix.below(4) != 0;
+        if (turned) {
+            canvas.translate(mix.range(0, float(w)), mix.range(0, float(h)));
+            canvas.rotate(mix.range(-1.2f, 1.2f));
+            canvas.scissor(-mix.range(40, 160), -mix.range(30, 120), mix.range(80, 320), mix.range(60, 240));
+            canvas.reset_transform();
+        }
+        canvas.set_composite_operation(mix.below(6) == 0 ? operations[mix.below(4)]
+                                                         : CompositeOperation::SourceOver);
+        const float cx = mix.range(0, float(w)), cy = mix.range(0, float(h));
+        const Color c = Color::rgba(mix.unit(), mix.unit(), mix.unit(), mix.range(0.3f, 1.0f));
+        // Transparent black inside, and sometimes merely transparent (which is not zero).
+        const Color inner =
+            mix.below(4) == 0 ? Color::rgba(1.0f, 0.5f, 0.0f, 0.02f) : Color::rgba(0.3f, 0.2f, 0.9f, 0.0f);
+        Paint paint = Paint::color(c);
+        switch (mix.below(3)) {
+        case 0:
+            paint = Paint::radial_gradient({cx, cy}, mix.range(20, 120), mix.range(130, 400), inner, c);
+            break;
+        case 1:
+            paint = Paint::linear_gradient({cx, cy}, {cx + 80, cy + 40}, c, Color::white());
+            break;
+        default:
+            break;
+        }
+        paint.anti_alias = mix.below(5) != 0;
+        switch (mix.below(4)) {
+        case 0:
+            canvas.fill_path(all, paint);
+            break;
+        case 1: {
+            pictor::path::Path p = star(cx, cy, mix.range(80, 200), 5 + int(mix.below(5)));
+            canvas.fill_path(p, paint, mix.below(2) ? pictor::FillRule::EvenOdd : pictor::FillRule::NonZero);
+            break;
+        }
+        case 2: {
+            pictor::paint::StrokeSettings settings(mix.range(4.0f, 30.0f));
+            settings.stencil_strokes = mix.below(2) == 0;
+            pictor::path::Path p = star(cx, cy, mix.range(60, 180), 3 + int(mix.below(6)));
+            canvas.stroke_path(p, paint, settings);
+            break;
+        }
+        default: {
+            const float r = mix.range(60, 200);
+            const std::vector<Vertex> quad{{cx - r, cy - r, 0.5f, 1}, {cx + r, cy + r, 0.5f, 1},
+                                           {cx + r, cy - r, 0.5f, 1}, {cx - r, cy - r, 0.5f, 1},
+                                           {cx - r, cy + r, 0.5f, 1}, {cx + r, cy + r, 0.5f, 1}};
+            canvas.render_triangles(quad, canvas.state().transform, paint.kind,
+                                    pictor::renderer::GlyphTexture::none());
+            break;
+        }
+        }
+        canvas.restore();
+    }
+}
+
+TEST_F(ScissorClip, LargeDrawsHeldToRowsOfRectanglesGiveTheSamePixelsOnTheScreenAndInAnImage) {
+    constexpr std::uint32_t W = 400, H = 300;
+    for (const std::uint64_t seed : {3u, 4u, 5u}) {
+        for (const bool into_image : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (into_image ? " image" : " screen"));
+            testkit::GpuCanvas canvas = harness().canvas(W, H);
+            std::optional<pictor::image::ImageId> id;
+            if (into_image) {
+                id = *canvas.create_image(
+                    {W, H, pictor::image::flags::NEAREST, pictor::image::PixelFormat::Rgba8});
+                canvas.set_render_target(pictor::RenderTarget::image(*id));
+            }
+            large_frame(canvas, W, H, seed);
+            if (into_image) {
+                canvas.set_render_target(pictor::RenderTarget::screen());
+                pictor::path::Path all;
+                all.move_to({0, 0});
+                all.line_to({0, float(H)});
+                all.line_to({float(W), float(H)});
+                all.line_to({float(W), 0});
+                all.close();
+                Paint image = Paint::image_tint(*id, {0, 0}, {float(W), float(H)}, 0.0f, Color::white());
+                image.anti_alias = false;
+                canvas.fill_path(all, image);
+            }
+            const auto whole = draw(gpu(), canvas, false, W, H).first;
+            EXPECT_EQ(canvas.renderer().banded_commands(), 0u);
+            const auto held = draw(gpu(), canvas, true, W, H).first;
+            EXPECT_GT(canvas.renderer().banded_commands(), 4u);
+            ASSERT_EQ(whole.rgba.size(), held.rgba.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
+                differing += whole.rgba[i] != held.rgba[i];
+            }
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
+// Whether p lies in the convex quadrilateral (either winding).
+bool in_quad(const std::array<std::array<double, 2>, 4> &q, double x, double y, double grow) {
+    double sign = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto &a = q[i];
+        const auto &b = q[(i + 1) % 4];
+        const double ex = b[0] - a[0], ey = b[1] - a[1];
+        sign += ex * (q[(i + 2) % 4][1] - a[1]) - ey * (q[(i + 2) % 4][0] - a[0]);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto &a = q[i];
+        const auto &b = q[(i + 1) % 4];
+        const double ex = b[0] - a[0], ey = b[1] - a[1];
+        const double cross = (ex * (y - a[1]) - ey * (x - a[0])) * (sign > 0.0 ? 1.0 : -1.0);
+        if (cross < -grow * std::hypot(ex, ey)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// |L (p - centre)| / radius: below 1 inside the hole.
+double in_hole(const pictor::renderer::gpu::pipeline::Reach::Hole &h, double x, double y) {
+    const double u = x - h.centre[0], v = y - h.centre[1];
+    return std::hypot(h.l[0] * u + h.l[1] * v, h.l[2] * u + h.l[3] * v) / h.radius;
+}
+
+TEST(ReachRects, HoldEveryPixelTheReachLetsChangeOnceAndFewOthers) {
+    using pictor::renderer::gpu::pipeline::ClipRect;
+    using pictor::renderer::gpu::pipeline::Reach;
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    auto turned = [&](double cx, double cy, double hx, double hy) {
+        std::array<std::array<double, 2>, 4> q{};
+        const double corners[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+        for (int i = 0; i < 4; ++i) {
+            q[i] = {cx + c * corners[i][0] - s * corners[i][1], cy + s * corners[i][0] + c * corners[i][1]};
+        }
+        return q;
+    };
+    const Reach::Hole disc{{1, 0, 0, 1}, {110.3, 80.7}, 55.0};
+    // Stretched and turned: the points with |L (p - c)| <= r.
+    const Reach::Hole ellipse{{0.8 * c, 0.8 * s, -1.7 * s, 1.7 * c}, {90.0, 70.0}, 60.0};
+    const Reach::Hole beyond{{1, 0, 0, 1}, {-30.0, 60.0}, 70.0};
+    const Reach::Hole everything{{1, 0, 0, 1}, {100.0, 75.0}, 1000.0};
+    struct Case {
+        const char *name;
+        Reach reach;
+        ClipRect box;
+    };
+    const Case cases[] = {
+        {"turned", {turned(100, 80, 70, 40), std::nullopt}, {0, 0, 220, 170}},
+        {"turned, box cut", {turned(100, 80, 90, 50), std::nullopt}, {40, 30, 120, 90}},
+        {"disc", {std::nullopt, disc}, {0, 0, 220, 170}},
+        {"ellipse", {std::nullopt, ellipse}, {5, 3, 200, 160}},
+        {"hole past the box's edge", {std::nullopt, beyond}, {0, 0, 150, 130}},
+        {"hole over everything", {std::nullopt, everything}, {0, 0, 150, 130}},
+        {"turned with a hole", {turned(100, 80, 80, 60), disc}, {0, 0, 220, 170}},
+    };
+    for (const Case &k : cases) {
+        for (const std::uint32_t band : {1u, 7u, 32u, 500u}) {
+            SCOPED_TRACE(testing::Message() << k.name << ", bands of " << band);
+            const std::vector<ClipRect> rects = reach_rects(k.reach, k.box, band);
+            std::size_t covered = 0, needed = 0, spare = 0;
+            for (std::uint32_t y = 0; y < 180; ++y) {
+                for (std::uint32_t x = 0; x < 230; ++x) {
+                    const double px = x + 0.5, py = y + 0.5;
+                    int times = 0;
+                    for (const ClipRect &r : rects) {
+                        times += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                    }
+                    ASSERT_LE(times, 1) << x << "," << y;
+                    const bool in_box = x >= k.box.x && x < k.box.x + k.box.width && y >= k.box.y &&
+                                        y < k.box.y + k.box.height;
+                    ASSERT_TRUE(in_box || times == 0) << x << "," << y;
+                    const bool changes = in_box &&
+                                         (!k.reach.within || in_quad(*k.reach.within, px, py, 0.0)) &&
+                                         (!k.reach.hole || in_hole(*k.reach.hole, px, py) >= 1.0);
+                    if (changes) {
+                        ASSERT_EQ(times, 1) << x << "," << y;
+                        ++needed;
+                    }
+                    covered += times;
+                    // Rows of one pixel hold no more than a margin of three pixels round the reach.
+                    const bool far =
+                        (k.reach.within && !in_quad(*k.reach.within, px, py, 3.0)) ||
+                        (k.reach.hole && in_hole(*k.reach.hole, px, py) < 1.0 - 3.0 / k.reach.hole->radius);
+                    if (band == 1 && far) {
+                        EXPECT_EQ(times, 0) << x << "," << y;
+                    }
+                    spare += times != 0 && !changes;
+                }
+            }
+            if (band <= 7) {
+                // Little beyond what the reach needs: a few pixels along each edge and the steps.
+                EXPECT_LT(double(spare), 0.3 * double(needed) + 300.0);
+            }
+            EXPECT_GE(covered, needed);
+        }
+    }
+}
+
 // The shader's scissor factor, worked out as the fragment stage does, at a point of the target.
 float factor(const pictor::renderer::params::Params &p, float x, float y) {
     const auto &m = p.scissor_mat;

@@ -80,6 +80,8 @@ public:
     const pipeline::FrameObjects &kept_objects() const { return kept_; }
     // The commands of the last frame held to their scissor's pixels.
     std::size_t clipped_commands() const { return clipped_commands_; }
+    // The commands of the last frame drawn once for each rectangle of a finer reach.
+    std::size_t banded_commands() const { return banded_commands_; }
 
 private:
     void draw_command(const Command &command, pipeline::RenderPassBuilder &builder,
@@ -110,6 +112,7 @@ private:
     bool lean_pipelines_ = true;
     bool clipped_scissors_ = true;
     std::size_t clipped_commands_ = 0;
+    std::size_t banded_commands_ = 0;
     // Kept from frame to frame, so that a steady frame allocates nothing of its own.
     pipeline::FrameGeometry geometry_;
     ::gpu::Buffer slot_buffer_;

@@ -32,6 +32,10 @@ void triangles(const Command &command, CommandToPipelineAndBindGroupMapper &mapp
 // could change: a kind and shader type whose colour takes the scissor factor, under a blend that
 // keeps the target where the colour is zero. Whether it did.
 bool clip_to_scissor(const Command &command, RenderPassBuilder &builder);
+// Gives the builder the command's reach where it is finer than a box: the parallelogram of a turned
+// scissor, and the disc of a gradient whose colour is zero inside it; under the same conditions on
+// kind, shader type and blend.
+void reach_finer(const Command &command, RenderPassBuilder &builder);
 
 // Blurs the command's image into `target` through a "blur horizontal" texture and switches back
 // to `current_target` (the screen when none). False, drawing nothing, when an image is missing.

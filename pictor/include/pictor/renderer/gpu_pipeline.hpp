@@ -150,6 +150,9 @@ struct UniformStorage {
 // The box (min x, min y, max x, max y) in the target's pixels, top row first, outside which the
 // parameters' scissor factor is zero at every fragment; none when the scissor does not bound it.
 std::optional<std::array<float, 4>> scissor_reach(const params::Params &params);
+// The corners, in order, of the parallelogram of the target (top row first) outside which the
+// scissor factor is zero; none when it does not bound it.
+std::optional<std::array<std::array<double, 2>, 4>> scissor_corners(const params::Params &params);
 // Whether a fragment of zero colour leaves the target's pixel as it was under this blend state.
 bool zero_source_keeps_target(const ::gpu::BlendState &blend);
 
@@ -161,6 +164,25 @@ struct ClipRect {
     std::uint32_t height = 0;
     friend bool operator==(const ClipRect &, const ClipRect &) = default;
 };
+
+// Finer than a box, where a draw can change pixels (target pixels, top row first): at no pixel whose
+// centre lies outside `within`, a convex quadrilateral, nor at one whose centre lies in `hole`, the
+// ellipse of the points p with |L (p − centre)| <= radius (L row by row).
+struct Reach {
+    std::optional<std::array<std::array<double, 2>, 4>> within;
+    struct Hole {
+        std::array<double, 4> l{};
+        std::array<double, 2> centre{};
+        double radius = 0.0;
+    };
+    std::optional<Hole> hole;
+};
+// Rectangles that do not overlap, within `box`, holding every pixel of it the reach lets a draw
+// change: bands of `band` rows, neighbouring bands of the same columns joined.
+std::vector<ClipRect> reach_rects(const Reach &reach, const ClipRect &box, std::uint32_t band);
+// Where a gradient's colour is zero (its inner colour transparent black), with a margin: none for
+// other paints or when the disc is empty.
+std::optional<Reach::Hole> zero_gradient_disc(const params::Params &params);
 
 // The stencil states of the draw passes (reference 0 throughout).
 ::gpu::StencilState count_windings();
@@ -267,6 +289,8 @@ public:
     void encode(const ::gpu::Buffer &vertices, const ::gpu::Buffer &slots, const ::gpu::Buffer &indices);
     // Draw calls recorded so far (batched draws count once).
     std::size_t draw_count() const { return draw_count_; }
+    // Commands drawn once for each rectangle of their reach so far.
+    std::size_t banded_commands() const { return banded_commands_; }
 
     static ::gpu::BindGroup create_viewport_bind_group(const ::gpu::Device &device, float width, float height,
                                                        const ::gpu::BindGroupLayout &layout);
@@ -304,6 +328,10 @@ public:
     // too, so that a stencil written is also reset. Until the next begin_command. False, clipping
     // nothing, when the box holds the whole target or is not made of numbers.
     bool clip_command(const std::array<float, 4> &box);
+    // Finer than clip_command's box, the pixels the current command's draws can change: when it
+    // pays, the command's draws go to the driver again for each of the reach's rectangles within its
+    // scissor and the box of its vertices, each under a scissor of its own. Until the next begin_command.
+    void reach_command(const Reach &reach) { command_reach_ = reach; }
     // Draws two front-facing triangles over the box of the command's vertices drawn so far, grown by
     // `grow` on every side and held to the view, with the state of the last prepare. False, drawing
     // nothing, when the command has drawn nothing yet, its box is not finite or the box held to the
@@ -381,6 +409,10 @@ private:
     };
     // Puts the command just ended into a run, or emits it on its own.
     void place_command();
+    // Draws the current command's ops once for each rectangle of its reach, when that pays.
+    void band_command();
+    // The pixels the piece's triangles cover, counted as often as they cover them.
+    double piece_area(const Piece &piece) const;
     // Emits the open runs in order, then the ops of a command not yet placed.
     void flush_runs();
     void flush_run(Run &run);
@@ -433,6 +465,7 @@ private:
     std::size_t merge_floor_ = 0;
     std::optional<Box> command_box_;
     std::optional<ClipRect> command_clip_;
+    std::optional<Reach> command_reach_;
     // Whether every vertex the command has drawn lies in the view (on its edge included).
     bool command_in_view_ = true;
     // The range whose vertices were last added to the command's box.
@@ -444,6 +477,7 @@ private:
     FrameGeometry *geometry_ = nullptr;
     CommandToPipelineAndBindGroupMapper *mapper_ = nullptr;
     std::size_t draw_count_ = 0;
+    std::size_t banded_commands_ = 0;
     bool pass_open_ = false;
 
     ::gpu::Device device_;

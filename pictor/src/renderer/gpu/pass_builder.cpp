@@ -217,6 +217,7 @@ void RenderPassBuilder::begin_command() {
     command_ops_.clear();
     command_box_.reset();
     command_clip_.reset();
+    command_reach_.reset();
     command_in_view_ = true;
     boxed_ = VertexRange{0, 0};
     command_batchable_ = true;
@@ -260,7 +261,115 @@ void RenderPassBuilder::end_command() {
             op.bottom = bottom;
         }
     }
+    band_command();
     place_command();
+}
+
+double RenderPassBuilder::piece_area(const Piece &piece) const {
+    const FrameGeometry &g = *geometry_;
+    auto area = [&](const Vertex &a, const Vertex &b, const Vertex &c) {
+        return 0.5 * std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y));
+    };
+    double sum = 0.0;
+    if (piece.turned) {
+        const std::uint32_t *t = g.turned.data() + piece.first_turned;
+        for (std::uint32_t i = 0; i + 3 <= piece.turned_count; i += 3) {
+            sum += area(g.vertex(t[i]), g.vertex(t[i + 1]), g.vertex(t[i + 2]));
+        }
+        return sum;
+    }
+    const Vertex *v = g.range_data(piece.range);
+    const std::size_t n = piece.range.count;
+    if (piece.strip) {
+        for (std::size_t i = 0; i + 3 <= n; ++i) {
+            sum += area(v[i], v[i + 1], v[i + 2]);
+        }
+    } else {
+        for (std::size_t i = 0; i + 3 <= n; i += 3) {
+            sum += area(v[i], v[i + 1], v[i + 2]);
+        }
+    }
+    return sum;
+}
+
+void RenderPassBuilder::band_command() {
+    if (!command_reach_ || !command_box_ || command_ops_.empty() || geometry_ == nullptr) {
+        return;
+    }
+    const Box &b = *command_box_;
+    if (!(std::isfinite(b.minx) && std::isfinite(b.miny) && std::isfinite(b.maxx) && std::isfinite(b.maxy))) {
+        return;
+    }
+    const double w = view_size_[0];
+    const double h = view_size_[1];
+    // The pixels the vertices reach, held to the view and to the command's scissor; top row first.
+    double x0 = std::fmax(std::floor(double(b.minx)), 0.0);
+    double x1 = std::fmin(std::ceil(double(b.maxx)), w);
+    double y0 = std::fmax(std::floor(double(b.miny)), 0.0);
+    double y1 = std::fmin(std::ceil(double(b.maxy)), h);
+    if (command_clip_) {
+        const ClipRect &c = *command_clip_;
+        const double top = to_texture_ ? h - double(c.y) - double(c.height) : double(c.y);
+        x0 = std::fmax(x0, double(c.x));
+        x1 = std::fmin(x1, double(c.x) + double(c.width));
+        y0 = std::fmax(y0, top);
+        y1 = std::fmin(y1, top + double(c.height));
+    }
+    // Below this many pixels a command is not worth the look.
+    constexpr double least_area = 16384.0;
+    const double area = (x1 - x0) * (y1 - y0);
+    if (!(x0 < x1 && y0 < y1) || area < least_area) {
+        return;
+    }
+    const ClipRect box{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+    // What the driver spends on one more draw of the command, in pixels shaded: a draw, and each
+    // vertex set up again.
+    constexpr double per_draw = 3000.0;
+    constexpr double per_vertex = 12.0;
+    double shaded = 0.0;
+    std::size_t vertices = 0;
+    for (const Op &op : command_ops_) {
+        for (std::size_t p = op.first; p < op.last; ++p) {
+            shaded += piece_area(pieces_[p]);
+            vertices += pieces_[p].turned ? pieces_[p].turned_count : pieces_[p].range.count;
+        }
+    }
+    const double again = double(command_ops_.size()) * per_draw + double(vertices) * per_vertex;
+    std::vector<ClipRect> best;
+    double best_gain = 0.0;
+    for (const std::uint32_t band : {16u, 32u, 64u, 128u}) {
+        std::vector<ClipRect> rects = reach_rects(*command_reach_, box, band);
+        double covered = 0.0;
+        for (const ClipRect &r : rects) {
+            covered += double(r.width) * double(r.height);
+        }
+        // The triangles' pixels taken as spread evenly over the box.
+        const double gain = shaded * (1.0 - covered / area) - double(rects.size()) * again + again;
+        if (gain > best_gain) {
+            best_gain = gain;
+            best = std::move(rects);
+        }
+    }
+    if (best.empty()) {
+        return;
+    }
+    std::vector<Op> banded;
+    banded.reserve(command_ops_.size() * best.size());
+    for (const Op &op : command_ops_) {
+        for (ClipRect r : best) {
+            if (to_texture_) {
+                r.y = std::uint32_t(h - double(r.y) - double(r.height));
+            }
+            DrawState state = states_[op.state];
+            state.clip = r;
+            states_.push_back(std::move(state));
+            Op copy = op;
+            copy.state = states_.size() - 1;
+            banded.push_back(copy);
+        }
+    }
+    command_ops_.swap(banded);
+    banded_commands_ += 1;
 }
 
 void RenderPassBuilder::place_command() {

@@ -143,6 +143,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         }
         mapper.set_current_command(nullptr);
         builder.end_pass();
+        banded_commands_ = builder.banded_commands();
         upload_geometry();
         builder.encode(vertex_buffer_, slot_buffer_, index_buffer_);
         mapper.upload_uniforms(queue_);
@@ -212,8 +213,11 @@ void GpuRenderer::draw_command(const Command &command, pipeline::RenderPassBuild
     if (samples_target(command, images, builder.target_texture())) {
         return;
     }
-    if (clipped_scissors_ && draw::clip_to_scissor(command, builder)) {
-        ++clipped_commands_;
+    if (clipped_scissors_) {
+        if (draw::clip_to_scissor(command, builder)) {
+            ++clipped_commands_;
+        }
+        draw::reach_finer(command, builder);
     }
     std::visit(
         [&](const auto &kind) {
