@@ -447,7 +447,7 @@ private:
             gl_.FrontFace(p.primitive.front_face == FrontFace::Ccw ? GL_CW : GL_CCW);
             shadow_.front_face = p.primitive.front_face;
         }
-        if (p.depth_stencil) {
+        if (p.depth_stencil && tests_stencil(p.depth_stencil->stencil)) {
             const StencilState &s = p.depth_stencil->stencil;
             if (shadow_.stencil_enabled != 1) {
                 gl_.Enable(GL_STENCIL_TEST);
@@ -477,6 +477,17 @@ private:
             gl_.Disable(GL_STENCIL_TEST);
             shadow_.stencil_enabled = 0;
         }
+    }
+
+    // A stencil state that passes every fragment and keeps every value changes nothing: drawn with
+    // the test off, the software driver's fragment code neither reads nor tests the stencil, and a
+    // draw with neither blending nor a test may take its fast path for opaque tiles.
+    static bool tests_stencil(const StencilState &s) {
+        auto inert = [](const StencilFaceState &f) {
+            return f.compare == CompareFunction::Always && f.pass_op == StencilOperation::Keep &&
+                   f.depth_fail_op == StencilOperation::Keep;
+        };
+        return !(inert(s.front) && inert(s.back));
     }
 
     void apply_stencil_function() {

@@ -226,6 +226,67 @@ TEST_F(Render, StencilCountedConcaveShapeIsCoveredOnceAndTheStencilIsReset) {
     expect_no_errors();
 }
 
+// A stencil state is tested wherever its compare can fail or an operation of the face drawn
+// writes: the left half of the stencil holds 1, a red rectangle is drawn over both halves with the
+// case's state, then green where the stencil is 0 shows what the stencil holds afterwards.
+TEST_F(Render, AStencilStateActsWhereItCanFailOrWriteOnTheFaceDrawn) {
+    using gpu::StencilFaceState;
+    const StencilFaceState keep{CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
+                                StencilOperation::Keep};
+    const StencilFaceState zero{CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
+                                StencilOperation::Zero};
+    const StencilFaceState count{CompareFunction::Always, StencilOperation::Keep, StencilOperation::Keep,
+                                 StencilOperation::IncrementClamp};
+    const StencilFaceState equal{CompareFunction::Equal, StencilOperation::Keep, StencilOperation::Keep,
+                                 StencilOperation::Keep};
+    struct Case {
+        const char *name;
+        StencilFaceState front, back;
+        bool front_facing;
+        Rgba left, right;
+    };
+    const Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const Case cases[] = {
+        {"always, keeping", keep, keep, true, red, green},
+        {"always, zeroing where it passes", zero, zero, true, green, green},
+        {"equal to zero", equal, equal, true, blue, green},
+        {"keeping in front, counting behind, drawn in front", keep, count, true, red, green},
+        {"keeping in front, counting behind, drawn behind", keep, count, false, red, red},
+    };
+    auto state = [](StencilFaceState front, StencilFaceState back) {
+        gpu::StencilState s;
+        s.front = front;
+        s.back = back;
+        return s;
+    };
+    // rect() winds clockwise on the screen: a back face for counter-clockwise fronts.
+    auto v = vertices([] {
+        std::vector<Vertex> data = rect(0, 0, 8, 8);
+        for (const Vertex &w : rect(0, 0, 16, 8)) {
+            data.push_back(w);
+        }
+        return data;
+    }());
+    auto mark = pipeline({.entry = VertexEntry::Pixels,
+                          .write_mask = gpu::ColorWrites::NONE,
+                          .stencil = state(count, count)});
+    auto probe = pipeline({.entry = VertexEntry::Pixels, .stencil = state(equal, equal)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drawn = pipeline({.entry = VertexEntry::Pixels,
+                               .front_face = c.front_facing ? FrontFace::Cw : FrontFace::Ccw,
+                               .stencil = state(c.front, c.back)});
+        auto t = target(16, 8);
+        auto s = stencil(16, 8);
+        run(t, &s, gpu::Color{0, 0, 1, 1}, {{mark, v, 0, 6, 0}, {drawn, v, 6, 6, 0}, {probe, v, 6, 6, 1}},
+            params_buffer({RED, GREEN}), white_texture());
+        const Image image = read(t);
+        EXPECT_EQ(image.at(4, 4), c.left);
+        EXPECT_EQ(image.at(12, 4), c.right);
+    }
+    expect_no_errors();
+}
+
 TEST_F(Render, PremultipliedBlendingIntoATextureThatIsThenSampled) {
     auto layer = target(16, 16, gpu::TextureFormat::Rgba8Unorm, gpu::TextureUsage::TEXTURE_BINDING);
     // Half red over transparent in the texture's pixel rows 0..8, drawn like an image target.

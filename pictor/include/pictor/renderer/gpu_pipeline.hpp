@@ -563,6 +563,9 @@ public:
     bool may_discard(const params::Params &params) const;
     // Whether the parameters' scissor factor can be below 1 anywhere.
     static bool scissors(const params::Params &params);
+    // Whether a lean pipeline's draws with these parameters colour every fragment with an opaque
+    // colour they would blend source-over into a unorm target, so that blending changes nothing.
+    static bool opaque_colour(const PipelineState &key, const params::Params &params);
 
     std::uint64_t slot_stride() const { return stride_; }
     // Reuses the uniform buffers of an earlier frame (they keep their contents' size).

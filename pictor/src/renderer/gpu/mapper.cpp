@@ -223,6 +223,9 @@ void CommandToPipelineAndBindGroupMapper::update_renderpass(
             hints.linear_gradient && (t == SHADER_TYPE_FillGradient || t == SHADER_TYPE_FillImageGradient);
         // A mask of 1 against a threshold of at most 1 discards nothing.
         key.stroke_discard = key.stroke_discard && !key.full_coverage;
+        if (opaque_colour(key, params)) {
+            key.blend.reset();
+        }
     }
 
     builder.prepared_ = RenderPassBuilder::DrawState{
@@ -266,6 +269,19 @@ bool CommandToPipelineAndBindGroupMapper::may_discard(const params::Params &para
         command_outliers_ = has_texcoord_outliers(*command_, *frame_vertices_);
     }
     return *command_outliers_;
+}
+
+bool CommandToPipelineAndBindGroupMapper::opaque_colour(const PipelineState &key, const params::Params &params) {
+    using namespace params;
+    // The fragment colour is the block's colour times factors of exactly 1: with its alpha exactly 1
+    // the source-over blend takes the destination times 1 - 1 = 0 and the source times 1, which is
+    // the source as it stands, so a draw without blending writes the same bytes to a unorm target.
+    const auto t = key.shader_type;
+    const bool exact = t == SHADER_TYPE_FillColorUnclipped ||
+                       (t == SHADER_TYPE_FillColor && key.full_coverage && !key.scissor && !key.glyph_texture);
+    return exact && params.inner_col[3] == 1.0f && key.blend == ::gpu::BlendState::premultiplied_alpha_blending() &&
+           key.write_mask == ::gpu::ColorWrites::ALL &&
+           (key.format == ::gpu::TextureFormat::Rgba8Unorm || key.format == ::gpu::TextureFormat::Bgra8Unorm);
 }
 
 bool CommandToPipelineAndBindGroupMapper::scissors(const params::Params &params) {
