@@ -66,6 +66,8 @@ std::vector<Case> cases() {
         {"odd_width", 13, 17, [](std::uint32_t x, std::uint32_t y) { return (x * 37 + y * 11) * 0x01010101u | 0xFF; }},
         // One colour: matches of 258 bytes, rows continuing the match above across filter bytes.
         {"one_colour", 640, 360, [](auto, auto) { return 0x204060FFu; }},
+        // Every byte 255: the checksum's sums at their largest.
+        {"white", 300, 40, [](auto, auto) { return 0xFFFFFFFFu; }},
         // Incompressible: stored blocks, more than 65535 bytes each way.
         {"noise", 301, 203, noise},
         {"noise_opaque", 200, 100, [](std::uint32_t x, std::uint32_t y) { return noise(x, y) | 0xFF; }},
