@@ -361,7 +361,7 @@ private:
                 if (n > 0) {
                     const std::size_t k = std::min(n, room);
                     std::memcpy(literals_ + literal_count_, here, 32);
-                    add_literals(here, k);
+                    add_literals(k);
                     pos += k;
                     room -= k;
                     if (starts == 0 || k < n || room == 0) {
@@ -406,20 +406,33 @@ private:
                 pos += left;
             } else {
                 literals_[literal_count_] = *here;
-                add_literals(here, 1);
+                add_literals(1);
                 ++pos;
             }
             --room;
+        }
+        // The literals' counts from the block's literals at once, in four tables so that runs of one
+        // byte do not wait on their own counts.
+        std::array<std::array<std::uint32_t, 256>, 4> counts{};
+        std::size_t i = 0;
+        for (; i + 4 <= literal_count_; i += 4) {
+            ++counts[0][literals_[i]];
+            ++counts[1][literals_[i + 1]];
+            ++counts[2][literals_[i + 2]];
+            ++counts[3][literals_[i + 3]];
+        }
+        for (; i < literal_count_; ++i) {
+            ++counts[0][literals_[i]];
+        }
+        for (int b = 0; b < 256; ++b) {
+            lit_freq_[b] += counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
         }
         ++lit_freq_[END_OF_BLOCK];
         return pos;
     }
 
-    // Counts `n` literals already copied to the block's literals.
-    [[gnu::always_inline]] void add_literals(const std::uint8_t *here, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            ++lit_freq_[here[i]];
-        }
+    // Takes `n` literals already copied to the block's literals.
+    [[gnu::always_inline]] void add_literals(std::size_t n) {
         literal_count_ += n;
         run_ += std::uint32_t(n);
     }
