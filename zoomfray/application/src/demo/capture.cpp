@@ -3,6 +3,7 @@
 #include <zoomfray/demo/capture.hpp>
 
 #include <chrono>
+#include <optional>
 #include <span>
 
 #include <fmt/format.h>
@@ -64,13 +65,14 @@ play_clips(director::Director &director, std::span<const scenario::ClipPlan> pla
 }
 
 // The menu tour into the sink as the one clip; its frames are all on disk before it counts as played.
-std::expected<std::vector<director::Record>, std::string> play_tour(director::Director &director, PngSink &sink,
-                                                                    FrameWrites &writes, Split *split) {
+std::expected<std::vector<director::Record>, std::string>
+play_tour(director::Director &director, PngSink &sink, FrameWrites &writes, Split *split) {
     tour::DirectorShell shell(director.shell, director.options);
     sink.resume();
-    auto record = settled(tour::play(shell, director.options,
-                                     [&](std::uint32_t number) { return sink.tour_frame(director.shell, number); }),
-                          writes, split);
+    auto record =
+        settled(tour::play(shell, director.options,
+                           [&](std::uint32_t number) { return sink.tour_frame(director.shell, number); }),
+                writes, split);
     if (!record) {
         return std::unexpected(std::move(record.error()));
     }
@@ -79,22 +81,21 @@ std::expected<std::vector<director::Record>, std::string> play_tour(director::Di
     return records;
 }
 
-std::expected<void, std::string> write_soundtrack(const options::Options &options,
-                                                  std::span<const director::Record> records) {
+// The soundtrack's bytes, or the first clip's failure to make its audio.
+using Sound = std::expected<std::vector<std::uint8_t>, std::string>;
+
+Sound soundtrack_bytes(const options::Options &options, std::span<const director::Record> records) {
     auto samples = soundtrack(options.fps, options.no_music, records);
     if (!samples) {
         return std::unexpected(std::move(samples.error()));
     }
-    const std::vector<std::uint8_t> bytes = audio::offline::to_bytes(*samples);
-    return write_output(options.out / soundtrack_name,
-                        std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
-                        "writing soundtrack");
+    return audio::offline::to_bytes(*samples);
 }
 
 // The frames drawn on this process's own GPU, written by a pool of PNG writers.
-std::expected<std::vector<director::Record>, std::string> in_process(director::Director &director,
-                                                                     std::span<const scenario::ClipPlan> plans,
-                                                                     const Report &report, Split *split) {
+std::expected<std::vector<director::Record>, std::string>
+in_process(director::Director &director, std::span<const scenario::ClipPlan> plans, const Report &report,
+           Split *split) {
     const options::Options &options = director.options;
     auto offscreen = render::Offscreen::create(options.width, options.height);
     if (!offscreen) {
@@ -113,17 +114,19 @@ std::expected<std::vector<director::Record>, std::string> in_process(director::D
 // The road's own steps need no pictures: every frame is drawn by a worker.
 class NoFrames final : public director::FrameSink {
 public:
-    std::expected<void, std::string> frame(const director::Director &, std::uint32_t, const Overlay &) override {
+    std::expected<void, std::string> frame(const director::Director &, std::uint32_t,
+                                           const Overlay &) override {
         return {};
     }
 };
 
 // The frames drawn by `count` forked workers, each from its own copy of the director as it stands now.
-// This process steps the same clips without drawing for the records, and prints each clip's line once
-// the workers have all of its frames on disk.
-std::expected<std::vector<director::Record>, std::string> in_workers(director::Director &director,
-                                                                     std::span<const scenario::ClipPlan> plans,
-                                                                     std::size_t count, const Report &report) {
+// This process steps the same clips without drawing for the records and makes the soundtrack into
+// `sound` while the workers draw, then prints each clip's line once the workers have all of its frames
+// on disk.
+std::expected<std::vector<director::Record>, std::string>
+in_workers(director::Director &director, std::span<const scenario::ClipPlan> plans, std::size_t count,
+           const Report &report, std::optional<Sound> &sound) {
     auto crew = Crew::start(count, [&](std::uint32_t index, Link &link) {
         return render_worker(director, plans, index, static_cast<std::uint32_t>(count), link);
     });
@@ -141,41 +144,51 @@ std::expected<std::vector<director::Record>, std::string> in_workers(director::D
     std::vector<director::Record> records;
     if (director.options.menu_tour) {
         tour::DirectorShell shell(director.shell, director.options);
-        auto record = tour::play(shell, director.options, [](std::uint32_t) -> std::expected<void, std::string> {
-            return {};
-        });
+        auto record = tour::play(shell, director.options,
+                                 [](std::uint32_t) -> std::expected<void, std::string> { return {}; });
         if (record) {
-            if (auto on_disk = crew->written_through(record->frames); !on_disk) {
+            records.push_back(std::move(*record));
+            sound = soundtrack_bytes(director.options, records);
+            if (auto on_disk = crew->written_through(records.back().frames); !on_disk) {
                 return std::unexpected(std::move(on_disk.error()));
             }
-            records.push_back(std::move(*record));
         } else if (auto ended = crew->finish(); !ended) {
             return std::unexpected(std::move(ended.error()));
         } else {
             return std::unexpected(std::move(record.error()));
         }
     }
+    // Every clip is stepped first: stepping is quick, and the soundtrack needs every record.
     NoFrames sink;
+    std::vector<std::uint32_t> ends;
+    std::optional<std::string> failed; // the director's own failure, after the clips before it
     std::uint32_t total = 0;
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        const auto clip = static_cast<std::uint32_t>(i);
-        auto record = director.play(sink, clip, total, plans[i]);
+        auto record = director.play(sink, static_cast<std::uint32_t>(i), total, plans[i]);
         if (!record) {
-            // The workers meet the same failure; a frame of theirs that failed before it comes first.
-            if (auto ended = crew->finish(); !ended) {
-                return std::unexpected(std::move(ended.error()));
-            }
-            return std::unexpected(std::move(record.error()));
+            failed = std::move(record.error());
+            break;
         }
         total += record->frames;
-        if (auto on_disk = crew->written_through(total); !on_disk) {
-            return std::unexpected(std::move(on_disk.error()));
-        }
-        report(fmt::format("clip {}: {}\n", clip, record->line()));
+        ends.push_back(total);
         records.push_back(std::move(*record));
     }
+    if (!plans.empty() && !failed) {
+        sound = soundtrack_bytes(director.options, records);
+    }
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (auto on_disk = crew->written_through(ends[i]); !on_disk) {
+            return std::unexpected(std::move(on_disk.error()));
+        }
+        report(fmt::format("clip {}: {}\n", i, records[i].line()));
+    }
+    // On the director's failure the workers meet it too; a frame of theirs that failed before it comes
+    // first.
     if (auto ended = crew->finish(); !ended) {
         return std::unexpected(std::move(ended.error()));
+    }
+    if (failed) {
+        return std::unexpected(std::move(*failed));
     }
     return records;
 }
@@ -211,7 +224,8 @@ std::expected<void, std::string> run(const options::Options &options, const Repo
         count = *chosen;
     }
     // A fork copies only the calling thread; with any other thread running, the frames are drawn here.
-    auto played = count > 1 && single_threaded() ? in_workers(*director, plans, count, report)
+    std::optional<Sound> sound;
+    auto played = count > 1 && single_threaded() ? in_workers(*director, plans, count, report, sound)
                                                  : in_process(*director, plans, report, split);
     if (!played) {
         return std::unexpected(std::move(played.error()));
@@ -219,10 +233,21 @@ std::expected<void, std::string> run(const options::Options &options, const Repo
     const std::vector<director::Record> records = std::move(*played);
 
     const Clock::time_point sound_started = Clock::now();
-    if (auto written = write_soundtrack(options, records); !written) {
+    if (!sound) {
+        sound = soundtrack_bytes(options, records);
+    }
+    if (!*sound) {
+        return std::unexpected(std::move(sound->error()));
+    }
+    if (auto written =
+            write_output(options.out / soundtrack_name,
+                         std::string_view(reinterpret_cast<const char *>((*sound)->data()), (*sound)->size()),
+                         "writing soundtrack");
+        !written) {
         return written;
     }
-    if (auto written = write_output(options.out / manifest_name, manifest(options, records), "writing manifest");
+    if (auto written =
+            write_output(options.out / manifest_name, manifest(options, records), "writing manifest");
         !written) {
         return written;
     }
