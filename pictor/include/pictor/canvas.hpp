@@ -51,6 +51,12 @@ public:
     std::uint32_t height() const;
     void set_render_target(const RenderTarget &target);
     const RenderTarget &render_target() const { return render_target_; }
+    // While muted, drawing on the screen records nothing, yet leaves every cache as that drawing would
+    // (prepared paths moved or rebuilt, glyphs rasterised into the atlas, text shaped); drawing into
+    // images is recorded as ever. For a frame that is not rendered, so that the frames after it are
+    // the same as if it had been.
+    void set_screen_muted(bool muted) { screen_muted_ = muted; }
+    bool screen_muted() const { return screen_muted_; }
 
     void save();
     void restore();
@@ -187,6 +193,8 @@ private:
     draw_glyph_run(std::span<const text::textlayout::ShapedGlyph> glyphs, float font_size, float text_scale,
                    std::span<const std::int16_t> coordinates, const paint::Paint &paint);
     text::CanvasText &text_state();
+    // Whether a draw now records nothing (see set_screen_muted).
+    bool muted() const { return screen_muted_ && render_target_.is_screen(); }
 
     renderer::Renderer *renderer_;
     std::vector<State> states_;
@@ -210,6 +218,7 @@ private:
     std::uint64_t serial_ = 0;
     std::uint64_t frame_ = 0;
     std::optional<std::uint64_t> last_rendered_frame_;
+    bool screen_muted_ = false;
     // Made on first use; shared so that the canvas header needs no text types.
     std::shared_ptr<text::CanvasText> text_;
 };

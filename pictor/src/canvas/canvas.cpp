@@ -30,7 +30,8 @@ Canvas::Canvas(Canvas &&other) noexcept
       fringe_width_(other.fringe_width_), pixel_ratio_(other.pixel_ratio_),
       tessellation_tolerance_(other.tessellation_tolerance_), distance_tolerance_(other.distance_tolerance_),
       serial_(std::exchange(other.serial_, next_serial())), frame_(other.frame_),
-      last_rendered_frame_(other.last_rendered_frame_), text_(std::move(other.text_)) {}
+      last_rendered_frame_(other.last_rendered_frame_), screen_muted_(other.screen_muted_),
+      text_(std::move(other.text_)) {}
 
 void Canvas::set_size(std::uint32_t width, std::uint32_t height, float pixel_ratio) {
     width_ = width;

@@ -119,6 +119,11 @@ std::optional<image::ImageId> Canvas::paint_image(const paint::PaintFlavor &pain
 
 void Canvas::fill_path_internal(path::Path &path, const paint::PaintFlavor &paint, bool anti_alias,
                                 FillRule fill_rule) {
+    // Nothing to keep: a path's cache is keyed by the whole transform, so a later draw makes what it
+    // would have found.
+    if (muted()) {
+        return;
+    }
     const geometry::Transform2D transform = state().transform;
     PathCache &cache = path.cache(transform, tessellation_tolerance_, distance_tolerance_);
     if (outside_canvas(cache.bounds)) {
@@ -275,6 +280,9 @@ void Canvas::render_unclipped_image_blit(const geometry::Rect &r, const geometry
 
 void Canvas::stroke_path_internal(path::Path &path, const paint::PaintFlavor &paint, bool anti_alias,
                                   const paint::StrokeSettings &settings) {
+    if (muted()) {
+        return;
+    }
     const geometry::Transform2D transform = state().transform;
     PathCache &cache = path.cache(transform, tessellation_tolerance_, distance_tolerance_);
     StrokePaint adjusted = stroke_paint(paint, settings.line_width, transform);
@@ -340,7 +348,7 @@ void Canvas::fill_prepared(path::prepared::PreparedPath &path, const paint::Pain
         fill.cache.expand_fill(fringe, LineJoin::Miter, fill_miter_limit);
         fill.store(key, transform);
     }
-    if (outside_canvas(fill.cache.bounds)) {
+    if (outside_canvas(fill.cache.bounds) || muted()) {
         return;
     }
     emit_fill(fill.cache, transform, paint.kind, paint.anti_alias, fill_rule);
@@ -376,13 +384,16 @@ void Canvas::stroke_prepared(path::prepared::PreparedPath &path, const paint::Pa
                                    settings.line_join, settings.miter_limit, tessellation_tolerance_);
         stroke.store(std::move(key), transform);
     }
-    if (stroke_outside_canvas(stroke.cache.bounds, adjusted.width, settings.miter_limit)) {
+    if (stroke_outside_canvas(stroke.cache.bounds, adjusted.width, settings.miter_limit) || muted()) {
         return;
     }
     emit_stroke(stroke.cache, transform, adjusted.paint, adjusted.width, settings.stencil_strokes);
 }
 
 void Canvas::clear_rect(float x, float y, float w, float h, color::Color color) {
+    if (muted()) {
+        return;
+    }
     Command command(renderer::kind::ClearRect{color});
     command.composite = state().composite;
     command.triangles_range = VertexRange{vertices_.size(), 6};
@@ -391,6 +402,9 @@ void Canvas::clear_rect(float x, float y, float w, float h, color::Color color) 
 }
 
 void Canvas::copy_image(image::ImageId image) {
+    if (muted()) {
+        return;
+    }
     Command command(renderer::kind::CopyImage{});
     command.image = image;
     commands_.push_back(std::move(command));
@@ -398,6 +412,9 @@ void Canvas::copy_image(image::ImageId image) {
 
 void Canvas::render_triangles(std::span<const Vertex> vertices, const geometry::Transform2D &transform,
                               const paint::PaintFlavor &paint, renderer::GlyphTexture glyph_texture) {
+    if (muted()) {
+        return;
+    }
     const Params params(images_, transform, paint, glyph_texture, state().scissor, 1.0f, 1.0f, -1.0f);
     Command command(renderer::kind::Triangles{params});
     command.composite = state().composite;

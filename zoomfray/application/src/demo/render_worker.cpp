@@ -43,11 +43,14 @@ private:
             stopped = true;
             return std::unexpected(std::string("stopped"));
         }
-        // Every frame is recorded, so the canvas's caches (prepared paths moved frame by frame, glyphs)
-        // stand as they would after drawing every frame, and the frames are the same bytes as one
-        // process's; only this worker's share is rendered.
+        // Every frame is recorded, so the canvas's caches (prepared paths moved frame by frame, glyphs,
+        // shaped text) stand as they would after drawing every frame, and the frames are the same bytes
+        // as one process's; only this worker's share is rendered. The others are recorded muted: only
+        // for what they leave in the caches.
+        const bool own = number % count_ == index_;
+        offscreen_.canvas().set_screen_muted(!own);
         record_frame(offscreen_, shell, overlay);
-        if (number % count_ != index_) {
+        if (!own) {
             offscreen_.discard();
             return {};
         }
