@@ -260,6 +260,74 @@ TEST_F(ScissorClip, LargeDrawsHeldToRowsOfRectanglesGiveTheSamePixelsOnTheScreen
     }
 }
 
+TEST_F(ScissorClip, TrianglesWhollyOutsideTheirScissorAreLeftOutAndTheRestDrawnAsBefore) {
+    // Fine triangles all over the target, as lists and strips and as a stroke of many segments, under
+    // scissors along the axes and turned, on the screen and inside an image: a triangle lying just
+    // inside a scissor's edge, left out, would show.
+    constexpr std::uint32_t W = 160, H = 120;
+    for (const bool into_image : {false, true}) {
+        SCOPED_TRACE(into_image ? "image" : "screen");
+        testkit::GpuCanvas canvas = harness().canvas(W, H);
+        std::optional<pictor::image::ImageId> id;
+        if (into_image) {
+            id = *canvas.create_image(
+                {W, H, pictor::image::flags::NEAREST, pictor::image::PixelFormat::Rgba8});
+            canvas.set_render_target(pictor::RenderTarget::image(*id));
+        }
+        canvas.clear_rect(0, 0, float(W), float(H), Color::rgba(0.1f, 0.1f, 0.2f, 1.0f));
+        const float turns[] = {0.0f, 0.0f, 0.3f, -1.1f};
+        for (int k = 0; k < 4; ++k) {
+            canvas.save();
+            canvas.translate(30.0f + 33.0f * float(k), 25.0f + 21.0f * float(k));
+            canvas.rotate(turns[k]);
+            canvas.scissor(-17.3f, -11.6f, 40.7f, 27.1f);
+            canvas.reset_transform();
+            std::vector<Vertex> grid;
+            for (float y = 0.0f; y < float(H); y += 2.5f) {
+                for (float x = 0.0f; x < float(W); x += 2.5f) {
+                    grid.insert(grid.end(),
+                                {{x, y, 0.5f, 1}, {x + 2.5f, y + 2.5f, 0.5f, 1}, {x + 2.5f, y, 0.5f, 1}});
+                }
+            }
+            const Color c = Color::rgba(0.2f * float(k), 0.9f, 1.0f - 0.2f * float(k), 0.6f);
+            canvas.render_triangles(grid, canvas.state().transform, Paint::color(c).kind,
+                                    pictor::renderer::GlyphTexture::none());
+            pictor::path::Path wave;
+            wave.move_to({0.0f, 10.0f + 25.0f * float(k)});
+            for (float x = 1.0f; x <= float(W); x += 1.0f) {
+                wave.line_to({x, 10.0f + 25.0f * float(k) + 6.0f * std::sin(x * 0.7f)});
+            }
+            pictor::paint::StrokeSettings settings(2.0f);
+            settings.stencil_strokes = k % 2 == 1;
+            canvas.stroke_path(wave, Paint::color(Color::rgba(1.0f, 0.4f, 0.1f, 0.8f)), settings);
+            canvas.restore();
+        }
+        if (into_image) {
+            canvas.set_render_target(pictor::RenderTarget::screen());
+            pictor::path::Path all;
+            all.move_to({0, 0});
+            all.line_to({0, float(H)});
+            all.line_to({float(W), float(H)});
+            all.line_to({float(W), 0});
+            all.close();
+            Paint image = Paint::image_tint(*id, {0, 0}, {float(W), float(H)}, 0.0f, Color::white());
+            image.anti_alias = false;
+            canvas.fill_path(all, image);
+        }
+        const auto whole = draw(gpu(), canvas, false, W, H).first;
+        EXPECT_EQ(canvas.renderer().culled_triangles(), 0u);
+        const auto held = draw(gpu(), canvas, true, W, H).first;
+        // Most of each grid lies outside its scissor.
+        EXPECT_GT(canvas.renderer().culled_triangles(), 4u * 2500u);
+        ASSERT_EQ(whole.rgba.size(), held.rgba.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
+            differing += whole.rgba[i] != held.rgba[i];
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 // Whether p lies in the convex quadrilateral (either winding).
 bool in_quad(const std::array<std::array<double, 2>, 4> &q, double x, double y, double grow) {
     double sign = 0.0;

@@ -82,6 +82,8 @@ public:
     std::size_t clipped_commands() const { return clipped_commands_; }
     // The commands of the last frame drawn once for each rectangle of a finer reach.
     std::size_t banded_commands() const { return banded_commands_; }
+    // The triangles of the last frame left out for lying wholly outside their scissor.
+    std::size_t culled_triangles() const { return culled_triangles_; }
 
 private:
     void draw_command(const Command &command, pipeline::RenderPassBuilder &builder,
@@ -113,6 +115,7 @@ private:
     bool clipped_scissors_ = true;
     std::size_t clipped_commands_ = 0;
     std::size_t banded_commands_ = 0;
+    std::size_t culled_triangles_ = 0;
     // Kept from frame to frame, so that a steady frame allocates nothing of its own.
     pipeline::FrameGeometry geometry_;
     ::gpu::Buffer slot_buffer_;

@@ -291,6 +291,8 @@ public:
     std::size_t draw_count() const { return draw_count_; }
     // Commands drawn once for each rectangle of their reach so far.
     std::size_t banded_commands() const { return banded_commands_; }
+    // Triangles left out so far for lying wholly outside their scissor.
+    std::size_t culled_triangles() const { return culled_triangles_; }
 
     static ::gpu::BindGroup create_viewport_bind_group(const ::gpu::Device &device, float width, float height,
                                                        const ::gpu::BindGroupLayout &layout);
@@ -394,6 +396,9 @@ private:
         // The target rows the command's vertices reach; not a number when unknown.
         float top = std::numeric_limits<float>::quiet_NaN();
         float bottom = std::numeric_limits<float>::quiet_NaN();
+        // Whether triangles wholly outside the state's scissor are left out: only for a command
+        // whose vertices all lie in the view, so that the driver clips none of its triangles.
+        bool cull = false;
     };
     struct Box {
         float minx, miny, maxx, maxy;
@@ -419,7 +424,9 @@ private:
     // Emits ops of commands lying apart, pass level by pass level.
     void flush_ops(std::vector<Op> &ops);
     void emit(const std::vector<Op> &ops, std::size_t first, std::size_t last);
-    void append_indices(const Piece &piece);
+    // The piece's triangles, those wholly outside `keep` (min x, min y, max x, max y in vertex
+    // coordinates) left out when given.
+    void append_indices(const Piece &piece, const std::array<float, 4> *keep = nullptr);
     void turn_fans(Piece &piece);
 
     // A target switch, then the draws that follow it.
@@ -478,6 +485,7 @@ private:
     CommandToPipelineAndBindGroupMapper *mapper_ = nullptr;
     std::size_t draw_count_ = 0;
     std::size_t banded_commands_ = 0;
+    std::size_t culled_triangles_ = 0;
     bool pass_open_ = false;
 
     ::gpu::Device device_;

@@ -261,6 +261,11 @@ void RenderPassBuilder::end_command() {
             op.bottom = bottom;
         }
     }
+    if (command_clip_ && command_in_view_) {
+        for (Op &op : command_ops_) {
+            op.cull = true;
+        }
+    }
     band_command();
     place_command();
 }
@@ -727,8 +732,17 @@ void RenderPassBuilder::emit(const std::vector<Op> &ops, std::size_t first, std:
     for (std::size_t k = first; k < last; ++k) {
         const Op &op = ops[order_[k]];
         const std::size_t before = g.indices.size();
+        // The scissor in vertex coordinates, a pixel wider on every side; a texture's rows run up.
+        std::array<float, 4> keep{};
+        const std::optional<ClipRect> &clip = states_[op.state].clip;
+        if (op.cull && clip) {
+            const float h = view_size_[1];
+            const float top = to_texture_ ? h - float(clip->y + clip->height) : float(clip->y);
+            keep = {float(clip->x) - 1.0f, top - 1.0f, float(clip->x + clip->width) + 1.0f,
+                    top + float(clip->height) + 1.0f};
+        }
         for (std::size_t p = op.first; p < op.last; ++p) {
-            append_indices(pieces_[p]);
+            append_indices(pieces_[p], op.cull && clip ? &keep : nullptr);
         }
         if (draws_in_pieces_ && g.indices.size() != before) {
             index_pieces_.push_back({std::uint32_t(g.indices.size() - before), op.top, op.bottom});
@@ -753,15 +767,47 @@ void RenderPassBuilder::emit(const std::vector<Op> &ops, std::size_t first, std:
     ++draw_count_;
 }
 
-void RenderPassBuilder::append_indices(const Piece &piece) {
+void RenderPassBuilder::append_indices(const Piece &piece, const std::array<float, 4> *keep) {
     FrameGeometry &g = *geometry_;
+    // Whether a triangle's box reaches the kept rectangle; without one every triangle does.
+    auto reaches = [keep](const Vertex &a, const Vertex &b, const Vertex &c) {
+        const std::array<float, 4> &r = *keep;
+        return !(std::fmax(a.x, std::fmax(b.x, c.x)) < r[0] || std::fmin(a.x, std::fmin(b.x, c.x)) > r[2] ||
+                 std::fmax(a.y, std::fmax(b.y, c.y)) < r[1] || std::fmin(a.y, std::fmin(b.y, c.y)) > r[3]);
+    };
     if (piece.turned) {
         const auto from = g.turned.begin() + std::ptrdiff_t(piece.first_turned);
-        g.indices.insert(g.indices.end(), from, from + std::ptrdiff_t(piece.turned_count));
+        if (keep == nullptr) {
+            g.indices.insert(g.indices.end(), from, from + std::ptrdiff_t(piece.turned_count));
+            return;
+        }
+        const std::uint32_t *t = g.turned.data() + piece.first_turned;
+        for (std::uint32_t i = 0; i + 3 <= piece.turned_count; i += 3) {
+            if (reaches(g.vertex(t[i]), g.vertex(t[i + 1]), g.vertex(t[i + 2]))) {
+                g.indices.insert(g.indices.end(), t + i, t + i + 3);
+            } else {
+                ++culled_triangles_;
+            }
+        }
         return;
     }
     const std::size_t first = piece.range.first;
     const std::size_t n = piece.range.count;
+    if (!piece.strip && keep != nullptr) {
+        const Vertex *v = g.range_data(piece.range);
+        const std::size_t at = g.indices.size();
+        g.indices.resize(at + n - n % 3);
+        std::uint32_t *out = g.indices.data() + at;
+        for (std::size_t i = 0; i + 3 <= n; i += 3) {
+            out[0] = std::uint32_t(first + i);
+            out[1] = std::uint32_t(first + i + 1);
+            out[2] = std::uint32_t(first + i + 2);
+            out += reaches(v[i], v[i + 1], v[i + 2]) ? 3 : 0;
+        }
+        culled_triangles_ += (at + n - n % 3 - std::size_t(out - g.indices.data())) / 3;
+        g.indices.resize(std::size_t(out - g.indices.data()));
+        return;
+    }
     if (!piece.strip) {
         const std::size_t whole = n - n % 3;
         const std::size_t at = g.indices.size();
@@ -788,10 +834,12 @@ void RenderPassBuilder::append_indices(const Piece &piece) {
         const bool same_first = same_next;
         same_next = same(v[i + 1], v[i + 2]);
         const bool flat = same_first | same_next | same(v[i], v[i + 2]);
+        const bool away = keep != nullptr && !flat && !reaches(v[i], v[i + 1], v[i + 2]);
+        culled_triangles_ += away;
         out[0] = std::uint32_t(first + i + odd);
         out[1] = std::uint32_t(first + i + 1 - odd);
         out[2] = std::uint32_t(first + i + 2);
-        out += flat ? 0 : 3;
+        out += flat || away ? 0 : 3;
     }
     g.indices.resize(std::size_t(out - g.indices.data()));
 }

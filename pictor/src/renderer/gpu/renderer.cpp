@@ -146,6 +146,7 @@ std::optional<::gpu::CommandBuffer> GpuRenderer::render(const ::gpu::Texture &ou
         banded_commands_ = builder.banded_commands();
         upload_geometry();
         builder.encode(vertex_buffer_, slot_buffer_, index_buffer_);
+        culled_triangles_ = builder.culled_triangles();
         mapper.upload_uniforms(queue_);
         uniform_buffers_ = mapper.release_uniform_buffers();
         uniform_storage_ = mapper.release_uniform_storage();
