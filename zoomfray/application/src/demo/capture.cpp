@@ -127,8 +127,8 @@ public:
 std::expected<std::vector<director::Record>, std::string>
 in_workers(director::Director &director, std::span<const scenario::ClipPlan> plans, std::size_t count,
            const Report &report, std::optional<Sound> &sound) {
-    auto crew = Crew::start(count, [&](std::uint32_t index, Link &link) {
-        return render_worker(director, plans, index, static_cast<std::uint32_t>(count), link);
+    auto crew = Crew::start(count, [&](std::uint32_t, Link &link) {
+        return render_worker(director, plans, static_cast<std::uint32_t>(count), link);
     });
     if (!crew) {
         return std::unexpected(std::move(crew.error()));

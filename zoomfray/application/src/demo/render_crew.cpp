@@ -176,7 +176,11 @@ bool Link::stopped_before(std::uint32_t frame) {
 // ---- the road's side
 
 std::expected<Crew, std::string> Crew::start(std::size_t count, const Body &body) {
-    Crew crew;
+    auto claims = FrameClaims::create(count);
+    if (!claims) {
+        return std::unexpected(std::move(claims.error()));
+    }
+    Crew crew(std::move(*claims));
     std::fflush(nullptr); // nothing buffered is written twice
     const pid_t road = ::getpid();
     for (std::size_t i = 0; i < count; ++i) {
@@ -202,21 +206,20 @@ std::expected<Crew, std::string> Crew::start(std::size_t count, const Body &body
             for (const Worker &other : crew.workers_) {
                 ::close(other.fd);
             }
-            Link link(pair[1]);
+            Link link(pair[1], crew.claims_, static_cast<std::uint32_t>(i));
             ::_exit(body(static_cast<std::uint32_t>(i), link));
         }
         ::close(pair[1]);
         Worker worker;
         worker.pid = pid;
         worker.fd = pair[0];
-        worker.next = static_cast<std::uint32_t>(i);
         crew.workers_.push_back(std::move(worker));
     }
     return crew;
 }
 
 Crew::Crew(Crew &&other) noexcept
-    : workers_(std::move(other.workers_)), written_(std::move(other.written_)), unwritten_(other.unwritten_),
+    : claims_(std::move(other.claims_)), workers_(std::move(other.workers_)), written_(std::move(other.written_)), unwritten_(other.unwritten_),
       failure_(std::move(other.failure_)) {
     other.workers_.clear();
 }
@@ -263,7 +266,6 @@ void Crew::take(std::size_t index, std::uint8_t kind, std::uint32_t frame, std::
         while (unwritten_ < written_.size() && written_[unwritten_]) {
             ++unwritten_;
         }
-        worker.next = frame + static_cast<std::uint32_t>(workers_.size());
         break;
     }
     case fault_kind:
@@ -288,8 +290,11 @@ void Crew::closed(std::size_t index) {
     }
     worker.pid = -1;
     if (!worker.ended && !failure_) {
-        // Its next frame is the first that will not come; the others stop before it.
-        fail(worker.next,
+        // The frame it held, unless that is on disk, is the first that will not come (else the first
+        // no worker took); the others stop before it.
+        const std::uint32_t held = claims_.claimed(static_cast<std::uint32_t>(index));
+        const bool on_disk = held < written_.size() && written_[held];
+        fail(held != FrameClaims::none && !on_disk ? held : claims_.next(),
              fmt::format("render worker {} ended before its frames were written: {}", index, ending(status)));
     }
 }

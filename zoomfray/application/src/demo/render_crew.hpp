@@ -1,8 +1,9 @@
 #pragma once
 // Render workers of a capture: child processes forked from the capture road, each stepping the same
-// clips through its own copy of the director and writing only its share of the frames (frame n by
-// worker n mod W). A worker talks to the road over one socket: it says when its GPU is ready and when
-// each of its frames is on disk; the road says when to start and where to stop.
+// clips through its own copy of the director and writing only the frames it takes (the first worker to
+// reach a frame no other has taken draws it, see FrameClaims). A worker talks to the road over one socket: it
+// says when its GPU is ready and when each of its frames is on disk; the road says when to start and where to
+// stop.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -12,6 +13,8 @@
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include <zoomfray/demo/frame_claims.hpp>
 
 namespace zoomfray::demo::capture {
 
@@ -29,7 +32,10 @@ bool single_threaded();
 // The worker's end of its socket.
 class Link {
 public:
-    explicit Link(int fd) : fd_(fd) {}
+    Link(int fd, FrameClaims &claims, std::uint32_t index) : fd_(fd), claims_(claims), index_(index) {}
+
+    // Whether this worker draws `frame`, reached after every frame before it.
+    bool claim(std::uint32_t frame) { return claims_.claim(index_, frame); }
 
     // Each returns false once the road is gone.
     bool ready();
@@ -49,6 +55,8 @@ private:
     void take(std::uint8_t kind, std::uint32_t frame);
 
     int fd_;
+    FrameClaims &claims_;
+    std::uint32_t index_;
     std::uint32_t stop_ = no_frame; // frames from here on are not to be drawn
     bool started_ = false;
 };
@@ -82,13 +90,12 @@ private:
     struct Worker {
         pid_t pid = -1;
         int fd = -1;
-        std::string pending;        // bytes of a message not yet whole
-        std::uint32_t next = 0;     // the lowest of its frames not yet reported written
+        std::string pending; // bytes of a message not yet whole
         bool is_ready = false;
         bool ended = false;
         bool open = true;
     };
-    Crew() = default;
+    explicit Crew(FrameClaims claims) : claims_(std::move(claims)) {}
 
     // Reads what the workers sent, waiting for at least one message or end of stream.
     void pump();
@@ -100,6 +107,7 @@ private:
     std::expected<void, std::string> settle_failure();
     bool all(bool Worker::*flag) const;
 
+    FrameClaims claims_;
     std::vector<Worker> workers_;
     std::vector<bool> written_;
     std::uint32_t unwritten_ = 0; // the lowest frame not yet on disk

@@ -1,4 +1,4 @@
-// A render worker: steps every clip like the road does and draws the frames that are its share.
+// A render worker: steps every clip like the road does and draws the frames it takes.
 #include "demo/render_worker.hpp"
 
 #include <cstdlib>
@@ -19,9 +19,8 @@ namespace {
 
 class WorkerSink final : public director::FrameSink {
 public:
-    WorkerSink(render::Offscreen &offscreen, std::filesystem::path frames, Link &link, std::uint32_t index,
-               std::uint32_t count)
-        : offscreen_(offscreen), frames_(std::move(frames)), link_(link), index_(index), count_(count) {}
+    WorkerSink(render::Offscreen &offscreen, std::filesystem::path frames, Link &link)
+        : offscreen_(offscreen), frames_(std::move(frames)), link_(link) {}
 
     std::expected<void, std::string> frame(const director::Director &director, std::uint32_t number,
                                            const Overlay &overlay) override {
@@ -45,9 +44,9 @@ private:
         }
         // Every frame is recorded, so the canvas's caches (prepared paths moved frame by frame, glyphs,
         // shaped text) stand as they would after drawing every frame, and the frames are the same bytes
-        // as one process's; only this worker's share is rendered. The others are recorded muted: only
-        // for what they leave in the caches.
-        const bool own = number % count_ == index_;
+        // as one process's; only the frames this worker takes are rendered. The others are recorded
+        // muted: only for what they leave in the caches.
+        const bool own = link_.claim(number);
         offscreen_.canvas().set_screen_muted(!own);
         record_frame(offscreen_, shell, overlay);
         if (!own) {
@@ -84,8 +83,6 @@ private:
     render::Offscreen &offscreen_;
     std::filesystem::path frames_;
     Link &link_;
-    std::uint32_t index_;
-    std::uint32_t count_;
 };
 
 // Unless the user chose otherwise: the driver's raster threads and the device's replay threads share
@@ -102,8 +99,8 @@ void share_the_cores(std::uint32_t count) {
 
 } // namespace
 
-int render_worker(director::Director &director, std::span<const scenario::ClipPlan> plans, std::uint32_t index,
-                  std::uint32_t count, Link &link) {
+int render_worker(director::Director &director, std::span<const scenario::ClipPlan> plans, std::uint32_t count,
+                  Link &link) {
     const options::Options &options = director.options;
     share_the_cores(count);
     auto offscreen = render::Offscreen::create(options.width, options.height);
@@ -115,7 +112,7 @@ int render_worker(director::Director &director, std::span<const scenario::ClipPl
     if (!link.ready() || !link.wait_for_start()) {
         return 0;
     }
-    WorkerSink sink(*offscreen, options.out / frames_name, link, index, count);
+    WorkerSink sink(*offscreen, options.out / frames_name, link);
     if (options.menu_tour) {
         tour::DirectorShell shell(director.shell, options);
         (void)tour::play(shell, options,

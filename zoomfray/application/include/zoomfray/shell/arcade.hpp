@@ -43,7 +43,7 @@ constexpr bool teams_on(std::size_t rung) {
 
 // The rules of a rung: no time limit, one stock on the team rungs and three otherwise, no impact
 // knock-outs.
-versus::battle::Rules rules_of(std::size_t rung);
+zoomfray::versus::battle::Rules rules_of(std::size_t rung);
 
 // What booking a finished rung did.
 struct Booked {
