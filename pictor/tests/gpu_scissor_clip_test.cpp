@@ -328,6 +328,48 @@ TEST_F(ScissorClip, TrianglesWhollyOutsideTheirScissorAreLeftOutAndTheRestDrawnA
     }
 }
 
+TEST_F(ScissorClip, TrianglesOutsideATurnedScissorButInsideItsBoxAreLeftOutToo) {
+    // A square turned by 45 degrees covers half its box: a grid of fine triangles under it keeps about
+    // the triangles on the square; a stroke drawn with the stencil takes the same rule in all its passes.
+    constexpr std::uint32_t W = 160, H = 120;
+    testkit::GpuCanvas canvas = harness().canvas(W, H);
+    canvas.clear_rect(0, 0, float(W), float(H), Color::rgba(0.1f, 0.1f, 0.2f, 1.0f));
+    canvas.save();
+    canvas.translate(80.0f, 60.0f);
+    canvas.rotate(0.7853982f);
+    canvas.scissor(-20.0f, -20.0f, 40.0f, 40.0f);
+    canvas.reset_transform();
+    std::vector<Vertex> grid;
+    for (float y = 0.0f; y < float(H); y += 2.5f) {
+        for (float x = 0.0f; x < float(W); x += 2.5f) {
+            grid.insert(grid.end(), {{x, y, 0.5f, 1}, {x + 2.5f, y + 2.5f, 0.5f, 1}, {x + 2.5f, y, 0.5f, 1}});
+        }
+    }
+    canvas.render_triangles(grid, canvas.state().transform,
+                            Paint::color(Color::rgba(0.3f, 0.9f, 0.6f, 0.7f)).kind,
+                            pictor::renderer::GlyphTexture::none());
+    pictor::path::Path wave;
+    wave.move_to({20.0f, 60.0f});
+    for (float x = 21.0f; x <= 140.0f; x += 1.0f) {
+        wave.line_to({x, 60.0f + 30.0f * std::sin(x * 0.21f)});
+    }
+    pictor::paint::StrokeSettings settings(3.0f);
+    settings.stencil_strokes = true;
+    canvas.stroke_path(wave, Paint::color(Color::rgba(1.0f, 0.4f, 0.1f, 0.8f)), settings);
+    canvas.restore();
+    const auto whole = draw(gpu(), canvas, false, W, H).first;
+    const auto held = draw(gpu(), canvas, true, W, H).first;
+    // Of the grid's 3072 triangles about 1000 lie on the square's box and about 550 on the square; with
+    // the stroke's, 2710 are left out for lying off the box alone.
+    EXPECT_GT(canvas.renderer().culled_triangles(), 2900u);
+    ASSERT_EQ(whole.rgba.size(), held.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
+        differing += whole.rgba[i] != held.rgba[i];
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 // Whether p lies in the convex quadrilateral (either winding).
 bool in_quad(const std::array<std::array<double, 2>, 4> &q, double x, double y, double grow) {
     double sign = 0.0;

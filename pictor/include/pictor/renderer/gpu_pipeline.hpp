@@ -399,6 +399,11 @@ private:
         // Whether triangles wholly outside the state's scissor are left out: only for a command
         // whose vertices all lie in the view, so that the driver clips none of its triangles.
         bool cull = false;
+        // With cull: the command's turned scissor as four edge lines (a x + b y + c > 0 beyond one,
+        // margin included), triangles with every corner beyond one of them left out too. Only when
+        // every op of the command draws the same triangles, so that each triangle's stencil writes are
+        // undone by the same triangle's later pass.
+        std::optional<std::array<std::array<float, 3>, 4>> edges = std::nullopt;
     };
     struct Box {
         float minx, miny, maxx, maxy;
@@ -416,6 +421,8 @@ private:
     void place_command();
     // Draws the current command's ops once for each rectangle of its reach, when that pays.
     void band_command();
+    // Whether every op of the current command draws the same pieces.
+    bool same_triangles_in_every_op() const;
     // The pixels the piece's triangles cover, counted as often as they cover them.
     double piece_area(const Piece &piece) const;
     // Emits the open runs in order, then the ops of a command not yet placed.
@@ -426,7 +433,8 @@ private:
     void emit(const std::vector<Op> &ops, std::size_t first, std::size_t last);
     // The piece's triangles, those wholly outside `keep` (min x, min y, max x, max y in vertex
     // coordinates) left out when given.
-    void append_indices(const Piece &piece, const std::array<float, 4> *keep = nullptr);
+    void append_indices(const Piece &piece, const std::array<float, 4> *keep = nullptr,
+                        const std::array<std::array<float, 3>, 4> *edges = nullptr);
     void turn_fans(Piece &piece);
 
     // A target switch, then the draws that follow it.

@@ -262,12 +262,59 @@ void RenderPassBuilder::end_command() {
         }
     }
     if (command_clip_ && command_in_view_) {
+        std::optional<std::array<std::array<float, 3>, 4>> edges;
+        if (command_reach_ && command_reach_->within && same_triangles_in_every_op()) {
+            const auto &q = *command_reach_->within;
+            double turn = 0.0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                turn += q[i][0] * q[(i + 1) % 4][1] - q[(i + 1) % 4][0] * q[i][1];
+            }
+            const double sign = turn < 0.0 ? -1.0 : 1.0;
+            // A pixel and a half beyond the edge: the corners are worked out in double precision,
+            // the shader's factor in single.
+            constexpr double margin = 1.5;
+            std::array<std::array<float, 3>, 4> e{};
+            bool finite = true;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const auto &a = q[i];
+                const auto &b = q[(i + 1) % 4];
+                const double ex = b[0] - a[0];
+                const double ey = b[1] - a[1];
+                const double length = std::hypot(ex, ey);
+                e[i] = {float(sign * ey / length), float(-sign * ex / length),
+                        float(sign * (ex * a[1] - ey * a[0]) / length - margin)};
+                finite = finite && std::isfinite(e[i][0]) && std::isfinite(e[i][1]) && std::isfinite(e[i][2]);
+            }
+            if (finite) {
+                edges = e;
+            }
+        }
         for (Op &op : command_ops_) {
             op.cull = true;
+            op.edges = edges;
         }
     }
     band_command();
     place_command();
+}
+
+bool RenderPassBuilder::same_triangles_in_every_op() const {
+    const Op &first = command_ops_.front();
+    for (const Op &op : command_ops_) {
+        if (op.last - op.first != first.last - first.first) {
+            return false;
+        }
+        for (std::size_t i = 0; i < op.last - op.first; ++i) {
+            const Piece &p = pieces_[op.first + i];
+            const Piece &q = pieces_[first.first + i];
+            if (p.range.first != q.range.first || p.range.count != q.range.count || p.strip != q.strip ||
+                p.turned != q.turned || p.first_turned != q.first_turned ||
+                p.turned_count != q.turned_count) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 double RenderPassBuilder::piece_area(const Piece &piece) const {
@@ -742,7 +789,8 @@ void RenderPassBuilder::emit(const std::vector<Op> &ops, std::size_t first, std:
                     top + float(clip->height) + 1.0f};
         }
         for (std::size_t p = op.first; p < op.last; ++p) {
-            append_indices(pieces_[p], op.cull && clip ? &keep : nullptr);
+            append_indices(pieces_[p], op.cull && clip ? &keep : nullptr,
+                           op.cull && clip && op.edges ? &*op.edges : nullptr);
         }
         if (draws_in_pieces_ && g.indices.size() != before) {
             index_pieces_.push_back({std::uint32_t(g.indices.size() - before), op.top, op.bottom});
@@ -767,13 +815,26 @@ void RenderPassBuilder::emit(const std::vector<Op> &ops, std::size_t first, std:
     ++draw_count_;
 }
 
-void RenderPassBuilder::append_indices(const Piece &piece, const std::array<float, 4> *keep) {
+void RenderPassBuilder::append_indices(const Piece &piece, const std::array<float, 4> *keep,
+                                       const std::array<std::array<float, 3>, 4> *edges) {
     FrameGeometry &g = *geometry_;
-    // Whether a triangle's box reaches the kept rectangle; without one every triangle does.
-    auto reaches = [keep](const Vertex &a, const Vertex &b, const Vertex &c) {
+    // Whether a triangle's box reaches the kept rectangle, and no edge line has all its corners
+    // beyond it; without a rectangle every triangle does.
+    auto reaches = [keep, edges](const Vertex &a, const Vertex &b, const Vertex &c) {
         const std::array<float, 4> &r = *keep;
-        return !(std::fmax(a.x, std::fmax(b.x, c.x)) < r[0] || std::fmin(a.x, std::fmin(b.x, c.x)) > r[2] ||
-                 std::fmax(a.y, std::fmax(b.y, c.y)) < r[1] || std::fmin(a.y, std::fmin(b.y, c.y)) > r[3]);
+        if (std::fmax(a.x, std::fmax(b.x, c.x)) < r[0] || std::fmin(a.x, std::fmin(b.x, c.x)) > r[2] ||
+            std::fmax(a.y, std::fmax(b.y, c.y)) < r[1] || std::fmin(a.y, std::fmin(b.y, c.y)) > r[3]) {
+            return false;
+        }
+        if (edges != nullptr) {
+            for (const std::array<float, 3> &e : *edges) {
+                auto beyond = [&e](const Vertex &p) { return e[0] * p.x + e[1] * p.y + e[2] > 0.0f; };
+                if (beyond(a) && beyond(b) && beyond(c)) {
+                    return false;
+                }
+            }
+        }
+        return true;
     };
     if (piece.turned) {
         const auto from = g.turned.begin() + std::ptrdiff_t(piece.first_turned);
