@@ -268,7 +268,7 @@ TEST_F(Batching, TurnedFansGiveTheSamePixelsAsTheCanvasFans) {
 // Solid and translucent colours, linear gradients at every angle under rotation and scale, radial
 // and multi-stop gradients, convex and concave fills with and without anti-aliasing, some under a
 // scissor: the lean pipelines of fill triangles, covers and linear gradients, and those of opaque
-// colours without blending, colour every pixel as the full fragment stage does.
+// colours and gradients without blending, colour every pixel as the full fragment stage does.
 TEST_F(Batching, LeanPipelinesGiveTheSamePixelsAsTheFullFragmentStage) {
     constexpr std::uint32_t W = 220, H = 160;
     testkit::SplitMix mix{4242};
@@ -335,17 +335,20 @@ TEST_F(Batching, LeanPipelinesGiveTheSamePixelsAsTheFullFragmentStage) {
         differing += full.rgba[i] != lean.rgba[i];
     }
     EXPECT_EQ(differing, 0u);
-    // Every lean kind was drawn, opaque colours without blending among them.
-    bool covered = false, linear = false, unblended = false;
+    // Every lean kind was drawn, opaque colours and gradients without blending among them.
+    bool covered = false, linear = false;
+    std::set<int> unblended;
     for (const auto &[key, cached] : canvas.renderer().pipeline_cache()) {
         covered = covered || key.full_coverage;
         linear = linear || key.linear_gradient;
-        unblended = unblended || (!key.blend && key.write_mask == ::gpu::ColorWrites::ALL &&
-                                  key.shader_type == pictor::renderer::params::SHADER_TYPE_FillColor);
+        if (!key.blend && key.write_mask == ::gpu::ColorWrites::ALL) {
+            unblended.insert(key.shader_type);
+        }
     }
     EXPECT_TRUE(covered);
     EXPECT_TRUE(linear);
-    EXPECT_TRUE(unblended);
+    EXPECT_TRUE(unblended.contains(pictor::renderer::params::SHADER_TYPE_FillColor));
+    EXPECT_TRUE(unblended.contains(pictor::renderer::params::SHADER_TYPE_FillGradient));
 }
 
 // Only a gradient whose distance is its second axis's over the whole draw counts as linear: a radial

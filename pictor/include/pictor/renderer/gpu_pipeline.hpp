@@ -580,7 +580,8 @@ public:
     // Whether the parameters' scissor factor can be below 1 anywhere.
     static bool scissors(const params::Params &params);
     // Whether a lean pipeline's draws with these parameters colour every fragment with an opaque
-    // colour they would blend source-over into a unorm target, so that blending changes nothing.
+    // colour or gradient they would blend source-over into a unorm target, so that blending changes
+    // nothing.
     static bool opaque_colour(const PipelineState &key, const params::Params &params);
 
     std::uint64_t slot_stride() const { return stride_; }

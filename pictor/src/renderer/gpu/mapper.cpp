@@ -273,12 +273,15 @@ bool CommandToPipelineAndBindGroupMapper::may_discard(const params::Params &para
 
 bool CommandToPipelineAndBindGroupMapper::opaque_colour(const PipelineState &key, const params::Params &params) {
     using namespace params;
-    // The fragment colour is the block's colour times factors of exactly 1: with its alpha exactly 1
-    // the source-over blend takes the destination times 1 - 1 = 0 and the source times 1, which is
-    // the source as it stands, so a draw without blending writes the same bytes to a unorm target.
+    // The fragment colour is the block's colour, or a mix of its two colours, times factors of exactly
+    // 1. With alpha exactly 1 (a mix of 1 and 1 is 1 however it is rounded: 1 + t(1 - 1), or
+    // (1 - t) + t, whose rounding error stays below half an ulp of 1) the source-over blend takes the
+    // destination times 1 - 1 = 0 and the source times 1, which is the source as it stands, so a
+    // draw without blending writes the same bytes to a unorm target.
     const auto t = key.shader_type;
-    const bool exact = t == SHADER_TYPE_FillColorUnclipped ||
-                       (t == SHADER_TYPE_FillColor && key.full_coverage && !key.scissor && !key.glyph_texture);
+    const bool whole = key.full_coverage && !key.scissor && !key.glyph_texture;
+    const bool exact = t == SHADER_TYPE_FillColorUnclipped || (t == SHADER_TYPE_FillColor && whole) ||
+                       (t == SHADER_TYPE_FillGradient && whole && params.outer_col[3] == 1.0f);
     return exact && params.inner_col[3] == 1.0f && key.blend == ::gpu::BlendState::premultiplied_alpha_blending() &&
            key.write_mask == ::gpu::ColorWrites::ALL &&
            (key.format == ::gpu::TextureFormat::Rgba8Unorm || key.format == ::gpu::TextureFormat::Bgra8Unorm);
