@@ -10,10 +10,6 @@
 #include <zoomfray/fx/fx.hpp>
 #include <zoomfray/render/draw.hpp>
 #include <zoomfray/render/effects.hpp>
-#include <cstdlib>
-#include <cstring>
-static bool uifit_skip(const char *k) { const char *s = std::getenv("UIFIT_SKIP"); return s != nullptr && std::strstr(s, k) != nullptr; }
-
 
 namespace zoomfray::demo::capture {
 
@@ -35,7 +31,7 @@ void record_frame(render::Offscreen &offscreen, const shell::Shell &shell, const
         if (const auto top = render::hud_cards_top(shell, offscreen.size(), true)) {
             over.caption_floor = *top;
         }
-        if (!uifit_skip("ovl")) draw_overlay(canvas, offscreen.ui(), offscreen.size(), over);
+        draw_overlay(canvas, offscreen.ui(), offscreen.size(), over);
     }
 }
 

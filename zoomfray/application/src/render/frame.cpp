@@ -11,10 +11,6 @@
 #include <zoomfray/ui/screens/chrome.hpp>
 
 #include "passes.hpp"
-#include <cstdlib>
-#include <cstring>
-static bool uifit_skip(const char *k) { const char *s = std::getenv("UIFIT_SKIP"); return s != nullptr && std::strstr(s, k) != nullptr; }
-
 
 namespace zoomfray::render {
 
@@ -76,7 +72,7 @@ void draw(pictor::Canvas &canvas, ui::Ui &ui, const shell::Shell &shell, Vector 
         {fonts->light, fonts->extra_bold}, size.x / u, size.y / u, shell.clock, shell.screen_clock};
     canvas.save();
     canvas.reset_transform();
-    if (!uifit_skip("hud")) draw_overlay_pass(canvas, *fonts, frame, shell, size);
+    draw_overlay_pass(canvas, *fonts, frame, shell, size);
     canvas.scale(u, u);
     ui::screens::draw_toast(canvas, frame, shell);
     canvas.restore();

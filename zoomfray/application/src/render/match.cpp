@@ -13,10 +13,6 @@
 #include <zoomfray/scene/world_scene.hpp>
 #include <zoomfray/versus/battle/match.hpp>
 #include <zoomfray/versus/battle/status_drawing.hpp>
-#include <cstdlib>
-#include <cstring>
-static bool uifit_skip(const char *k) { const char *s = std::getenv("UIFIT_SKIP"); return s != nullptr && std::strstr(s, k) != nullptr; }
-
 
 namespace zoomfray::render {
 
@@ -48,7 +44,7 @@ void draw_fighters(pictor::Canvas &canvas, const Match &match, const camera::Cam
                    bool debug, const fx::Fx *effects) {
     const kinema::transform::Transform view = scene::draw_world(canvas, match.world, camera, s, {}, debug);
     for (const Fighter &f : match.fighters) {
-        if (!is_out(f) && !uifit_skip("fighters")) {
+        if (!is_out(f)) {
             const character::Character &c = f.character;
             c.render_with_ghosts(match.world, canvas, scene::layer_view(camera, s, c.depth()), debug,
                                  all_ghosts);
@@ -65,7 +61,7 @@ void draw_fighters(pictor::Canvas &canvas, const Match &match, const camera::Cam
     for (const auto &syringe : match.status.syringes) {
         combat::draw::draw_syringe(canvas, camera, s, syringe);
     }
-    if (effects != nullptr && !uifit_skip("fx")) {
+    if (effects != nullptr) {
         effects->draw_world_slots(canvas, view, fighter_slots(match));
     }
 }

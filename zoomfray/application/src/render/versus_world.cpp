@@ -12,10 +12,6 @@
 #include <zoomfray/ui/intro/draw.hpp>
 
 #include "passes.hpp"
-#include <cstdlib>
-#include <cstring>
-static bool uifit_skip(const char *k) { const char *s = std::getenv("UIFIT_SKIP"); return s != nullptr && std::strstr(s, k) != nullptr; }
-
 
 namespace zoomfray::render {
 
@@ -88,7 +84,7 @@ void draw_versus_world(pictor::Canvas &canvas, const shell::Shell &shell,
     if (const auto *split = std::get_if<shot::Split>(&chosen.shot)) {
         canvas.save();
         canvas.reset_transform();
-        if (!uifit_skip("frames")) ui::intro::draw::draw_pane_frames(canvas, size, chosen.shot);
+        ui::intro::draw::draw_pane_frames(canvas, size, chosen.shot);
         canvas.restore();
         canvas.save();
         canvas.reset_transform();

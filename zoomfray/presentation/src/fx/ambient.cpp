@@ -7,10 +7,6 @@
 #include <glyphweave/noise.hpp>
 #include <tallyn/saturate.hpp>
 #include <zoomfray/fx/shape.hpp>
-#include <cstdlib>
-#include <cstring>
-static bool uifit_skip(const char *k) { const char *s = std::getenv("UIFIT_SKIP"); return s != nullptr && std::strstr(s, k) != nullptr; }
-
 
 namespace zoomfray::fx::ambient {
 
@@ -138,7 +134,7 @@ void draw_vignette(pictor::Canvas &canvas, Vector size, float speed, float time,
         frame.line_to(Vector{0.0f, h});
         frame.close();
         const Color dusk{20.0f / 255.0f, 18.0f / 255.0f, 36.0f / 255.0f, 1.0f};
-        if (!uifit_skip("vg")) canvas.fill_path(frame, pictor::paint::Paint::radial_gradient(
+        canvas.fill_path(frame, pictor::paint::Paint::radial_gradient(
                                     {0.5f * w, 0.5f * h}, 0.35f * h, 0.75f * std::max(w, h),
                                     shape::alpha(dusk, 0.0f), shape::alpha(dusk, std::min(0.45f * s, 1.0f))));
         pictor::path::Path streaks;
@@ -146,7 +142,7 @@ void draw_vignette(pictor::Canvas &canvas, Vector size, float speed, float time,
             const Streak st = vignette_streak(i, size, s, time);
             shape::append_streak(streaks, {st.x, st.y}, {st.x + st.length, st.y}, st.width);
         }
-        if (!uifit_skip("vs")) shape::additive(canvas, [&](pictor::Canvas &canvas) {
+        shape::additive(canvas, [&](pictor::Canvas &canvas) {
             shape::fill(canvas, streaks, shape::alpha(STAR_WHITE, std::min(0.22f * s, 1.0f)));
         });
     });

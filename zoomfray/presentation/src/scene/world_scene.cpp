@@ -8,10 +8,6 @@
 #include <zoomfray/character/character.hpp>
 #include <zoomfray/world/ground_drawing.hpp>
 #include <zoomfray/world/world.hpp>
-#include <cstdlib>
-#include <cstring>
-static bool uifit_skip(const char *k) { const char *s = std::getenv("UIFIT_SKIP"); return s != nullptr && std::strstr(s, k) != nullptr; }
-
 
 namespace zoomfray::scene {
 
@@ -34,7 +30,7 @@ kinema::transform::Transform draw_world(pictor::Canvas &canvas, const world::Wor
     // The backdrops follow the view of layer position 0 at the camera's depth.
     const float base = std::exp2(camera.layer * camera.perspective) * s;
     const world::view::ViewTransform depth_base{camera.translation * base, camera.rotor * base};
-    if (!uifit_skip("back")) scenery.draw_back(canvas, depth_base);
+    scenery.draw_back(canvas, depth_base);
 
     const auto up = world::ground::world_up(world);
     const world::scenery::LayerTransform view_of = [&](float position) {
@@ -44,9 +40,9 @@ kinema::transform::Transform draw_world(pictor::Canvas &canvas, const world::Wor
         const float position = static_cast<float>(i);
         const float d = position - camera.layer;
         const world::view::ViewTransform view = layer_view(camera, s, position);
-        if (!uifit_skip("gap")) scenery.draw_gap(canvas, position, view_of, camera.layer);
-        if (!uifit_skip("ground")) world::layer::render(world.layers[i], canvas, view, d, scenery.theme, up);
-        if (!uifit_skip("decor")) scenery.draw_decor(canvas, view, i, d);
+        scenery.draw_gap(canvas, position, view_of, camera.layer);
+        world::layer::render(world.layers[i], canvas, view, d, scenery.theme, up);
+        scenery.draw_decor(canvas, view, i, d);
         for (const std::span<const character::Character> group : groups) {
             for (const character::Character &c : group) {
                 if (c.state.layer == i) {
@@ -55,7 +51,7 @@ kinema::transform::Transform draw_world(pictor::Canvas &canvas, const world::Wor
             }
         }
     }
-    if (!uifit_skip("front")) scenery.draw_front(canvas, depth_base);
+    scenery.draw_front(canvas, depth_base);
     return camera::Camera::scaled(camera.view(), s);
 }
 
