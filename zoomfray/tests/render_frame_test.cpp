@@ -127,9 +127,11 @@ struct Reference {
     }
 
     // Cleared and the sky, both kept in an image copied onto the screen, the shot under a translation of
-    // `shake`, with the match drawn at s.
-    void world(const Shell &shell, const zoomfray::ui::intro::shot::Shot &shot, float s, Vector shake = {}) {
+    // `shake`, with the match drawn at s; `hidden` draws it all muted, as under the versus card.
+    void world(const Shell &shell, const zoomfray::ui::intro::shot::Shot &shot, float s, Vector shake = {},
+               bool hidden = false) {
         const auto &session = *shell.versus;
+        canvas.set_screen_muted(hidden);
         identity([&](pictor::Canvas &c) {
             zoomfray::fx::kept_screen::draw(
                 c, size.x, size.y, {zoomfray::fx::kept_screen::arena_sky, {}}, [&](pictor::Canvas &image) {
@@ -147,6 +149,7 @@ struct Reference {
                                                  render::draw_match(c, camera, shell, session, s);
                                              });
         canvas.restore();
+        canvas.set_screen_muted(false);
     }
     template <class Draw> void identity(Draw &&draw) {
         canvas.save();
@@ -485,8 +488,14 @@ TEST_F(Frames, TheIntroFramesTheMatchAndHidesTheHud) {
     start_session(2);
     place(1, 2000.0f); // out of every intro shot but the second entrant's own
     shell->screen = Screen::VersusPlay;
-    // The card (0.6 s), the close-up of a Single shot (1.0 s), the split panes with tags (1.6 s), READY.
-    for (const float clock : {0.6f, 1.0f, 1.6f, 2.9f}) {
+    // The card just in (0.2 s) and shaking from the slam (0.6 s), the card still over the close-up of a
+    // Single shot (1.0 s), the split panes with tags (1.6 s), READY. The card hides the world while it
+    // stands still, and the world is then drawn muted.
+    const struct {
+        float clock;
+        bool hidden;
+    } cases[] = {{0.2f, true}, {0.6f, false}, {1.0f, true}, {1.6f, false}, {2.9f, false}};
+    for (const auto [clock, hidden] : cases) {
         start_intro(clock);
         for (const bool hud : {true, false}) {
             shell->overlay = hud;
@@ -496,7 +505,7 @@ TEST_F(Frames, TheIntroFramesTheMatchAndHidesTheHud) {
             const auto fonts = ref_ui.fonts(ref.canvas);
             ASSERT_TRUE(fonts);
             // The intro's shot, no pane frames, arrows or edge markers, no versus HUD, the intro overlay.
-            ref.world(*shell, shell->versus->intro->camera(window), 720.0f);
+            ref.world(*shell, shell->versus->intro->camera(window), 720.0f, {}, hidden);
             intro_overlay(ref, *fonts);
             EXPECT_EQ(got, recorded(ref.canvas))
                 << "clock " << clock << (hud ? " with" : " without") << " HUD";
@@ -513,7 +522,7 @@ TEST_F(Frames, AnIntroWithAnOutroTakesTheIntrosCameraAndPutsTheOutroOnTop) {
     zoomfray::ui::Ui ref_ui;
     const auto fonts = ref_ui.fonts(ref.canvas);
     ASSERT_TRUE(fonts);
-    ref.world(*shell, shell->versus->intro->camera(window), 720.0f);
+    ref.world(*shell, shell->versus->intro->camera(window), 720.0f, {}, true); // under the still card
     intro_overlay(ref, *fonts);
     outro_overlay(ref, *fonts);
     EXPECT_EQ(recorded(frame()), recorded(ref.canvas));
@@ -606,6 +615,39 @@ TEST_F(Frames, AtIntroClockZeroTheFrameIsInkEverywhere) {
     ASSERT_TRUE(toasted) << toasted.error();
     EXPECT_LT(ink(*toasted), 1280u * 720u);
     EXPECT_GT(ink(*toasted), 1280u * 700u);
+}
+
+TEST_F(Frames, TheStillCardPaintsEveryPixelWhateverLayUnderIt) {
+    auto harness = testkit::CanvasHarness::create();
+    ASSERT_TRUE(harness) << harness.error();
+    start_session(2);
+    shell->screen = Screen::VersusPlay;
+    // Still before the slam and after its shake; the shake and the split panes show what lies under.
+    const struct {
+        float clock;
+        bool covers;
+    } cases[] = {{0.0f, true}, {0.3f, true}, {0.6f, false}, {1.0f, true}, {1.45f, true}, {1.5f, false}};
+    for (const auto [clock, covers] : cases) {
+        start_intro(clock);
+        EXPECT_EQ(intro_draw::card_covers_window(shell->versus->intro->overlay()), covers) << "clock " << clock;
+        if (!covers) {
+            continue;
+        }
+        // The window black or white before the frame: where the card let anything through, they differ.
+        const auto under = [&](pictor::color::Color color) {
+            return harness->render(1280, 720, [&](pictor::Canvas &canvas) {
+                pictor::path::Path all;
+                all.rounded_rect(Vector{0.0f, 0.0f}, Vector{1280.0f, 720.0f}, 0.0f);
+                canvas.fill_path(all, pictor::paint::Paint::color(color));
+                zoomfray::ui::Ui ui;
+                render::draw(canvas, ui, *shell, window);
+            });
+        };
+        const auto black = under({0.0f, 0.0f, 0.0f, 1.0f});
+        const auto white = under({1.0f, 1.0f, 1.0f, 1.0f});
+        ASSERT_TRUE(black && white);
+        EXPECT_TRUE(black->rgba == white->rgba) << "clock " << clock;
+    }
 }
 
 TEST_F(Frames, ASingleViewMarksFightersOutOfSightAndASplitGetsFramesAndArrows) {

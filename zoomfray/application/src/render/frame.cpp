@@ -7,6 +7,7 @@
 #include <pictor/canvas.hpp>
 #include <zoomfray/camera/layer_view.hpp>
 #include <zoomfray/render/effects.hpp>
+#include <zoomfray/ui/intro/draw.hpp>
 #include <zoomfray/ui/layout/rect.hpp>
 #include <zoomfray/ui/screens/chrome.hpp>
 
@@ -53,11 +54,27 @@ Effects::Effects(const shell::Shell &shell) {
     }
 }
 
+namespace {
+
+// Whether the versus card will paint over every pixel the world pass would draw on the window.
+bool card_hides_world(pictor::Canvas &canvas, ui::Ui &ui, const shell::Shell &shell, Vector size) {
+    return overlay_of(shell.screen).layer == Overlay::Layer::Versus && shell.versus && shell.versus->intro &&
+           ui::intro::draw::card_covers_window(shell.versus->intro->overlay()) &&
+           size.x >= float(canvas.width()) && size.y >= float(canvas.height()) && ui.fonts(canvas).has_value();
+}
+
+} // namespace
+
 void draw(pictor::Canvas &canvas, ui::Ui &ui, const shell::Shell &shell, Vector size) {
     const Effects effects(shell);
+    // Under the card the world is drawn muted: its caches move on as if it had been drawn, as they
+    // must for the frames after, and nothing of it is recorded for the window.
+    const bool muted = canvas.screen_muted();
+    canvas.set_screen_muted(muted || card_hides_world(canvas, ui, shell, size));
     canvas.save();
     draw_world_pass(canvas, shell, *effects, size);
     canvas.restore();
+    canvas.set_screen_muted(muted);
 
     if (overlay_of(shell.screen).layer == Overlay::Layer::None) {
         return;

@@ -68,6 +68,8 @@ using Portraits = std::span<const vellum::Shapes *const>;
 // and the "VS" emblem; it covers the window.
 void draw_card(pictor::Canvas &canvas, const Fonts &fonts, Vector size, const MatchIntro &intro,
                Portraits portraits, const IntroOverlay &overlay, float clock);
+// Whether the card paints every pixel of the window opaque: it is shown and does not shake.
+bool card_covers_window(const IntroOverlay &overlay);
 // Everything of the intro but frames and tags: the card, the slash, "READY" or "FIGHT!", the flash.
 void draw_overlay(pictor::Canvas &canvas, const Fonts &fonts, Vector size, const MatchIntro &intro,
                   Portraits portraits, const IntroOverlay &overlay, float clock);

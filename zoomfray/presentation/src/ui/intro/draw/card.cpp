@@ -241,6 +241,11 @@ void emblem(pictor::Canvas &canvas, const Fonts &fonts, Vector size, float o) {
 
 } // namespace
 
+bool card_covers_window(const IntroOverlay &overlay) {
+    // The card's first fill is opaque ink over the whole window, moved only by the shake.
+    return overlay.card && overlay.shake.x == 0.0f && overlay.shake.y == 0.0f;
+}
+
 void draw_card(pictor::Canvas &canvas, const Fonts &fonts, Vector size, const MatchIntro &intro,
                Portraits portraits, const IntroOverlay &overlay, float clock) {
     const float o = std::isfinite(clock) ? clock : 0.0f;
