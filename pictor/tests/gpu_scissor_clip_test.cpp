@@ -100,6 +100,29 @@ std::pair<testkit::Pixels, std::size_t> draw(const framegrab::Headless &gpu, tes
     return {image ? testkit::Pixels{image->width, image->height, image->rgba} : testkit::Pixels{}, count};
 }
 
+// Draws the image `id`, the size of the target, onto the screen unfiltered.
+void show_on_screen(testkit::GpuCanvas &canvas, pictor::image::ImageId id, std::uint32_t w, std::uint32_t h) {
+    canvas.set_render_target(pictor::RenderTarget::screen());
+    pictor::path::Path all;
+    all.move_to({0, 0});
+    all.line_to({0, float(h)});
+    all.line_to({float(w), float(h)});
+    all.line_to({float(w), 0});
+    all.close();
+    Paint image = Paint::image_tint(id, {0, 0}, {float(w), float(h)}, 0.0f, Color::white());
+    image.anti_alias = false;
+    canvas.fill_path(all, image);
+}
+
+// How many bytes of two frames of one size differ.
+std::size_t differing_bytes(const testkit::Pixels &a, const testkit::Pixels &b) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        differing += a.rgba[i] != b.rgba[i];
+    }
+    return differing;
+}
+
 class ScissorClip : public GpuCanvasTest {};
 
 TEST_F(ScissorClip, ScissoredDrawsHeldToTheirScissorGiveTheSamePixelsOnTheScreenAndInAnImage) {
@@ -116,16 +139,7 @@ TEST_F(ScissorClip, ScissoredDrawsHeldToTheirScissorGiveTheSamePixelsOnTheScreen
         }
         scissored_frame(canvas, W, H, into_image ? 11 : 7);
         if (into_image) {
-            canvas.set_render_target(pictor::RenderTarget::screen());
-            pictor::path::Path all;
-            all.move_to({0, 0});
-            all.line_to({0, float(H)});
-            all.line_to({float(W), float(H)});
-            all.line_to({float(W), 0});
-            all.close();
-            Paint image = Paint::image_tint(*id, {0, 0}, {float(W), float(H)}, 0.0f, Color::white());
-            image.anti_alias = false;
-            canvas.fill_path(all, image);
+            show_on_screen(canvas, *id, W, H);
         }
         const auto [whole, none] = draw(gpu(), canvas, false, W, H);
         const auto [held, clipped] = draw(gpu(), canvas, true, W, H);
@@ -135,11 +149,7 @@ TEST_F(ScissorClip, ScissoredDrawsHeldToTheirScissorGiveTheSamePixelsOnTheScreen
         EXPECT_GT(clipped, 45u);
         EXPECT_LT(clipped, canvas.commands().size() - 5);
         ASSERT_EQ(whole.rgba.size(), held.rgba.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
-            differing += whole.rgba[i] != held.rgba[i];
-        }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differing_bytes(whole, held), 0u);
         // The shapes are there: many colours, not only the background.
         std::set<std::uint32_t> colours;
         for (std::size_t i = 0; i + 3 < held.rgba.size(); i += 4) {
@@ -235,27 +245,14 @@ TEST_F(ScissorClip, LargeDrawsHeldToRowsOfRectanglesGiveTheSamePixelsOnTheScreen
             }
             large_frame(canvas, W, H, seed);
             if (into_image) {
-                canvas.set_render_target(pictor::RenderTarget::screen());
-                pictor::path::Path all;
-                all.move_to({0, 0});
-                all.line_to({0, float(H)});
-                all.line_to({float(W), float(H)});
-                all.line_to({float(W), 0});
-                all.close();
-                Paint image = Paint::image_tint(*id, {0, 0}, {float(W), float(H)}, 0.0f, Color::white());
-                image.anti_alias = false;
-                canvas.fill_path(all, image);
+                show_on_screen(canvas, *id, W, H);
             }
             const auto whole = draw(gpu(), canvas, false, W, H).first;
             EXPECT_EQ(canvas.renderer().banded_commands(), 0u);
             const auto held = draw(gpu(), canvas, true, W, H).first;
             EXPECT_GT(canvas.renderer().banded_commands(), 4u);
             ASSERT_EQ(whole.rgba.size(), held.rgba.size());
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
-                differing += whole.rgba[i] != held.rgba[i];
-            }
-            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(differing_bytes(whole, held), 0u);
         }
     }
 }
@@ -303,16 +300,7 @@ TEST_F(ScissorClip, TrianglesWhollyOutsideTheirScissorAreLeftOutAndTheRestDrawnA
             canvas.restore();
         }
         if (into_image) {
-            canvas.set_render_target(pictor::RenderTarget::screen());
-            pictor::path::Path all;
-            all.move_to({0, 0});
-            all.line_to({0, float(H)});
-            all.line_to({float(W), float(H)});
-            all.line_to({float(W), 0});
-            all.close();
-            Paint image = Paint::image_tint(*id, {0, 0}, {float(W), float(H)}, 0.0f, Color::white());
-            image.anti_alias = false;
-            canvas.fill_path(all, image);
+            show_on_screen(canvas, *id, W, H);
         }
         const auto whole = draw(gpu(), canvas, false, W, H).first;
         EXPECT_EQ(canvas.renderer().culled_triangles(), 0u);
@@ -320,11 +308,7 @@ TEST_F(ScissorClip, TrianglesWhollyOutsideTheirScissorAreLeftOutAndTheRestDrawnA
         // Most of each grid lies outside its scissor.
         EXPECT_GT(canvas.renderer().culled_triangles(), 4u * 2500u);
         ASSERT_EQ(whole.rgba.size(), held.rgba.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
-            differing += whole.rgba[i] != held.rgba[i];
-        }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differing_bytes(whole, held), 0u);
     }
 }
 
@@ -363,11 +347,7 @@ TEST_F(ScissorClip, TrianglesOutsideATurnedScissorButInsideItsBoxAreLeftOutToo) 
     // the stroke's, 2710 are left out for lying off the box alone.
     EXPECT_GT(canvas.renderer().culled_triangles(), 2900u);
     ASSERT_EQ(whole.rgba.size(), held.rgba.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
-        differing += whole.rgba[i] != held.rgba[i];
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differing_bytes(whole, held), 0u);
 }
 
 // Whether p lies in the convex quadrilateral (either winding).
