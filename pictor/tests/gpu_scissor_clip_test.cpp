@@ -19,6 +19,14 @@ using pictor::color::Color;
 using pictor::paint::Paint;
 using pictor::renderer::Vertex;
 
+// The square of half-side r about (x, y) as two triangles of the paint.
+void square_triangles(pictor::Canvas &canvas, float x, float y, float r, const Paint &paint) {
+    const std::vector<Vertex> quad{{x - r, y - r, 0.5f, 1}, {x + r, y + r, 0.5f, 1}, {x + r, y - r, 0.5f, 1},
+                                   {x - r, y - r, 0.5f, 1}, {x - r, y + r, 0.5f, 1}, {x + r, y + r, 0.5f, 1}};
+    canvas.render_triangles(quad, canvas.state().transform, paint.kind,
+                            pictor::renderer::GlyphTexture::none());
+}
+
 // A seeded frame of scissored fills, strokes and triangles under turned, scaled and mirrored
 // scissors, crossing their scissors' edges, with composite operations that keep the target where
 // nothing is drawn and some that do not; part of it drawn into an image that is then drawn.
@@ -62,11 +70,7 @@ void scissored_frame(pictor::Canvas &canvas, std::uint32_t w, std::uint32_t h, s
             break;
         }
         case 2: {
-            const std::vector<Vertex> quad{{x - r, y - r, 0.5f, 1}, {x + r, y + r, 0.5f, 1},
-                                           {x + r, y - r, 0.5f, 1}, {x - r, y - r, 0.5f, 1},
-                                           {x - r, y + r, 0.5f, 1}, {x + r, y + r, 0.5f, 1}};
-            canvas.render_triangles(quad, canvas.state().transform, paint.kind,
-                                    pictor::renderer::GlyphTexture::none());
+            square_triangles(canvas, x, y, r, paint);
             break;
         }
         default: {
@@ -219,11 +223,7 @@ void large_frame(pictor::Canvas &canvas, std::uint32_t w, std::uint32_t h, std::
         }
         default: {
             const float r = mix.range(60, 200);
-            const std::vector<Vertex> quad{{cx - r, cy - r, 0.5f, 1}, {cx + r, cy + r, 0.5f, 1},
-                                           {cx + r, cy - r, 0.5f, 1}, {cx - r, cy - r, 0.5f, 1},
-                                           {cx - r, cy + r, 0.5f, 1}, {cx + r, cy + r, 0.5f, 1}};
-            canvas.render_triangles(quad, canvas.state().transform, paint.kind,
-                                    pictor::renderer::GlyphTexture::none());
+            square_triangles(canvas, cx, cy, r, paint);
             break;
         }
         }
