@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -118,19 +119,26 @@ const char *write_file(int fd, std::uint32_t width, std::uint32_t height, const 
     return nullptr;
 }
 
+// Why a width x height image cannot be written, if it cannot; else its scanlines' size (a filter byte
+// before each row) in `scanline_size`.
+std::optional<Error> size_failure(std::uint32_t width, std::uint32_t height, std::size_t &scanline_size) {
+    if (width == 0 || height == 0 || width > PNG_MAX_SIDE || height > PNG_MAX_SIDE) {
+        return Error::encode(fmt::format("a {}x{} image cannot be a PNG file", width, height));
+    }
+    if (__builtin_mul_overflow(std::size_t(width) * 4 + 1, std::size_t(height), &scanline_size)) {
+        return Error::encode(fmt::format("a {}x{} image is too large", width, height));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::expected<void, Error> write_png(const ImageView &image, const std::filesystem::path &path) {
-    if (image.width == 0 || image.height == 0 || image.width > PNG_MAX_SIDE || image.height > PNG_MAX_SIDE) {
-        return std::unexpected(
-            Error::encode(fmt::format("a {}x{} image cannot be a PNG file", image.width, image.height)));
-    }
-    const std::size_t row_bytes = std::size_t(image.width) * 4 + 1;
     std::size_t scanline_size = 0;
-    if (__builtin_mul_overflow(row_bytes, std::size_t(image.height), &scanline_size)) {
-        return std::unexpected(Error::encode(fmt::format("a {}x{} image is too large", image.width, image.height)));
+    if (auto failure = size_failure(image.width, image.height, scanline_size)) {
+        return std::unexpected(std::move(*failure));
     }
-    if (image.stride < row_bytes - 1 || image.rgba == nullptr) {
+    if (image.stride < std::size_t(image.width) * 4 || image.rgba == nullptr) {
         return std::unexpected(Error::encode(
             fmt::format("rows {} bytes apart for a {}x{} image", image.stride, image.width, image.height)));
     }
@@ -155,11 +163,13 @@ std::expected<void, Error> write_png(const ImageView &image, const std::filesyst
 }
 
 std::expected<void, Error> write_png(const Image &image, const std::filesystem::path &path) {
+    std::size_t scanline_size = 0;
+    if (auto failure = size_failure(image.width, image.height, scanline_size)) {
+        return std::unexpected(std::move(*failure));
+    }
+    // No overflow: the scanlines are larger.
     const std::size_t packed = std::size_t(image.width) * 4;
-    std::size_t expected_size = 0;
-    if (!__builtin_mul_overflow(packed, std::size_t(image.height), &expected_size) &&
-        image.rgba.size() != expected_size && image.width != 0 && image.height != 0 &&
-        image.width <= PNG_MAX_SIDE && image.height <= PNG_MAX_SIDE) {
+    if (image.rgba.size() != packed * image.height) {
         return std::unexpected(Error::encode(fmt::format("{} bytes of pixels for a {}x{} image",
                                                          image.rgba.size(), image.width, image.height)));
     }
