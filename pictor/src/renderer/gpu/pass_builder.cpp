@@ -56,6 +56,33 @@ RangeBox range_box(std::span<const Vertex> vertices) {
     return r;
 }
 
+// The edges of a convex quadrilateral as lines a x + b y + c, above zero beyond the edge by more than a
+// pixel and a half (the corners are worked out in double precision, the shader's factor in single);
+// none when they are not all numbers.
+std::optional<std::array<std::array<float, 3>, 4>>
+outward_edges(const std::array<std::array<double, 2>, 4> &q) {
+    double turn = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        turn += q[i][0] * q[(i + 1) % 4][1] - q[(i + 1) % 4][0] * q[i][1];
+    }
+    const double sign = turn < 0.0 ? -1.0 : 1.0;
+    constexpr double margin = 1.5;
+    std::array<std::array<float, 3>, 4> e{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto &a = q[i];
+        const auto &b = q[(i + 1) % 4];
+        const double ex = b[0] - a[0];
+        const double ey = b[1] - a[1];
+        const double length = std::hypot(ex, ey);
+        e[i] = {float(sign * ey / length), float(-sign * ex / length),
+                float(sign * (ex * a[1] - ey * a[0]) / length - margin)};
+        if (!(std::isfinite(e[i][0]) && std::isfinite(e[i][1]) && std::isfinite(e[i][2]))) {
+            return std::nullopt;
+        }
+    }
+    return e;
+}
+
 } // namespace
 
 RenderPassBuilder::RenderPassBuilder(const ::gpu::Device &device, ::gpu::CommandEncoder &encoder,
@@ -264,30 +291,7 @@ void RenderPassBuilder::end_command() {
     if (command_clip_ && command_in_view_) {
         std::optional<std::array<std::array<float, 3>, 4>> edges;
         if (command_reach_ && command_reach_->within && same_triangles_in_every_op()) {
-            const auto &q = *command_reach_->within;
-            double turn = 0.0;
-            for (std::size_t i = 0; i < 4; ++i) {
-                turn += q[i][0] * q[(i + 1) % 4][1] - q[(i + 1) % 4][0] * q[i][1];
-            }
-            const double sign = turn < 0.0 ? -1.0 : 1.0;
-            // A pixel and a half beyond the edge: the corners are worked out in double precision,
-            // the shader's factor in single.
-            constexpr double margin = 1.5;
-            std::array<std::array<float, 3>, 4> e{};
-            bool finite = true;
-            for (std::size_t i = 0; i < 4; ++i) {
-                const auto &a = q[i];
-                const auto &b = q[(i + 1) % 4];
-                const double ex = b[0] - a[0];
-                const double ey = b[1] - a[1];
-                const double length = std::hypot(ex, ey);
-                e[i] = {float(sign * ey / length), float(-sign * ex / length),
-                        float(sign * (ex * a[1] - ey * a[0]) / length - margin)};
-                finite = finite && std::isfinite(e[i][0]) && std::isfinite(e[i][1]) && std::isfinite(e[i][2]);
-            }
-            if (finite) {
-                edges = e;
-            }
+            edges = outward_edges(*command_reach_->within);
         }
         for (Op &op : command_ops_) {
             op.cull = true;
