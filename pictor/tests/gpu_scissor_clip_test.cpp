@@ -104,6 +104,19 @@ std::pair<testkit::Pixels, std::size_t> draw(const framegrab::Headless &gpu, tes
     return {image ? testkit::Pixels{image->width, image->height, image->rgba} : testkit::Pixels{}, count};
 }
 
+// With `into_image`, makes an image the size of the target and draws into it from here on (an image's
+// rows run up from the bottom as the driver stores them); else none, drawing on the screen.
+std::optional<pictor::image::ImageId> target_image(testkit::GpuCanvas &canvas, bool into_image,
+                                                   std::uint32_t w, std::uint32_t h) {
+    if (!into_image) {
+        return std::nullopt;
+    }
+    const pictor::image::ImageId id =
+        *canvas.create_image({w, h, pictor::image::flags::NEAREST, pictor::image::PixelFormat::Rgba8});
+    canvas.set_render_target(pictor::RenderTarget::image(id));
+    return id;
+}
+
 // Draws the image `id`, the size of the target, onto the screen unfiltered.
 void show_on_screen(testkit::GpuCanvas &canvas, pictor::image::ImageId id, std::uint32_t w, std::uint32_t h) {
     canvas.set_render_target(pictor::RenderTarget::screen());
@@ -134,13 +147,7 @@ TEST_F(ScissorClip, ScissoredDrawsHeldToTheirScissorGiveTheSamePixelsOnTheScreen
     for (const bool into_image : {false, true}) {
         SCOPED_TRACE(into_image);
         testkit::GpuCanvas canvas = harness().canvas(W, H);
-        std::optional<pictor::image::ImageId> id;
-        if (into_image) {
-            // An image's rows run up from the bottom as the driver stores them.
-            id = *canvas.create_image(
-                {W, H, pictor::image::flags::NEAREST, pictor::image::PixelFormat::Rgba8});
-            canvas.set_render_target(pictor::RenderTarget::image(*id));
-        }
+        const std::optional<pictor::image::ImageId> id = target_image(canvas, into_image, W, H);
         scissored_frame(canvas, W, H, into_image ? 11 : 7);
         if (into_image) {
             show_on_screen(canvas, *id, W, H);
@@ -237,12 +244,7 @@ TEST_F(ScissorClip, LargeDrawsHeldToRowsOfRectanglesGiveTheSamePixelsOnTheScreen
         for (const bool into_image : {false, true}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << (into_image ? " image" : " screen"));
             testkit::GpuCanvas canvas = harness().canvas(W, H);
-            std::optional<pictor::image::ImageId> id;
-            if (into_image) {
-                id = *canvas.create_image(
-                    {W, H, pictor::image::flags::NEAREST, pictor::image::PixelFormat::Rgba8});
-                canvas.set_render_target(pictor::RenderTarget::image(*id));
-            }
+            const std::optional<pictor::image::ImageId> id = target_image(canvas, into_image, W, H);
             large_frame(canvas, W, H, seed);
             if (into_image) {
                 show_on_screen(canvas, *id, W, H);
@@ -265,12 +267,7 @@ TEST_F(ScissorClip, TrianglesWhollyOutsideTheirScissorAreLeftOutAndTheRestDrawnA
     for (const bool into_image : {false, true}) {
         SCOPED_TRACE(into_image ? "image" : "screen");
         testkit::GpuCanvas canvas = harness().canvas(W, H);
-        std::optional<pictor::image::ImageId> id;
-        if (into_image) {
-            id = *canvas.create_image(
-                {W, H, pictor::image::flags::NEAREST, pictor::image::PixelFormat::Rgba8});
-            canvas.set_render_target(pictor::RenderTarget::image(*id));
-        }
+        const std::optional<pictor::image::ImageId> id = target_image(canvas, into_image, W, H);
         canvas.clear_rect(0, 0, float(W), float(H), Color::rgba(0.1f, 0.1f, 0.2f, 1.0f));
         const float turns[] = {0.0f, 0.0f, 0.3f, -1.1f};
         for (int k = 0; k < 4; ++k) {
