@@ -219,8 +219,8 @@ std::expected<Crew, std::string> Crew::start(std::size_t count, const Body &body
 }
 
 Crew::Crew(Crew &&other) noexcept
-    : claims_(std::move(other.claims_)), workers_(std::move(other.workers_)), written_(std::move(other.written_)), unwritten_(other.unwritten_),
-      failure_(std::move(other.failure_)) {
+    : claims_(std::move(other.claims_)), workers_(std::move(other.workers_)), written_(std::move(other.written_)),
+      unwritten_(other.unwritten_), failure_(std::move(other.failure_)) {
     other.workers_.clear();
 }
 

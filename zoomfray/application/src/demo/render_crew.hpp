@@ -1,9 +1,9 @@
 #pragma once
 // Render workers of a capture: child processes forked from the capture road, each stepping the same
-// clips through its own copy of the director and writing only the frames it takes (the first worker to
-// reach a frame no other has taken draws it, see FrameClaims). A worker talks to the road over one socket: it
-// says when its GPU is ready and when each of its frames is on disk; the road says when to start and where to
-// stop.
+// clips through its own copy of the director and writing only the frames it takes (the first worker
+// to reach a frame no other has taken draws it, see FrameClaims). A worker talks to the road over one
+// socket: it says when its GPU is ready and when each of its frames is on disk; the road says when to
+// start and where to stop.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
