@@ -26,6 +26,10 @@ void keep_freed_memory() {
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 }
 
+// How many dropped programs a device with a crew keeps before it makes its crew anew: a few
+// canvases' worth, so that a process that makes canvas after canvas stays small.
+constexpr std::size_t RETIRED_PROGRAMS_PER_CREW = 64;
+
 } // namespace
 
 DeviceCore::DeviceCore(std::shared_ptr<Context> ctx, Limits lim) : context(std::move(ctx)), limits(lim) {
@@ -49,7 +53,11 @@ DeviceCore::~DeviceCore() {
                 std::unexpected(Error{ErrorKind::Map, "the device was dropped before the mapping finished"}));
         }
     }
+    crew.reset();
     if (make_current()) {
+        for (const GLuint program : retired_programs) {
+            gl().DeleteProgram(program);
+        }
         if (vertex_array != 0) {
             gl().DeleteVertexArrays(1, &vertex_array);
         }
@@ -57,6 +65,32 @@ DeviceCore::~DeviceCore() {
             gl().DeleteSync(sampled_fence);
         }
     }
+}
+
+void DeviceCore::delete_program(GLuint program) {
+    if (!crew) {
+        if (make_current()) {
+            gl().DeleteProgram(program);
+        }
+        return;
+    }
+    retired_programs.push_back(program);
+    if (retired_programs.size() < RETIRED_PROGRAMS_PER_CREW) {
+        return;
+    }
+    const std::uint32_t helpers = crew->helpers();
+    crew.reset();
+    if (make_current()) {
+        for (const GLuint retired : retired_programs) {
+            gl().DeleteProgram(retired);
+        }
+    }
+    retired_programs.clear();
+    auto fresh = std::make_unique<BandCrew>(*context, helpers);
+    if (fresh->helpers() > 0) {
+        crew = std::move(fresh);
+    }
+    make_current();
 }
 
 void DeviceCore::settle_sampling(const TextureState &texture) {

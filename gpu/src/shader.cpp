@@ -26,8 +26,8 @@ ShaderModuleState::~ShaderModuleState() {
 }
 
 ProgramState::~ProgramState() {
-    if (program != 0 && core->make_current()) {
-        core->gl().DeleteProgram(program);
+    if (program != 0) {
+        core->delete_program(program);
     }
 }
 

@@ -268,12 +268,20 @@ struct DeviceCore {
     // Threads that replay large render passes in bands with this device; none replays on the
     // calling thread alone. Last, so that it stops first.
     std::unique_ptr<BandCrew> crew;
+    // Programs dropped while the crew stands, not yet deleted (see delete_program).
+    std::vector<GLuint> retired_programs;
 
     DeviceCore(std::shared_ptr<Context> context, Limits limits);
     ~DeviceCore();
     DeviceCore(const DeviceCore &) = delete;
     DeviceCore &operator=(const DeviceCore &) = delete;
 
+    // Deletes a program that nothing draws with any more. A helper's context keeps the driver's
+    // copies of every program it drew with, and deleting one under it crashed the driver in the
+    // helper's next band; so with a crew, programs gather, and once enough have, the crew is made
+    // anew (its contexts, and what the driver kept in them, go with the old one) and they are
+    // deleted.
+    void delete_program(GLuint program);
     const gl::Api &gl() const { return context->gl; }
     bool make_current() { return context->make_current(); }
     // Kept errors are bounded: a fault repeated every frame must not grow the list forever.

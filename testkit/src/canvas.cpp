@@ -5,7 +5,11 @@
 namespace testkit {
 
 std::expected<CanvasHarness, std::string> CanvasHarness::create() {
-    auto headless = framegrab::Headless::create();
+    return create(gpu::Environment::read());
+}
+
+std::expected<CanvasHarness, std::string> CanvasHarness::create(const gpu::Environment &environment) {
+    auto headless = framegrab::Headless::create(environment);
     if (!headless) {
         return std::unexpected(fmt::format("no headless GPU: {}", framegrab::to_string(headless.error())));
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gpu/instance.hpp>
 #include <pictor/canvas.hpp>
 #include <pictor/text/context.hpp>
 #include <testkit/canvas.hpp>
@@ -647,6 +648,37 @@ TEST_F(Frames, TheStillCardPaintsEveryPixelWhateverLayUnderIt) {
         const auto white = under({1.0f, 1.0f, 1.0f, 1.0f});
         ASSERT_TRUE(black && white);
         EXPECT_TRUE(black->rgba == white->rgba) << "clock " << clock;
+    }
+}
+
+TEST_F(Frames, IntroFramesOnCanvasesMadeInTurnAreTheSameWhenTwoThreadsReplayTheirPasses) {
+    // Passes replayed in bands by two threads, as on eight processors or more. Each frame is drawn
+    // by a canvas of its own, dropped before the next: the driver once crashed in a helper's band
+    // when the shaders it had drawn with last were deleted.
+    const auto threads = [](const char *count) {
+        gpu::Environment environment = gpu::Environment::read();
+        environment.threads = count;
+        return testkit::CanvasHarness::create(environment);
+    };
+    auto one = threads("1");
+    auto two = threads("2");
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(two->headless().device.replay_threads(), 2u);
+    start_session(2);
+    shell->screen = Screen::VersusPlay;
+    for (const float clock : {0.6f, 1.0f, 1.5f}) {
+        start_intro(clock);
+        const auto frame = [&](const testkit::CanvasHarness &harness) {
+            return harness.render(1280, 720, [&](pictor::Canvas &canvas) {
+                canvas.clear_rect(0.0f, 0.0f, 1280.0f, 720.0f, pictor::color::Color{0.0f, 0.0f, 0.0f, 1.0f});
+                zoomfray::ui::Ui ui;
+                render::draw(canvas, ui, *shell, window);
+            });
+        };
+        const auto alone = frame(*one);
+        const auto banded = frame(*two);
+        ASSERT_TRUE(alone && banded) << "clock " << clock;
+        EXPECT_TRUE(alone->rgba == banded->rgba) << "clock " << clock;
     }
 }
 

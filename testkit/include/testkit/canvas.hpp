@@ -21,6 +21,8 @@ using Scene = std::function<void(pictor::Canvas &)>;
 class CanvasHarness {
 public:
     static std::expected<CanvasHarness, std::string> create();
+    // On a device made as the environment says (its replay threads, say).
+    static std::expected<CanvasHarness, std::string> create(const gpu::Environment &environment);
 
     // A fresh canvas of the size at pixel ratio 1.
     GpuCanvas canvas(std::uint32_t width, std::uint32_t height) const;
