@@ -186,5 +186,51 @@ TEST_F(Bands, TwoAndFourReplayThreadsDrawWhatOneDraws) {
     use_device(0);
 }
 
+TEST_F(Bands, PassesAreBandedAndRightWhileManyPipelinesComeAndGo) {
+    // A device with replay helpers keeps the programs of dropped pipelines until enough gather,
+    // then makes its helpers anew and deletes them: through several such rounds, every pass must
+    // still be replayed by both threads and draw this round's colour in both bands.
+    use_device(2);
+    const gpu::ShaderModule kept = shader_;
+    auto v = vertices(rect(40, 60, 600, 660));
+    auto screen_view = view_group(view_size_buffer(640, 720));
+    auto white = white_texture();
+    auto screen = target(640, 720);
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        shader_ = shader_module(device());
+        const auto red = std::uint8_t(round % 200 + 20);
+        auto params = params_buffer({{{float(red) / 255.0f, 0, 0, 1}, {0, 0, 0, 0}}});
+        auto solid = params_group(params, white);
+        {
+            auto fill = pipeline({.entry = VertexEntry::Pixels});
+            auto encoder = device().create_command_encoder();
+            gpu::RenderPassDescriptor d;
+            d.color_attachments.push_back(gpu::RenderPassColorAttachment{
+                screen.create_view(), {gpu::LoadOp<gpu::Color>::clear({0, 0, 0, 1}), gpu::StoreOp::Store}});
+            auto pass = encoder.begin_render_pass(d);
+            pass.set_bind_group(0, screen_view);
+            pass.set_vertex_buffer(0, v);
+            const std::uint32_t first = 0;
+            pass.set_pipeline(fill);
+            pass.set_bind_group(1, solid, std::span(&first, 1));
+            pass.set_scissor_rect(0, 0, 640, 700);
+            pass.draw(6, 1, 0, 0);
+            pass.end();
+            queue().submit(encoder.finish());
+        }
+        shader_ = {};
+        ASSERT_EQ(device().replay_threads(), 2u);
+        const Image image = read(screen);
+        expect_no_errors();
+        for (const std::uint32_t y : {100u, 600u}) {
+            ASSERT_TRUE(near(image.at(320, y), {red, 0, 0, 255})) << "row " << y;
+        }
+        ASSERT_TRUE(near(image.at(10, 10), {0, 0, 0, 255}, 0));
+    }
+    shader_ = kept;
+    use_device(0);
+}
+
 } // namespace
 } // namespace gputest

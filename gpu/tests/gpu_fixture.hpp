@@ -60,6 +60,8 @@ protected:
 
     static gpu::Device &device();
     static gpu::Queue &queue();
+    // The shaders of the test pipelines, as a new module: its pipelines get programs of their own.
+    static gpu::ShaderModule shader_module(gpu::Device &d);
 
     gpu::Texture target(std::uint32_t width, std::uint32_t height,
                         gpu::TextureFormat format = gpu::TextureFormat::Rgba8Unorm,
@@ -188,6 +190,17 @@ inline std::optional<std::pair<gpu::Device, gpu::Queue>> &shared_device() {
     return device;
 }
 
+inline gpu::ShaderModule GpuTest::shader_module(gpu::Device &d) {
+    using gpu::ShaderStage;
+    return d.create_shader_module({"test shader",
+                                   {{"vs_clip", ShaderStage::VERTEX, shaders::VS_CLIP},
+                                    {"vs_pixels", ShaderStage::VERTEX, shaders::VS_PIXELS},
+                                    {"vs_pixels_texture", ShaderStage::VERTEX, shaders::VS_PIXELS_TEXTURE},
+                                    {"fs", ShaderStage::FRAGMENT, shaders::FS}},
+                                   {{"ViewSize", 0, 0}, {"Params", 1, 0}},
+                                   {{"image", 1, 1, 2}}});
+}
+
 inline void GpuTest::SetUpTestSuite() {
     use_device(0);
 }
@@ -210,13 +223,7 @@ inline void GpuTest::use_device(std::uint32_t replay_threads) {
                                      {1, ShaderStage::FRAGMENT, gpu::TextureBindingLayout{}},
                                      {2, ShaderStage::FRAGMENT, gpu::SamplerBindingLayout{}}}});
     pipeline_layout_ = d.create_pipeline_layout({"", {view_layout_, params_layout_}});
-    shader_ = d.create_shader_module({"test shader",
-                                      {{"vs_clip", ShaderStage::VERTEX, shaders::VS_CLIP},
-                                       {"vs_pixels", ShaderStage::VERTEX, shaders::VS_PIXELS},
-                                       {"vs_pixels_texture", ShaderStage::VERTEX, shaders::VS_PIXELS_TEXTURE},
-                                       {"fs", ShaderStage::FRAGMENT, shaders::FS}},
-                                      {{"ViewSize", 0, 0}, {"Params", 1, 0}},
-                                      {{"image", 1, 1, 2}}});
+    shader_ = shader_module(d);
     sampler_ = d.create_sampler({});
     auto errors = d.take_errors();
     ASSERT_TRUE(errors.empty()) << errors.front().message;
