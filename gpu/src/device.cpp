@@ -54,10 +54,8 @@ DeviceCore::~DeviceCore() {
         }
     }
     crew.reset();
+    delete_retired_programs();
     if (make_current()) {
-        for (const GLuint program : retired_programs) {
-            gl().DeleteProgram(program);
-        }
         if (vertex_array != 0) {
             gl().DeleteVertexArrays(1, &vertex_array);
         }
@@ -80,17 +78,21 @@ void DeviceCore::delete_program(GLuint program) {
     }
     const std::uint32_t helpers = crew->helpers();
     crew.reset();
-    if (make_current()) {
-        for (const GLuint retired : retired_programs) {
-            gl().DeleteProgram(retired);
-        }
-    }
-    retired_programs.clear();
+    delete_retired_programs();
     auto fresh = std::make_unique<BandCrew>(*context, helpers);
     if (fresh->helpers() > 0) {
         crew = std::move(fresh);
     }
     make_current();
+}
+
+void DeviceCore::delete_retired_programs() {
+    if (make_current()) {
+        for (const GLuint program : retired_programs) {
+            gl().DeleteProgram(program);
+        }
+    }
+    retired_programs.clear();
 }
 
 void DeviceCore::settle_sampling(const TextureState &texture) {

@@ -265,11 +265,11 @@ struct DeviceCore {
     GLsync sampled_fence = nullptr;
     // Waits until what sampled `texture` is done, when something may still be.
     void settle_sampling(const TextureState &texture);
+    // Programs dropped while the crew stands, not yet deleted (see delete_program).
+    std::vector<GLuint> retired_programs;
     // Threads that replay large render passes in bands with this device; none replays on the
     // calling thread alone. Last, so that it stops first.
     std::unique_ptr<BandCrew> crew;
-    // Programs dropped while the crew stands, not yet deleted (see delete_program).
-    std::vector<GLuint> retired_programs;
 
     DeviceCore(std::shared_ptr<Context> context, Limits limits);
     ~DeviceCore();
@@ -282,6 +282,8 @@ struct DeviceCore {
     // anew (its contexts, and what the driver kept in them, go with the old one) and they are
     // deleted.
     void delete_program(GLuint program);
+    // Deletes the retired programs; the crew is gone.
+    void delete_retired_programs();
     const gl::Api &gl() const { return context->gl; }
     bool make_current() { return context->make_current(); }
     // Kept errors are bounded: a fault repeated every frame must not grow the list forever.
